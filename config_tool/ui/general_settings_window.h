@@ -1,0 +1,102 @@
+#pragma once
+// The configuration tool's one window: what the device downloads, which
+// activity days, and how it names its files.
+
+#include "plintar_state.h"
+
+#include <wx/dialog.h>
+
+class wxCheckBox;
+class wxStaticBox;
+class wxRadioButton;
+class wxDatePickerCtrl;
+class wxSpinCtrl;
+class wxTextCtrl;
+class wxChoice;
+
+// Window identifiers.
+enum {
+    ID_GENERALSETTINGSWINDOW = 10060,
+    ID_NOTEBOOK = 10065,
+    ID_DOWNLOAD_PAGE = 10067,
+    ID_NAMING_PAGE = 10018,
+    ID_ALL_CHECK = 10071,
+    ID_OVERVIEW_CHECK = 10000,
+    ID_EVENTS_CHECK = 10001,
+    ID_SPEED_CHECK = 10002,
+    ID_TECHNICAL_CHECK = 10003,
+    ID_ACTIVITIES_CHECK = 10004,
+    ID_CARD_CHECK = 10005,
+    ID_FROM_LAST_RADIO = 10006,
+    ID_PERIOD_RADIO = 10007,
+    ID_FROM_DATE = 10008,
+    ID_TO_DATE = 10009,
+    ID_DAYS_RADIO = 10010,
+    ID_DAYS_SPIN = 10011,
+    ID_ALL_ACTIVITIES_RADIO = 10012,
+    ID_ABOUT_BUTTON = 10013,
+    ID_EXTENSION_CHOICE = 10014,
+    ID_CARD_NAME_TEXT = 10015,
+    ID_COUNTRY_CHOICE = 10016,
+    ID_VEHICLE_NAME_TEXT = 10017,
+    ID_DEFAULT_BUTTON = 10143,
+};
+
+class GeneralSettingsWindow : public wxDialog {
+    wxDECLARE_DYNAMIC_CLASS(GeneralSettingsWindow);
+    wxDECLARE_EVENT_TABLE();
+
+public:
+    GeneralSettingsWindow();
+    // Builds the window from the settings file, then waits for a device (the
+    // wait may end the process through state.exitProcess).
+    GeneralSettingsWindow(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                          const wxSize& size, long style, PlintarState& state = ProcessState());
+
+    bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos, const wxSize& size,
+                long style);
+    void Init();
+    void CreateControls();
+
+    void ShowSettings();
+    void UpdateAllCheck();
+    void EnableRangeChoice(bool enable);
+    void WaitForDevice();
+
+    void OnAllClicked(wxCommandEvent& event);
+    void OnItemClicked(wxCommandEvent& event);
+    void OnFromLastOrAllSelected(wxCommandEvent& event);
+    void OnPeriodSelected(wxCommandEvent& event);
+    void OnDaysSelected(wxCommandEvent& event);
+    void OnCountryChoice(wxCommandEvent& event);
+    void OnAboutClicked(wxCommandEvent& event);
+    void OnDefaultClicked(wxCommandEvent& event);
+    void OnSave(wxCommandEvent& event);
+    void OnCancelClicked(wxCommandEvent& event);
+
+    PlintarState& State() { return *m_state; }
+
+    // The 19 controls, in this order.
+    wxCheckBox* m_allCheck;
+    wxCheckBox* m_overviewCheck;
+    wxCheckBox* m_activitiesCheck;
+    wxCheckBox* m_eventsCheck;
+    wxCheckBox* m_speedCheck;
+    wxCheckBox* m_technicalCheck;
+    wxCheckBox* m_cardCheck;
+    wxStaticBox* m_rangeBox;
+    wxRadioButton* m_fromLastRadio;
+    wxRadioButton* m_periodRadio;
+    wxDatePickerCtrl* m_fromDate;
+    wxDatePickerCtrl* m_toDate;
+    wxRadioButton* m_daysRadio;
+    wxSpinCtrl* m_daysSpin;
+    wxRadioButton* m_allActivitiesRadio;
+    wxTextCtrl* m_cardNameText;
+    wxTextCtrl* m_vehicleNameText;
+    wxChoice* m_countryChoice;
+    wxChoice* m_extensionChoice;
+
+private:
+    PlintarState* m_state = nullptr;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// The values the configuration tool keeps for its whole run. One object per
+// process (ProcessState()); tests make their own and hand it to the window.
+
+#include "logic/device_drives.h"
+#include "logic/download_settings.h"
+
+#include <functional>
+
+struct PlintarState {
+    DownloadSettings settings;
+    DeviceDriveList deviceDrives;      // found at start-up, written to by the save
+    int systemLanguage = 0;            // wxLanguage detected at start-up (wxLANGUAGE_UNKNOWN = 0)
+    wxString settingsReadName;         // config.ini, as read
+    wxString settingsWritePath;        // <cwd>/config.ini, as written
+
+    // Finds the connected device drives (the real drive scan by default).
+    std::function<DeviceDriveList()> findDeviceDrives;
+    // Ends the process at once with the given status (exit() by default).
+    std::function<void(int)> exitProcess;
+
+    PlintarState();
+};
+
+PlintarState& ProcessState();

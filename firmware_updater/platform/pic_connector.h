@@ -1,0 +1,43 @@
+#pragma once
+// One connection to the device's USB bootloader through the mpusbapi library,
+// loaded by name at run time. Failures the user must know of are shown in
+// message boxes (caption "Message").
+
+#include "mpusb_link.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+
+class wxDynamicLibrary;
+
+using MpusbHandle = void*;
+#define MPUSB_INVALID_HANDLE (reinterpret_cast<MpusbHandle>(~static_cast<std::uintptr_t>(0)))
+
+class PICConnector : public MpusbLink {
+public:
+    // Binds the library: by default the platform's "mpusbapi" through the
+    // system's library search; tests may name another library.
+    PICConnector();
+    explicit PICConnector(const wxString& libraryName);
+    ~PICConnector() override;
+    PICConnector(const PICConnector&) = delete;
+    PICConnector& operator=(const PICConnector&) = delete;
+
+    bool Open() override;
+    int SendReceive(const std::uint8_t* packet, std::uint32_t bytesToSend, std::uint8_t* answer,
+                    std::uint32_t* answerLength, std::uint32_t sendTimeoutMs,
+                    std::uint32_t receiveTimeoutMs) override;
+    void ClosePipes() override;
+
+    bool IsBound() const { return m_bound; }
+
+private:
+    void BindLibrary(const wxString& libraryName);
+    void OnTransferError();
+
+    wxDynamicLibrary* library = nullptr;
+    MpusbHandle writePipe = MPUSB_INVALID_HANDLE;
+    MpusbHandle readPipe = MPUSB_INVALID_HANDLE;
+    bool m_bound = false;  // all seven entry points resolved
+};

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test on a virtual display. Fails when a test fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh
+cd build
+export NO_AT_BRIDGE=1
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "$@"
