@@ -35,7 +35,7 @@ int ModalRecorder::Enter(wxDialog* dialog) {
     if (allowed_.count(dialog)) return wxID_NONE;
 
     RecordedDialog rec;
-    rec.className = dialog->GetClassInfo() ? dialog->GetClassInfo()->GetClassName() : wxString("?");
+    rec.className = dialog->GetClassInfo() ? wxString(dialog->GetClassInfo()->GetClassName()) : wxString("?");
     rec.caption = dialog->GetTitle();
     if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
         rec.isMessageBox = true;
