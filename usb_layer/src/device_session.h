@@ -1,0 +1,45 @@
+// One opened device, shared by every pipe that uses it. The kernel lets only
+// one open handle claim an interface, so both pipes of the bootloader must go
+// through the same handle and the same claim.
+#pragma once
+
+#include "usb_backend.h"
+
+#include <vector>
+
+namespace usb_layer {
+
+class DeviceSession {
+public:
+    DeviceSession(UsbBackend& backend, DeviceKey key, DeviceHandle handle);
+    DeviceSession(const DeviceSession&) = delete;
+    DeviceSession& operator=(const DeviceSession&) = delete;
+
+    DeviceKey key() const { return key_; }
+    DeviceHandle handle() const { return handle_; }
+
+    // Claims the interface unless this session holds it already, detaching
+    // a bound kernel driver first. Returns a libusb result.
+    int claim(int interfaceNumber);
+
+    // Releases the claimed interfaces, gives detached interfaces back to
+    // their kernel driver and closes the handle. Failures are ignored: the
+    // device may be gone already.
+    void close();
+
+    // Pipes using this session.
+    int users = 0;
+
+private:
+    struct Claim {
+        int interfaceNumber;
+        bool driverDetached;
+    };
+
+    UsbBackend& backend_;
+    DeviceKey key_;
+    DeviceHandle handle_;
+    std::vector<Claim> claims_;
+};
+
+}  // namespace usb_layer

@@ -1,0 +1,61 @@
+// The operations of libusb that the library needs, behind an interface so
+// that the pipe logic can run against a stand-in without a USB bus.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace usb_layer {
+
+// Identifies a device while it stays plugged in (bus number and address).
+using DeviceKey = std::uint32_t;
+
+// An opened device as the backend knows it.
+using DeviceHandle = void*;
+
+struct DeviceInfo {
+    DeviceKey key;
+    std::uint16_t vendorId;
+    std::uint16_t productId;
+};
+
+struct EndpointInfo {
+    int interfaceNumber;
+    // LIBUSB_ENDPOINT_TRANSFER_TYPE_* from the endpoint descriptor.
+    std::uint8_t transferType;
+};
+
+struct Transfer {
+    std::uint8_t endpoint;      // address, bit 7 set for IN
+    std::uint8_t transferType;  // bulk or interrupt
+    unsigned char* data;
+    int length;
+    unsigned int timeoutMs;     // 0 means no limit, as in libusb
+};
+
+// Every int result is a libusb result code: LIBUSB_SUCCESS (0) or a
+// LIBUSB_ERROR_* value. Each call behaves as its libusb namesake.
+class UsbBackend {
+public:
+    virtual ~UsbBackend() = default;
+
+    // Devices on the bus in enumeration order; starts the backend if needed.
+    virtual int listDevices(std::vector<DeviceInfo>& devices) = 0;
+    virtual int open(DeviceKey key, DeviceHandle& handle) = 0;
+    // Where the endpoint lives in the active configuration, and its type.
+    // LIBUSB_ERROR_NOT_FOUND when the device has no such endpoint.
+    virtual int findEndpoint(DeviceHandle handle, std::uint8_t address, EndpointInfo& info) = 0;
+    // 1 when a kernel driver is bound to the interface, 0 when not, or an error.
+    virtual int kernelDriverActive(DeviceHandle handle, int interfaceNumber) = 0;
+    virtual int detachKernelDriver(DeviceHandle handle, int interfaceNumber) = 0;
+    virtual int attachKernelDriver(DeviceHandle handle, int interfaceNumber) = 0;
+    virtual int claimInterface(DeviceHandle handle, int interfaceNumber) = 0;
+    virtual int releaseInterface(DeviceHandle handle, int interfaceNumber) = 0;
+    // Bulk or interrupt transfer; transferred holds the bytes moved even on error.
+    virtual int transfer(DeviceHandle handle, const Transfer& transfer, int& transferred) = 0;
+    virtual void close(DeviceHandle handle) = 0;
+    // Nothing is open any more: let go of what listDevices or open started.
+    virtual void shutdown() = 0;
+};
+
+}  // namespace usb_layer
