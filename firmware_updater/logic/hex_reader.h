@@ -20,7 +20,8 @@ using ProgramImage = std::array<std::uint8_t, IMAGE_SIZE>;
 extern const char* const RecordTypeNames[6];
 
 // Reads the whole file; each byte becomes one character (ISO-8859-1).
-// False when the file cannot be opened or read.
+// False when the file cannot be opened or read; shows and logs nothing, so
+// the caller tells the user.
 bool ReadFirmwareFile(const wxString& path, wxString& firmwareText);
 
 // Decodes one line into `record` (length, offset high, offset low, type, data...,

@@ -17,7 +17,9 @@ using MpusbHandle = void*;
 class PICConnector : public MpusbLink {
 public:
     // Binds the library: by default the platform's "mpusbapi" through the
-    // system's library search; tests may name another library.
+    // system's library search; tests may name another library. A bare name is
+    // completed to the platform's file name, a path is loaded as it stands.
+    // Open on a connector that could not bind fails without a further message.
     PICConnector();
     explicit PICConnector(const wxString& libraryName);
     ~PICConnector() override;

@@ -1,0 +1,7 @@
+#include "platform/system_error.h"
+
+#include <windows.h>
+
+unsigned long LastSystemError() { return GetLastError(); }
+
+bool IsDeviceGoneError(unsigned long error) { return error == ERROR_INVALID_HANDLE; }
