@@ -1,0 +1,33 @@
+#pragma once
+// The device's memories and the rules of its flash: an erase sets a whole
+// 64-byte block to 0xFF, a write can only clear bits. The bootloader's own
+// area and anything at 0x8000 and above are never changed.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace sim {
+
+constexpr std::uint32_t kProgramSize = 0x8000;
+constexpr std::uint32_t kEepromSize = 0x100;
+constexpr std::uint32_t kBootloaderEnd = 0x0700;  // 0x0000-0x06FF belongs to the bootloader
+constexpr std::uint32_t kEraseBlockSize = 64;
+constexpr std::uint8_t kErased = 0xFF;
+
+struct DeviceMemory {
+    std::array<std::uint8_t, kProgramSize> program;
+    std::array<std::uint8_t, kEepromSize> eeprom;
+
+    static DeviceMemory Erased();
+
+    // Both return whether any byte changed.
+    bool EraseBlockAt(std::uint32_t address);
+    bool Program(std::uint32_t address, const std::uint8_t* data, std::size_t size);
+
+    // 0xFF outside the memory, never wrapped round.
+    std::uint8_t ProgramByte(std::uint32_t address) const;
+    std::uint8_t EepromByte(std::uint32_t address) const;
+};
+
+}  // namespace sim
