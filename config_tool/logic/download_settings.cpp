@@ -1,0 +1,171 @@
+#include "download_settings.h"
+
+#include "file_replace.h"
+#include "naming_presets.h"
+
+#include <wx/convauto.h>
+#include <wx/ffile.h>
+#include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/fileconf.h>
+#include <wx/mstream.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace {
+
+const char SETTINGS_FILE_NAME[] = "config.ini";
+const char GROUP[] = "VUDownload";
+
+// Defaults for keys that are missing or unreadable.
+constexpr bool DEFAULT_OVERVIEW = true;
+constexpr bool DEFAULT_TECHNICAL = true;
+constexpr bool DEFAULT_EVENTS_AND_FAULTS = true;
+constexpr bool DEFAULT_DETAILED_SPEED = true;
+constexpr bool DEFAULT_CARD_DOWNLOAD = false;
+constexpr bool DEFAULT_ACTIVITIES = true;
+constexpr std::int32_t DEFAULT_ACTIVITIES_FORM_LAST = NumberOfDays;
+const char DEFAULT_ACTIVITIES_END[] = "90";
+constexpr std::uint8_t DEFAULT_FILE_TYPE = 0;
+
+wxString KeyPath(const char* key) { return wxString(GROUP) + "/" + key; }
+
+// Reads the whole file. The toolkit reports a file that cannot be opened or read.
+bool ReadFileBytes(const wxString& path, std::string& bytes) {
+    wxFFile file;
+    if (!file.Open(path, "rb")) return false;
+    char buffer[4096];
+    while (!file.Eof()) {
+        const std::size_t count = file.Read(buffer, sizeof buffer);
+        if (file.Error()) return false;
+        bytes.append(buffer, count);
+        if (count == 0) break;
+    }
+    return true;
+}
+
+// Settings files of earlier runs may have been saved by hand in another
+// encoding: UTF-8 (with or without byte-order mark) is read as UTF-8, anything
+// that is not valid UTF-8 as ISO-8859-1 instead of being lost.
+class SettingsReader {
+public:
+    explicit SettingsReader(const std::string& bytes)
+        : stream_(bytes.data(), bytes.size()), config_(stream_, wxConvAuto(wxFONTENCODING_ISO8859_1)) {
+        // Values are taken as they stand: "$HOME" or "%PATH%" in a template is
+        // text for the device, not a variable.
+        config_.SetExpandEnvVars(false);
+    }
+
+    bool Text(const char* key, wxString& value) const { return config_.Read(KeyPath(key), &value); }
+
+    // The value as a decimal integer within [low, high]; false when missing,
+    // not a number or out of range.
+    bool Integer(const char* key, long long low, long long high, long long& value) const {
+        wxString text;
+        long long number = 0;
+        if (!Text(key, text) || !text.ToLongLong(&number, 10)) return false;
+        if (number < low || number > high) return false;
+        value = number;
+        return true;
+    }
+
+    bool Switch(const char* key, bool fallback) const {
+        long long number = 0;
+        if (!Integer(key, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max(), number))
+            return fallback;
+        return number != 0;
+    }
+
+    wxString TextOr(const char* key, const wxString& fallback) const {
+        wxString value;
+        return Text(key, value) ? value : fallback;
+    }
+
+private:
+    wxMemoryInputStream stream_;
+    wxFileConfig config_;
+};
+
+// The file's text: the group line, then the twelve keys in their fixed order,
+// in the toolkit's INI format with its quoting and escaping of values.
+std::string SettingsFileText(const DownloadSettings& settings) {
+    wxMemoryInputStream empty(nullptr, 0);
+    wxFileConfig config(empty, wxConvUTF8);
+    const auto writeSwitch = [&config](const char* key, bool on) {
+        config.Write(KeyPath(key), wxString(on ? "1" : "0"));
+    };
+    writeSwitch("Overview", settings.Overview);
+    writeSwitch("Technical", settings.Technical);
+    writeSwitch("EventsAndFaults", settings.EventsAndFaults);
+    writeSwitch("DetailedSpeed", settings.DetailedSpeed);
+    writeSwitch("CardDownload", settings.CardDownload);
+    writeSwitch("Activities", settings.Activities);
+    config.Write(KeyPath("ActivitiesFormLast"), wxString::Format("%d", static_cast<int>(settings.ActivitiesFormLast)));
+    config.Write(KeyPath("ActivitiesStart"), settings.ActivitiesStart);
+    config.Write(KeyPath("ActivitiesEnd"), settings.ActivitiesEnd);
+    config.Write(KeyPath("FileType"), wxString::Format("%u", static_cast<unsigned>(settings.FileType)));
+    config.Write(KeyPath("fileNameC"), settings.fileNameC);
+    config.Write(KeyPath("fileNameV"), settings.fileNameV);
+
+    wxMemoryOutputStream out;
+    config.Save(out, wxConvUTF8);
+    std::string saved(out.GetSize(), '\0');
+    if (!saved.empty()) out.CopyTo(&saved[0], saved.size());
+
+    // The toolkit ends lines the platform's way; the file always has CR LF.
+    // Line breaks inside values are escaped, so every raw line feed ends a line.
+    std::string text;
+    text.reserve(saved.size() + 16);
+    for (char c : saved) {
+        if (c == '\r') continue;
+        if (c == '\n') text += '\r';
+        text += c;
+    }
+    return text;
+}
+
+}  // namespace
+
+wxString SettingsFileReadName() { return SETTINGS_FILE_NAME; }
+
+wxString SettingsFileWritePath() { return wxGetCwd() + wxFILE_SEP_PATH + SETTINGS_FILE_NAME; }
+
+void LoadSettings(DownloadSettings& settings, int systemLanguage, const wxString& path) {
+    // A missing file is created empty; the toolkit reports why when it cannot be.
+    if (!wxFileName::Exists(path, wxFILE_EXISTS_ANY)) {
+        wxFile created;
+        created.Create(path, true);  // through a dangling link too
+    }
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes)) bytes.clear();  // reported; every default applies
+
+    const SettingsReader file(bytes);
+    const NamingPreset& preset = NamingPresetForLanguage(systemLanguage);
+    long long number = 0;
+
+    settings.Overview = file.Switch("Overview", DEFAULT_OVERVIEW);
+    settings.Technical = file.Switch("Technical", DEFAULT_TECHNICAL);
+    settings.EventsAndFaults = file.Switch("EventsAndFaults", DEFAULT_EVENTS_AND_FAULTS);
+    settings.DetailedSpeed = file.Switch("DetailedSpeed", DEFAULT_DETAILED_SPEED);
+    settings.CardDownload = file.Switch("CardDownload", DEFAULT_CARD_DOWNLOAD);
+    settings.Activities = file.Switch("Activities", DEFAULT_ACTIVITIES);
+    settings.ActivitiesFormLast =
+        file.Integer("ActivitiesFormLast", std::numeric_limits<std::int32_t>::min(),
+                     std::numeric_limits<std::int32_t>::max(), number)
+            ? static_cast<std::int32_t>(number)
+            : DEFAULT_ACTIVITIES_FORM_LAST;
+    settings.ActivitiesStart = file.TextOr("ActivitiesStart", wxString());
+    settings.ActivitiesEnd = file.TextOr("ActivitiesEnd", DEFAULT_ACTIVITIES_END);
+    settings.FileType = file.Integer("FileType", 0, std::numeric_limits<std::uint8_t>::max(), number)
+                            ? static_cast<std::uint8_t>(number)
+                            : DEFAULT_FILE_TYPE;
+    settings.fileNameC = file.TextOr("fileNameC", preset.card);
+    settings.fileNameV = file.TextOr("fileNameV", preset.vehicle);
+}
+
+bool WriteSettingsFile(const DownloadSettings& settings, const wxString& path) {
+    return ReplaceFileContents(path, SettingsFileText(settings));
+}

@@ -1,0 +1,141 @@
+#include "linux_drive_scan.h"
+
+#include <wx/strconv.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char DEVICE_VENDOR[] = "QLM";
+constexpr char USB_SUBSYSTEM[] = "usb";
+constexpr char CONFIG_FILE_NAME[] = "config.cfg";
+
+// Fields of a mountinfo line, counted from 0.
+constexpr std::size_t MOUNTINFO_DEVICE = 2;
+constexpr std::size_t MOUNTINFO_ROOT = 3;
+constexpr std::size_t MOUNTINFO_MOUNT_POINT = 4;
+
+std::string ReadSmallFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Drops what the kernel puts after a short attribute: blanks (it pads the
+// SCSI vendor to eight characters), the line feed, NULs.
+std::string TrimTrailing(std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\0')) text.pop_back();
+    return text;
+}
+
+// "major:minor" of a block device or partition folder; empty when unknown.
+std::string DeviceNumber(const fs::path& blockFolder) { return TrimTrailing(ReadSmallFile(blockFolder / "dev")); }
+
+// The first mount of each filesystem that shows its root (a bind mount of a
+// sub-folder has another root and is not where config.cfg belongs).
+std::map<std::string, std::string> RootMountsByDevice(const std::string& mountInfoPath) {
+    std::map<std::string, std::string> mounts;
+    std::istringstream lines(ReadSmallFile(mountInfoPath));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fieldStream(line);
+        std::vector<std::string> fields;
+        std::string field;
+        while (fieldStream >> field && fields.size() <= MOUNTINFO_MOUNT_POINT) fields.push_back(field);
+        if (fields.size() <= MOUNTINFO_MOUNT_POINT) continue;
+        if (fields[MOUNTINFO_ROOT] != "/") continue;
+        mounts.emplace(fields[MOUNTINFO_DEVICE], DecodeMountInfoField(fields[MOUNTINFO_MOUNT_POINT]));
+    }
+    return mounts;
+}
+
+// Whether a folder in sysfs, or one of its ancestors inside sysfs, belongs
+// to the usb subsystem (its "subsystem" link points at .../bus/usb).
+bool HangsOnUsb(const fs::path& sysfsRoot, const fs::path& deviceFolder) {
+    std::error_code ec;
+    const fs::path root = fs::canonical(sysfsRoot, ec);
+    if (ec) return false;
+    fs::path folder = fs::canonical(deviceFolder, ec);
+    if (ec) return false;
+    const std::string rootText = root.native();
+    while (folder.native().size() > rootText.size() && folder.native().compare(0, rootText.size(), rootText) == 0) {
+        const fs::path link = fs::read_symlink(folder / "subsystem", ec);
+        if (!ec && link.lexically_normal().filename() == USB_SUBSYSTEM) return true;
+        folder = folder.parent_path();
+    }
+    return false;
+}
+
+bool ReportsDeviceVendor(const fs::path& diskFolder) {
+    return TrimTrailing(ReadSmallFile(diskFolder / "device" / "vendor")) == DEVICE_VENDOR;
+}
+
+// The disk itself and its partitions (sub-folders holding a "partition" file).
+std::vector<fs::path> DiskAndPartitions(const fs::path& diskFolder) {
+    std::vector<fs::path> folders{diskFolder};
+    std::error_code ec;
+    for (fs::directory_iterator it(diskFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code statError;
+        if (it->is_directory(statError) && fs::exists(it->path() / "partition", statError))
+            folders.push_back(it->path());
+    }
+    return folders;
+}
+
+DeviceDrive DriveAt(const std::string& mountPoint) {
+    DeviceDrive drive;
+    drive.name = wxString(mountPoint.c_str(), *wxConvFileName);
+    std::string configFile = mountPoint;
+    if (configFile.empty() || configFile.back() != '/') configFile += '/';
+    configFile += CONFIG_FILE_NAME;
+    drive.configFilePath = wxString(configFile.c_str(), *wxConvFileName);
+    return drive;
+}
+
+}  // namespace
+
+std::string DecodeMountInfoField(const std::string& field) {
+    const auto isOctal = [](char c) { return c >= '0' && c <= '7'; };
+    std::string decoded;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && isOctal(field[i + 1]) && isOctal(field[i + 2]) &&
+            isOctal(field[i + 3])) {
+            decoded += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            decoded += field[i];
+        }
+    }
+    return decoded;
+}
+
+DeviceDriveList FindLinuxDeviceDrives(const std::string& sysfsRoot, const std::string& mountInfoPath) {
+    const std::map<std::string, std::string> mounts = RootMountsByDevice(mountInfoPath);
+    std::vector<std::string> mountPoints;
+
+    std::error_code ec;
+    const fs::path blockFolder = fs::path(sysfsRoot) / "block";
+    for (fs::directory_iterator it(blockFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path disk = it->path();
+        if (!ReportsDeviceVendor(disk) || !HangsOnUsb(sysfsRoot, disk)) continue;
+        for (const fs::path& folder : DiskAndPartitions(disk)) {
+            const auto mount = mounts.find(DeviceNumber(folder));
+            if (mount != mounts.end()) mountPoints.push_back(mount->second);
+        }
+    }
+
+    std::sort(mountPoints.begin(), mountPoints.end());
+    DeviceDriveList drives;
+    for (const std::string& mountPoint : mountPoints) drives.push_back(DriveAt(mountPoint));
+    return drives;
+}

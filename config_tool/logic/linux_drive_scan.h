@@ -1,0 +1,17 @@
+#pragma once
+// Finding the download devices on Linux: mounted filesystems on a disk (or
+// one of its partitions) that hangs on the USB bus and whose SCSI vendor is
+// "QLM". Reads sysfs and mountinfo from the given places, so tests can build
+// their own trees.
+
+#include "device_drives.h"
+
+#include <string>
+
+// `sysfsRoot` is normally "/sys", `mountInfoPath` "/proc/self/mountinfo".
+// Each drive is named by its mount point; config.cfg goes into that folder.
+// The list is ordered by mount point.
+DeviceDriveList FindLinuxDeviceDrives(const std::string& sysfsRoot, const std::string& mountInfoPath);
+
+// A mount point as mountinfo writes it, with octal escapes ("\040" a blank).
+std::string DecodeMountInfoField(const std::string& field);

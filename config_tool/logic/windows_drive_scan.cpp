@@ -1,0 +1,86 @@
+#include "windows_drive_scan.h"
+
+#include <cctype>
+#include <vector>
+
+namespace {
+
+constexpr int DRIVE_LETTER_COUNT = 26;
+constexpr char DEVICE_VENDOR[] = "QLM";
+
+std::uint32_t ReadLittleEndian32(const std::vector<std::uint8_t>& buffer, std::size_t offset) {
+    return static_cast<std::uint32_t>(buffer[offset]) | static_cast<std::uint32_t>(buffer[offset + 1]) << 8 |
+           static_cast<std::uint32_t>(buffer[offset + 2]) << 16 | static_cast<std::uint32_t>(buffer[offset + 3]) << 24;
+}
+
+void WriteLittleEndian32(std::vector<std::uint8_t>& buffer, std::size_t offset, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) buffer[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// A zero-filled descriptor buffer whose Size field states its capacity.
+bool QueryDescriptor(StorageOperations& storage, StorageOperations::VolumeHandle volume, std::size_t size,
+                     std::vector<std::uint8_t>& buffer) {
+    buffer.assign(size, 0);
+    WriteLittleEndian32(buffer, DESCRIPTOR_SIZE_OFFSET, static_cast<std::uint32_t>(size));
+    return storage.QueryStorageDescriptor(volume, buffer.data(), buffer.size());
+}
+
+// The zero-terminated vendor text, its 8-bit characters being ISO-8859-1 and
+// so equal to their byte values, compared exactly (no trimming). Offset 0
+// means the device reports no vendor; nothing beyond the buffer is read.
+bool VendorIsDevice(const std::vector<std::uint8_t>& descriptor) {
+    const std::uint32_t offset = ReadLittleEndian32(descriptor, DESCRIPTOR_VENDOR_ID_OFFSET);
+    if (offset == 0 || offset >= descriptor.size()) return false;
+    std::string vendor;
+    for (std::size_t i = offset; i < descriptor.size() && descriptor[i] != 0; ++i)
+        vendor += static_cast<char>(descriptor[i]);
+    return vendor == DEVICE_VENDOR;
+}
+
+bool VolumeIsDevice(StorageOperations& storage, StorageOperations::VolumeHandle volume) {
+    std::vector<std::uint8_t> descriptor;
+    if (!QueryDescriptor(storage, volume, BUS_QUERY_SIZE, descriptor)) return false;
+    if (ReadLittleEndian32(descriptor, DESCRIPTOR_BUS_TYPE_OFFSET) != BUS_TYPE_USB) return false;
+    if (!QueryDescriptor(storage, volume, VENDOR_QUERY_SIZE, descriptor)) return false;
+    return VendorIsDevice(descriptor);
+}
+
+}  // namespace
+
+char DriveLetterFromMask(std::uint32_t mask) {
+    int zeros = 0;
+    while (zeros < DRIVE_LETTER_COUNT && (mask & (1u << zeros)) == 0) ++zeros;
+    return static_cast<char>('A' + zeros);
+}
+
+std::string FindDeviceDrives(StorageOperations& storage) {
+    std::string letters;
+    const std::uint32_t mask = storage.LogicalDriveMask();
+    // Bits above Z name no drive letter.
+    for (int position = 0; position < DRIVE_LETTER_COUNT; ++position) {
+        const std::uint32_t bit = 1u << position;
+        if ((mask & bit) == 0) continue;
+        const char letter = DriveLetterFromMask(bit);
+        // Some devices report themselves as fixed disks: they pass the same
+        // test (USB bus, vendor "QLM") as removable ones, so that every listed
+        // drive is one of the devices.
+        const DriveKind kind = storage.DriveTypeOf(letter);
+        if (kind != DriveKind::Removable && kind != DriveKind::Fixed) continue;
+
+        StorageOperations::VolumeHandle volume = nullptr;
+        if (!storage.OpenVolume(letter, volume)) continue;
+        const bool device = VolumeIsDevice(storage, volume);
+        storage.CloseVolume(volume);
+        if (device) letters += letter;
+    }
+    return letters;
+}
+
+std::string DeviceDriveLetters(const std::string& found) {
+    std::string letters;
+    for (char c : found) {
+        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper != 'A' && upper != 'B') letters += upper;
+    }
+    return letters;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Finding the download devices among Windows' drive letters: a USB storage
+// device whose vendor identification is exactly "QLM". Written over a small
+// interface of the five Windows storage operations, so that it builds and is
+// tested anywhere; the Win32 adapter lives in the Windows platform layer.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+enum class DriveKind { Removable, Fixed, Other };
+
+class StorageOperations {
+public:
+    using VolumeHandle = void*;
+
+    virtual ~StorageOperations() = default;
+    // GetLogicalDrives: bit 0 is A.
+    virtual std::uint32_t LogicalDriveMask() = 0;
+    // GetDriveTypeW on "<letter>:\".
+    virtual DriveKind DriveTypeOf(char letter) = 0;
+    // CreateFileW on "\\?\<letter>:"; false when the volume cannot be opened.
+    virtual bool OpenVolume(char letter, VolumeHandle& volume) = 0;
+    // IOCTL_STORAGE_QUERY_PROPERTY (standard device-property query) into
+    // `buffer` of `size` bytes, the size its own Size field also states.
+    virtual bool QueryStorageDescriptor(VolumeHandle volume, std::uint8_t* buffer, std::size_t size) = 0;
+    // CloseHandle.
+    virtual void CloseVolume(VolumeHandle volume) = 0;
+};
+
+// Layout of STORAGE_DEVICE_DESCRIPTOR (winioctl.h), little-endian:
+//   0 DWORD Version, 4 DWORD Size, 8 BYTE DeviceType, 9 BYTE DeviceTypeModifier,
+//   10 BOOLEAN RemovableMedia, 11 BOOLEAN CommandQueueing, 12 DWORD VendorIdOffset,
+//   16 DWORD ProductIdOffset, 20 DWORD ProductRevisionOffset,
+//   24 DWORD SerialNumberOffset, 28 STORAGE_BUS_TYPE BusType (4 bytes),
+//   32 DWORD RawPropertiesLength, 36 BYTE RawDeviceProperties[].
+constexpr std::size_t DESCRIPTOR_SIZE_OFFSET = 4;
+constexpr std::size_t DESCRIPTOR_VENDOR_ID_OFFSET = 12;
+constexpr std::size_t DESCRIPTOR_BUS_TYPE_OFFSET = 28;
+constexpr std::uint32_t BUS_TYPE_USB = 7;  // BusTypeUsb
+
+// The first query only looks at the bus; the second, larger one holds the texts.
+constexpr std::size_t BUS_QUERY_SIZE = 551;
+constexpr std::size_t VENDOR_QUERY_SIZE = 10000;
+
+// For a mask with one bit set: "A" plus the number of zero bits below it
+// (counting stops at 26).
+char DriveLetterFromMask(std::uint32_t mask);
+
+// The letters of the drives that are download devices, in drive order.
+std::string FindDeviceDrives(StorageOperations& storage);
+
+// The scan's letters in upper case, without any A or B.
+std::string DeviceDriveLetters(const std::string& found);

@@ -1,0 +1,13 @@
+#pragma once
+// The drives of the download devices connected now (one file per platform).
+
+#include "logic/device_drives.h"
+
+#include <wx/string.h>
+
+// Scans now. On Windows: one drive per letter, in drive order, never A or B.
+DeviceDriveList RefreshDeviceDrives();
+
+// How drive names are joined for the user: "" for Windows letters ("EG"),
+// ", " for Linux mount points.
+wxString DriveNameSeparator();

@@ -1,0 +1,39 @@
+#include "win32_storage_ops.h"
+
+#include <windows.h>
+#include <winioctl.h>
+
+std::uint32_t Win32StorageOperations::LogicalDriveMask() { return static_cast<std::uint32_t>(GetLogicalDrives()); }
+
+DriveKind Win32StorageOperations::DriveTypeOf(char letter) {
+    const wchar_t root[] = {static_cast<wchar_t>(letter), L':', L'\\', L'\0'};
+    switch (GetDriveTypeW(root)) {
+        case DRIVE_REMOVABLE:
+            return DriveKind::Removable;
+        case DRIVE_FIXED:
+            return DriveKind::Fixed;
+        default:
+            return DriveKind::Other;
+    }
+}
+
+bool Win32StorageOperations::OpenVolume(char letter, VolumeHandle& volume) {
+    // The volume itself, opened for device queries only: no read or write access.
+    const wchar_t path[] = {L'\\', L'\\', L'?', L'\\', static_cast<wchar_t>(letter), L':', L'\0'};
+    const HANDLE handle =
+        CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    volume = handle;
+    return true;
+}
+
+bool Win32StorageOperations::QueryStorageDescriptor(VolumeHandle volume, std::uint8_t* buffer, std::size_t size) {
+    STORAGE_PROPERTY_QUERY query = {};
+    query.PropertyId = StorageDeviceProperty;
+    query.QueryType = PropertyStandardQuery;
+    DWORD returned = 0;
+    return DeviceIoControl(static_cast<HANDLE>(volume), IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof query, buffer,
+                           static_cast<DWORD>(size), &returned, nullptr) != FALSE;
+}
+
+void Win32StorageOperations::CloseVolume(VolumeHandle volume) { CloseHandle(static_cast<HANDLE>(volume)); }

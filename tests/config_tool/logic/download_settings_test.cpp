@@ -1,0 +1,380 @@
+// config.ini: reading with defaults, writing in the toolkit's INI format, and
+// never losing the previous file to a failed write.
+
+#include "logic/download_settings.h"
+
+#include "log_capture.h"
+#include "temp_dir.h"
+
+#include <wx/language.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <grp.h>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kDefaultFile[] =
+    "[VUDownload]\r\n"
+    "Overview=1\r\n"
+    "Technical=1\r\n"
+    "EventsAndFaults=1\r\n"
+    "DetailedSpeed=1\r\n"
+    "CardDownload=0\r\n"
+    "Activities=1\r\n"
+    "ActivitiesFormLast=2\r\n"
+    "ActivitiesStart=\r\n"
+    "ActivitiesEnd=90\r\n"
+    "FileType=0\r\n"
+    "fileNameC=cn_f_s_dt.DDD\r\n"
+    "fileNameV=cr_dt.DDD\r\n";
+
+DownloadSettings Load(const std::string& path, int language = wxLANGUAGE_ENGLISH_US) {
+    DownloadSettings settings;
+    LoadSettings(settings, language, wxString::FromUTF8(path));
+    return settings;
+}
+
+DownloadSettings LoadFrom(const std::string& content, int language = wxLANGUAGE_ENGLISH_US) {
+    TempDir dir;
+    WriteTextFile(dir.file("config.ini"), content);
+    return Load(dir.file("config.ini"), language);
+}
+
+void ExpectDefaults(const DownloadSettings& s) {
+    EXPECT_TRUE(s.Overview);
+    EXPECT_TRUE(s.Technical);
+    EXPECT_TRUE(s.EventsAndFaults);
+    EXPECT_TRUE(s.DetailedSpeed);
+    EXPECT_FALSE(s.CardDownload);
+    EXPECT_TRUE(s.Activities);
+    EXPECT_EQ(s.ActivitiesFormLast, 2);
+    EXPECT_EQ(s.ActivitiesStart, "");
+    EXPECT_EQ(s.ActivitiesEnd, "90");
+    EXPECT_EQ(s.FileType, 0);
+    EXPECT_EQ(s.fileNameC, "cn_f_s_dt.DDD");
+    EXPECT_EQ(s.fileNameV, "cr_dt.DDD");
+}
+
+std::set<std::string> Entries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+bool AnyErrorContains(LogCapture& log, const std::string& text) {
+    for (const wxString& e : log.errors())
+        if (e.utf8_string().find(text) != std::string::npos) return true;
+    return false;
+}
+
+// Runs `body` in a child process and returns its exit code. With `asNobody`
+// the child gives up root first, so that file permissions apply to it.
+int RunInChild(const std::function<int()>& body, bool asNobody, rlim_t fileSizeLimit = RLIM_INFINITY) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (asNobody && getuid() == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+        }
+        if (fileSizeLimit != RLIM_INFINITY) {
+            std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(101);
+        }
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+// Exit code of a child that saved: 1 for success, plus 2 when an error was logged.
+int SaveReport(const DownloadSettings& settings, const std::string& path) {
+    LogCapture log;
+    const bool saved = WriteSettingsFile(settings, wxString::FromUTF8(path));
+    return (saved ? 1 : 0) + (log.errors().empty() ? 0 : 2);
+}
+
+TEST(LoadSettings, FirstRunCreatesAnEmptyFileAndTakesTheDefaults) {
+    TempDir dir;
+    ScopedChdir cwd(dir.path());
+    LogCapture log;
+    DownloadSettings settings;
+    LoadSettings(settings, wxLANGUAGE_ENGLISH_US);
+    ExpectDefaults(settings);
+    ASSERT_TRUE(FileExists(dir.file("config.ini")));
+    EXPECT_EQ(ReadTextFile(dir.file("config.ini")), "");
+    EXPECT_TRUE(log.errors().empty());
+}
+
+TEST(SettingsFile, ReadAndWriteNamesAreTheWorkingDirectorysConfigIni) {
+    TempDir dir;
+    ScopedChdir cwd(dir.path());
+    EXPECT_EQ(SettingsFileReadName(), "config.ini");
+    EXPECT_EQ(SettingsFileWritePath(), wxString::FromUTF8(fs::current_path().string()) + "/config.ini");
+}
+
+TEST(WriteSettingsFile, DefaultsAreWrittenLineByLineWithCrLfAndNoByteOrderMark) {
+    TempDir dir;
+    const DownloadSettings settings = Load(dir.file("config.ini"));
+    ASSERT_TRUE(WriteSettingsFile(settings, wxString::FromUTF8(dir.file("config.ini"))));
+    EXPECT_EQ(ReadTextFile(dir.file("config.ini")), kDefaultFile);
+    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"config.ini"});  // no temporary file left
+}
+
+TEST(LoadSettings, NamingTemplateDefaultsFollowTheSystemLanguage) {
+    const DownloadSettings french = LoadFrom("", wxLANGUAGE_FRENCH_BELGIAN);
+    EXPECT_EQ(french.fileNameC, "cndt.C1B");
+    EXPECT_EQ(french.fileNameV, "crdt.V1B");
+    const DownloadSettings spanish = LoadFrom("[VUDownload]\nfileNameV=mine\n", wxLANGUAGE_SPANISH_SPAIN);
+    EXPECT_EQ(spanish.fileNameC, "C_n_c_d_t.TGD");
+    EXPECT_EQ(spanish.fileNameV, "mine");  // a stored template wins
+    const DownloadSettings canadian = LoadFrom("", wxLANGUAGE_FRENCH_CANADIAN);
+    EXPECT_EQ(canadian.fileNameC, "cn_f_s_dt.DDD");
+}
+
+TEST(LoadSettings, SwitchesAreIntegersAnyNonZeroIsOnAndNonNumbersTakeTheDefault) {
+    struct Case {
+        const char* value;
+        bool overview;  // default true
+        bool card;      // default false
+    };
+    const Case cases[] = {
+        {"1", true, true},     {"0", false, false},       {"2", true, true},        {"-1", true, true},
+        {"00", false, false},  {"+7", true, true},        {"true", true, false},    {"false", true, false},
+        {"", true, false},     {"1x", true, false},       {"0x1", true, false},     {"yes", true, false},
+        {"99999999999", true, true},
+    };
+    for (const Case& c : cases) {
+        const DownloadSettings s =
+            LoadFrom(std::string("[VUDownload]\nOverview=") + c.value + "\nCardDownload=" + c.value + "\n");
+        EXPECT_EQ(s.Overview, c.overview) << "value '" << c.value << "'";
+        EXPECT_EQ(s.CardDownload, c.card) << "value '" << c.value << "'";
+    }
+}
+
+TEST(LoadSettings, ModeAndFileTypeAreIntegersKeptAsStored) {
+    struct Case {
+        const char* value;
+        std::int32_t mode;      // default 2
+        std::uint8_t fileType;  // default 0
+    };
+    const Case cases[] = {
+        {"0", 0, 0},    {"3", 3, 3},          {"4", 4, 4},     {"7", 7, 7},
+        {"-1", -1, 0},  {"255", 255, 255},    {"256", 256, 0}, {"2147483648", 2, 0},
+        {"x", 2, 0},    {"", 2, 0},           {"1.5", 2, 0},
+    };
+    for (const Case& c : cases) {
+        const DownloadSettings s =
+            LoadFrom(std::string("[VUDownload]\nActivitiesFormLast=") + c.value + "\nFileType=" + c.value + "\n");
+        EXPECT_EQ(s.ActivitiesFormLast, c.mode) << "value '" << c.value << "'";
+        EXPECT_EQ(s.FileType, c.fileType) << "value '" << c.value << "'";
+    }
+}
+
+TEST(LoadSettings, OnlyTheVUDownloadGroupCounts) {
+    const DownloadSettings s = LoadFrom(
+        "; written by hand\n"
+        "Overview=0\n"
+        "[Other]\nTechnical=0\nfileNameC=other\n"
+        "[VUDownload]\nEventsAndFaults=0\nActivitiesEnd=2010-06-23\n");
+    EXPECT_TRUE(s.Overview);
+    EXPECT_TRUE(s.Technical);
+    EXPECT_FALSE(s.EventsAndFaults);
+    EXPECT_EQ(s.ActivitiesEnd, "2010-06-23");
+    EXPECT_EQ(s.fileNameC, "cn_f_s_dt.DDD");
+}
+
+TEST(LoadSettings, ReadsUtf8WithOrWithoutByteOrderMarkAndAnyLineEnds) {
+    const DownloadSettings withMark = LoadFrom("\xEF\xBB\xBF[VUDownload]\r\nfileNameC=\xC3\xA9t\xC3\xA9\r\nFileType=3\r\n");
+    EXPECT_EQ(withMark.fileNameC, wxString::FromUTF8("\xC3\xA9t\xC3\xA9"));
+    EXPECT_EQ(withMark.FileType, 3);
+    const DownloadSettings plain = LoadFrom("[VUDownload]\nfileNameV=\xC3\xA9\nFileType=4\n");
+    EXPECT_EQ(plain.fileNameV, wxString::FromUTF8("\xC3\xA9"));
+    EXPECT_EQ(plain.FileType, 4);
+    // A file saved by hand in ISO-8859-1 is not valid UTF-8: read as ISO-8859-1, not lost.
+    const DownloadSettings latin1 = LoadFrom("[VUDownload]\nfileNameC=\xE9t\xE9\nOverview=0\n");
+    EXPECT_EQ(latin1.fileNameC, wxString::FromUTF8("\xC3\xA9t\xC3\xA9"));
+    EXPECT_FALSE(latin1.Overview);
+}
+
+TEST(SettingsFile, ValuesReadBackExactlyAsWritten) {
+    ScopedEnv home("HOME", "/home/expanded");
+    ScopedEnv path("PATH", "/usr/bin");
+    ScopedEnv name("NAME", "expanded");
+    const char* const texts[] = {
+        "c$HOME",  "%PATH%x", "${HOME}", "$NAME_%NAME%", " lead", "trail ", "  ",   "\"quoted\"",
+        "a\\b",    "a\\nb",   "#;=[]",   "tab\there",    "",      "\xC3\xA9t\xC3\xA9 \xC3\xBF",
+    };
+    for (const char* text : texts) {
+        TempDir dir;
+        DownloadSettings out = Load(dir.file("config.ini"));
+        out.fileNameC = wxString::FromUTF8(text);
+        out.ActivitiesStart = wxString::FromUTF8(text);
+        ASSERT_TRUE(WriteSettingsFile(out, wxString::FromUTF8(dir.file("config.ini"))));
+        const DownloadSettings in = Load(dir.file("config.ini"));
+        EXPECT_EQ(in.fileNameC.utf8_string(), text);
+        EXPECT_EQ(in.ActivitiesStart.utf8_string(), text);
+        EXPECT_EQ(in.ActivitiesEnd, "90") << "a value spilled into the next key: '" << text << "'";
+    }
+}
+
+TEST(WriteSettingsFile, UsesTheToolkitsQuotingAndEscapingInUtf8) {
+    TempDir dir;
+    DownloadSettings s = Load(dir.file("config.ini"));
+    s.fileNameC = " a\"b\\c ";                              // blanks at the ends: quoted, " and \ escaped
+    s.fileNameV = wxString::FromUTF8("\xC3\xA9$HOME");    // UTF-8 bytes, no expansion
+    s.ActivitiesStart = "2010-06-23";
+    s.ActivitiesFormLast = -5;
+    s.FileType = 200;
+    s.Overview = false;
+    ASSERT_TRUE(WriteSettingsFile(s, wxString::FromUTF8(dir.file("config.ini"))));
+    const std::string text = ReadTextFile(dir.file("config.ini"));
+    EXPECT_NE(text.find("\r\nOverview=0\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nActivitiesFormLast=-5\r\nActivitiesStart=2010-06-23\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nFileType=200\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nfileNameC=\" a\\\"b\\\\c \"\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nfileNameV=\xC3\xA9$HOME\r\n"), std::string::npos) << text;
+}
+
+TEST(WriteSettingsFile, KeepsNothingElseOfThePreviousFile) {
+    TempDir dir;
+    WriteTextFile(dir.file("config.ini"), "; comment\n[Other]\nkey=value\n[VUDownload]\nExtra=1\nOverview=0\n");
+    DownloadSettings s = Load(dir.file("config.ini"));
+    s.Overview = true;
+    ASSERT_TRUE(WriteSettingsFile(s, wxString::FromUTF8(dir.file("config.ini"))));
+    EXPECT_EQ(ReadTextFile(dir.file("config.ini")), kDefaultFile);
+}
+
+TEST(LoadSettings, AnUnreadableFileIsReportedAndTheDefaultsApply) {
+    TempDir dir;
+    MakeDirs(dir.file("config.ini"));  // a folder where the file should be
+    LogCapture log;
+    ExpectDefaults(Load(dir.file("config.ini")));
+    EXPECT_TRUE(AnyErrorContains(log, dir.file("config.ini"))) << "no error names the file";
+}
+
+TEST(LoadSettings, AFileThatCannotBeCreatedIsReportedAndTheDefaultsApply) {
+    TempDir dir;
+    LogCapture log;
+    ExpectDefaults(Load(dir.file("missing/config.ini")));
+    EXPECT_TRUE(log.HasError("can't create file '" + dir.file("missing/config.ini") +
+                             "' (error 2: No such file or directory)"));
+}
+
+TEST(LoadSettings, ADirectoryWithoutWriteRightsIsReportedAndTheDefaultsApply) {
+    TempDir dir;
+    chmod(dir.path().c_str(), 0755);
+    MakeDirs(dir.file("ro"));
+    chmod(dir.file("ro").c_str(), 0555);
+    const std::string path = dir.file("ro/config.ini");
+    const int code = RunInChild(
+        [&path] {
+            LogCapture log;
+            DownloadSettings s = Load(path);
+            const bool defaults = s.Overview && !s.CardDownload && s.ActivitiesEnd == "90";
+            return (defaults ? 1 : 0) + (log.HasError("can't create file '" + path + "' (error 13: Permission denied)") ? 2 : 0);
+        },
+        true);
+    EXPECT_EQ(code, 3);
+    EXPECT_FALSE(FileExists(path));
+}
+
+TEST(WriteSettingsFile, AFolderWhereTheFileShouldBeIsReportedAndKept) {
+    TempDir dir;
+    MakeDirs(dir.file("config.ini"));
+    WriteTextFile(dir.file("config.ini/inside"), "x");
+    LogCapture log;
+    EXPECT_FALSE(WriteSettingsFile(DownloadSettings{}, wxString::FromUTF8(dir.file("config.ini"))));
+    EXPECT_TRUE(log.HasError("can't open file '" + dir.file("config.ini") + "' (error 21: Is a directory)"));
+    EXPECT_TRUE(fs::is_directory(dir.file("config.ini")));
+    EXPECT_EQ(ReadTextFile(dir.file("config.ini/inside")), "x");
+    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"config.ini"});
+}
+
+TEST(WriteSettingsFile, AMissingFolderIsReported) {
+    TempDir dir;
+    LogCapture log;
+    EXPECT_FALSE(WriteSettingsFile(DownloadSettings{}, wxString::FromUTF8(dir.file("gone/config.ini"))));
+    EXPECT_TRUE(log.HasError("can't create file '" + dir.file("gone/config.ini") +
+                             "' (error 2: No such file or directory)"));
+    EXPECT_FALSE(FileExists(dir.file("gone")));
+}
+
+TEST(WriteSettingsFile, AFailureHalfWayLeavesThePreviousFileWhole) {
+    TempDir dir;
+    const std::string previous = std::string(kDefaultFile) + "; the previous file, longer than the limit below\r\n";
+    WriteTextFile(dir.file("config.ini"), previous);
+    DownloadSettings s = Load(dir.file("config.ini"));
+    s.fileNameC = "changed";
+    const std::string path = dir.file("config.ini");
+    // The medium takes only 64 bytes of any file.
+    EXPECT_EQ(RunInChild([&] { return SaveReport(s, path); }, false, 64), 2);  // failed and reported
+    EXPECT_EQ(ReadTextFile(path), previous);
+    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"config.ini"});
+}
+
+TEST(WriteSettingsFile, AFullDeviceBehindALinkIsReportedAndNotReplaced) {
+    TempDir dir;
+    fs::create_symlink("/dev/full", dir.file("config.ini"));
+    LogCapture log;
+    EXPECT_FALSE(WriteSettingsFile(DownloadSettings{}, wxString::FromUTF8(dir.file("config.ini"))));
+    EXPECT_FALSE(log.errors().empty());
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_TRUE(fs::is_symlink(dir.file("config.ini")));
+}
+
+TEST(WriteSettingsFile, ALinkIsWrittenThroughToItsTarget) {
+    TempDir dir;
+    MakeDirs(dir.file("real"));
+    WriteTextFile(dir.file("real/settings.ini"), "; old\n");
+    chmod(dir.file("real/settings.ini").c_str(), 0640);
+    fs::create_symlink("real/settings.ini", dir.file("config.ini"));
+    fs::create_symlink("config.ini", dir.file("second-link.ini"));  // a chain of links
+
+    ASSERT_TRUE(WriteSettingsFile(Load(dir.file("second-link.ini")), wxString::FromUTF8(dir.file("second-link.ini"))));
+    EXPECT_TRUE(fs::is_symlink(dir.file("config.ini")));
+    EXPECT_TRUE(fs::is_symlink(dir.file("second-link.ini")));
+    EXPECT_EQ(ReadTextFile(dir.file("real/settings.ini")), kDefaultFile);
+    EXPECT_EQ(fs::status(dir.file("real/settings.ini")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(Entries(dir.file("real")), std::set<std::string>{"settings.ini"});
+    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"config.ini", "real", "second-link.ini"}));
+}
+
+TEST(WriteSettingsFile, AFolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
+    TempDir dir;
+    chmod(dir.path().c_str(), 0755);
+    MakeDirs(dir.file("ro"));
+    const std::string path = dir.file("ro/config.ini");
+    WriteTextFile(path, "; old\n");
+    chmod(path.c_str(), 0666);
+    chmod(dir.file("ro").c_str(), 0555);
+    DownloadSettings s = Load(path);
+    EXPECT_EQ(RunInChild([&] { return SaveReport(s, path); }, true), 1);  // saved, nothing reported
+    EXPECT_EQ(ReadTextFile(path), kDefaultFile);
+}
+
+TEST(WriteSettingsFile, AFileWithoutWriteRightsIsReportedAndKept) {
+    TempDir dir;
+    chmod(dir.path().c_str(), 0777);
+    const std::string path = dir.file("config.ini");
+    WriteTextFile(path, "; old\n");
+    chmod(path.c_str(), 0444);
+    DownloadSettings s;
+    EXPECT_EQ(RunInChild([&] { return SaveReport(s, path); }, true), 2);  // refused and reported
+    EXPECT_EQ(ReadTextFile(path), "; old\n");
+}
+
+}  // namespace

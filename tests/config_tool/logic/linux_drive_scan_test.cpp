@@ -1,0 +1,218 @@
+// The Linux drive scan on sysfs trees laid out as the kernel lays them out:
+// real folders, "subsystem" and "device" links, /sys/block links into
+// /sys/devices, and a mountinfo file.
+
+#include "logic/linux_drive_scan.h"
+
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Partition {
+    std::string name;
+    std::string dev;  // major:minor
+};
+
+class Sysfs {
+public:
+    Sysfs() : root_(dir_.file("sys")), mountInfo_(dir_.file("mountinfo")) {
+        for (const char* bus : {"bus/usb", "bus/scsi", "bus/pci", "class/block"}) MakeDirs(root_ + "/" + bus);
+        MakeDirs(root_ + "/block");
+        WriteTextFile(mountInfo_,
+                      "22 1 259:2 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n"
+                      "24 22 0:21 / /proc rw,nosuid shared:12 - proc proc rw\n");
+    }
+
+    // A USB mass-storage disk: PCI controller, USB bus, device and interface,
+    // then SCSI host, target and device, then the block device.
+    void AddUsbDisk(const std::string& disk, const std::string& dev, const std::string& vendor,
+                    const std::vector<Partition>& partitions = {}) {
+        const std::string n = std::to_string(++usbCount_);
+        const std::string controller = "devices/pci0000:00/0000:00:14.0";
+        const std::string usbBus = controller + "/usb" + n;
+        const std::string usbDevice = usbBus + "/" + n + "-1";
+        const std::string usbInterface = usbDevice + "/" + n + "-1:1.0";
+        const std::string host = usbInterface + "/host" + n;
+        const std::string target = host + "/target" + n + ":0:0";
+        const std::string scsiDevice = target + "/" + n + ":0:0:0";
+        AddDisk(disk, dev, vendor, partitions,
+                {{controller, "bus/pci"},
+                 {usbBus, "bus/usb"},
+                 {usbDevice, "bus/usb"},
+                 {usbInterface, "bus/usb"},
+                 {host, "bus/scsi"},
+                 {target, "bus/scsi"},
+                 {scsiDevice, "bus/scsi"}},
+                scsiDevice);
+    }
+
+    // A SATA disk: PCI controller, ATA port, SCSI host, target and device.
+    void AddSataDisk(const std::string& disk, const std::string& dev, const std::string& vendor,
+                     const std::vector<Partition>& partitions = {}) {
+        const std::string controller = "devices/pci0000:00/0000:00:17.0";
+        const std::string port = controller + "/ata1";
+        const std::string host = port + "/host0";
+        const std::string target = host + "/target0:0:0";
+        const std::string scsiDevice = target + "/0:0:0:0";
+        AddDisk(disk, dev, vendor, partitions,
+                {{controller, "bus/pci"}, {host, "bus/scsi"}, {target, "bus/scsi"}, {scsiDevice, "bus/scsi"}},
+                scsiDevice);
+    }
+
+    // One mountinfo line; `mountPoint` as mountinfo writes it (escaped).
+    void AddMount(const std::string& dev, const std::string& root, const std::string& mountPoint) {
+        const std::string id = std::to_string(++mountId_);
+        WriteTextFile(mountInfo_, ReadTextFile(mountInfo_) + id + " 22 " + dev + " " + root + " " + mountPoint +
+                                      " rw,nosuid,nodev,relatime shared:" + id + " - vfat /dev/sdx rw,fmask=0022\n");
+    }
+
+    DeviceDriveList Scan() const { return FindLinuxDeviceDrives(root_, mountInfo_); }
+
+private:
+    struct Node {
+        std::string path;
+        std::string subsystem;
+    };
+
+    void Link(const std::string& target, const std::string& link) {
+        fs::create_directory_symlink(fs::path(target).lexically_relative(fs::path(link).parent_path()), link);
+    }
+
+    void AddDisk(const std::string& disk, const std::string& dev, const std::string& vendor,
+                 const std::vector<Partition>& partitions, const std::vector<Node>& chain,
+                 const std::string& scsiDevice) {
+        for (const Node& node : chain) {
+            MakeDirs(root_ + "/" + node.path);
+            if (!FileExists(root_ + "/" + node.path + "/subsystem"))
+                Link(root_ + "/" + node.subsystem, root_ + "/" + node.path + "/subsystem");
+        }
+        WriteTextFile(root_ + "/" + scsiDevice + "/vendor", vendor);
+        const std::string block = root_ + "/" + scsiDevice + "/block/" + disk;
+        MakeDirs(block);
+        Link(root_ + "/class/block", block + "/subsystem");
+        Link(root_ + "/" + scsiDevice, block + "/device");
+        WriteTextFile(block + "/dev", dev + "\n");
+        WriteTextFile(block + "/removable", "1\n");
+        for (const Partition& p : partitions) {
+            MakeDirs(block + "/" + p.name);
+            WriteTextFile(block + "/" + p.name + "/dev", p.dev + "\n");
+            WriteTextFile(block + "/" + p.name + "/partition", "1\n");
+            Link(root_ + "/class/block", block + "/" + p.name + "/subsystem");
+        }
+        Link(block, root_ + "/block/" + disk);
+    }
+
+    TempDir dir_;
+    std::string root_;
+    std::string mountInfo_;
+    int usbCount_ = 0;
+    int mountId_ = 100;
+};
+
+std::vector<std::string> Names(const DeviceDriveList& drives) {
+    std::vector<std::string> names;
+    for (const DeviceDrive& d : drives) names.push_back(d.name.utf8_string());
+    return names;
+}
+
+using Names_ = std::vector<std::string>;
+
+const char kVendor[] = "QLM     \n";  // the kernel pads the SCSI vendor to eight characters
+
+TEST(FindLinuxDeviceDrives, AStickWithAPartition) {
+    Sysfs sys;
+    sys.AddUsbDisk("sdb", "8:16", kVendor, {{"sdb1", "8:17"}});
+    sys.AddMount("8:17", "/", "/media/user/ZORBIX");
+    const DeviceDriveList drives = sys.Scan();
+    ASSERT_EQ(drives.size(), 1u);
+    EXPECT_EQ(drives[0].name, "/media/user/ZORBIX");
+    EXPECT_EQ(drives[0].configFilePath, "/media/user/ZORBIX/config.cfg");
+}
+
+TEST(FindLinuxDeviceDrives, ADeviceFormattedWithoutAPartitionTable) {
+    Sysfs sys;
+    sys.AddUsbDisk("sdc", "8:32", kVendor);
+    sys.AddMount("8:32", "/", "/media/user/QUENTA");
+    EXPECT_EQ(Names(sys.Scan()), Names_{"/media/user/QUENTA"});
+}
+
+TEST(FindLinuxDeviceDrives, OnlyUsbDisksWhoseVendorIsQLM) {
+    Sysfs sys;
+    sys.AddSataDisk("sda", "8:0", kVendor, {{"sda1", "8:1"}});        // not on USB
+    sys.AddUsbDisk("sdb", "8:16", "QLMX    \n", {{"sdb1", "8:17"}});  // another vendor
+    sys.AddUsbDisk("sdc", "8:32", " QLM    \n", {{"sdc1", "8:33"}});
+    sys.AddUsbDisk("sdd", "8:48", "SanDisk \n", {{"sdd1", "8:49"}});
+    sys.AddUsbDisk("sde", "8:64", "qlm     \n", {{"sde1", "8:65"}});
+    for (const char* dev : {"8:1", "8:17", "8:33", "8:49", "8:65"})
+        sys.AddMount(dev, "/", std::string("/media/user/") + dev);
+    EXPECT_EQ(Names(sys.Scan()), Names_{});
+}
+
+TEST(FindLinuxDeviceDrives, PluggedInButNotMounted) {
+    Sysfs sys;
+    sys.AddUsbDisk("sdb", "8:16", kVendor, {{"sdb1", "8:17"}});
+    sys.AddMount("8:18", "/", "/media/user/OTHER");  // a neighbouring number
+    EXPECT_EQ(Names(sys.Scan()), Names_{});
+}
+
+TEST(FindLinuxDeviceDrives, AFilesystemMountedTwiceIsOneDrive) {
+    Sysfs sys;
+    sys.AddUsbDisk("sdb", "8:16", kVendor, {{"sdb1", "8:17"}});
+    sys.AddMount("8:17", "/", "/media/user/ZORBIX");
+    sys.AddMount("8:17", "/", "/mnt/zorbix");
+    EXPECT_EQ(Names(sys.Scan()), Names_{"/media/user/ZORBIX"});
+}
+
+TEST(FindLinuxDeviceDrives, ABindMountOfASubFolderIsNotTheDevicesRoot) {
+    Sysfs sys;
+    sys.AddUsbDisk("sdb", "8:16", kVendor, {{"sdb1", "8:17"}});
+    sys.AddMount("8:17", "/VU", "/home/user/downloads");
+    EXPECT_EQ(Names(sys.Scan()), Names_{});
+
+    sys.AddMount("8:17", "/", "/media/user/ZORBIX");
+    EXPECT_EQ(Names(sys.Scan()), Names_{"/media/user/ZORBIX"});
+}
+
+TEST(FindLinuxDeviceDrives, TwoDevicesOrderedByMountPoint) {
+    Sysfs sys;
+    sys.AddUsbDisk("sdb", "8:16", kVendor, {{"sdb1", "8:17"}});
+    sys.AddUsbDisk("sdc", "8:32", kVendor, {{"sdc1", "8:33"}});
+    sys.AddUsbDisk("sdd", "8:48", "Generic-\n", {{"sdd1", "8:49"}});  // a card reader
+    sys.AddMount("8:33", "/", "/media/user/A");
+    sys.AddMount("8:49", "/", "/media/user/CARD");
+    sys.AddMount("8:17", "/", "/media/user/B");
+    EXPECT_EQ(Names(sys.Scan()), (Names_{"/media/user/A", "/media/user/B"}));
+}
+
+TEST(FindLinuxDeviceDrives, AMountPointWithABlank) {
+    Sysfs sys;
+    sys.AddUsbDisk("sdb", "8:16", kVendor, {{"sdb1", "8:17"}});
+    sys.AddMount("8:17", "/", "/media/user/MY\\040ZORBIX");
+    const DeviceDriveList drives = sys.Scan();
+    ASSERT_EQ(drives.size(), 1u);
+    EXPECT_EQ(drives[0].name, "/media/user/MY ZORBIX");
+    EXPECT_EQ(drives[0].configFilePath, "/media/user/MY ZORBIX/config.cfg");
+}
+
+TEST(FindLinuxDeviceDrives, NothingToReadGivesNoDrives) {
+    TempDir dir;
+    EXPECT_TRUE(FindLinuxDeviceDrives(dir.file("no-sys"), dir.file("no-mountinfo")).empty());
+}
+
+TEST(DecodeMountInfoField, OctalEscapes) {
+    EXPECT_EQ(DecodeMountInfoField("/media/a\\040b"), "/media/a b");
+    EXPECT_EQ(DecodeMountInfoField("\\011tab\\012line\\134back"), "\ttab\nline\\back");
+    EXPECT_EQ(DecodeMountInfoField("/m/\\303\\251t\\303\\251"), "/m/\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(DecodeMountInfoField("/end\\04"), "/end\\04");  // cut short: kept as it stands
+    EXPECT_EQ(DecodeMountInfoField("/x\\08y"), "/x\\08y");    // 8 is no octal digit
+}
+
+}  // namespace

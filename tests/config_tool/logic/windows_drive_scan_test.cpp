@@ -1,0 +1,242 @@
+// The Windows drive scan, driven through a fake of the five storage operations
+// that serves STORAGE_DEVICE_DESCRIPTOR bytes laid out as Windows documents them.
+
+#include "logic/windows_drive_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Offsets in STORAGE_DEVICE_DESCRIPTOR (winioctl.h): Version 0, Size 4,
+// VendorIdOffset 12, BusType 28; texts follow the fixed part (36 bytes on).
+constexpr std::size_t kSize = 4;
+constexpr std::size_t kVendorIdOffset = 12;
+constexpr std::size_t kBusType = 28;
+constexpr std::uint32_t kBusUsb = 7;
+constexpr std::uint32_t kBusSata = 11;
+
+void Put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t Get32(const std::uint8_t* bytes, std::size_t at) {
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+// A descriptor as a device answers it: vendor text zero-terminated at offset 40.
+Bytes Descriptor(std::uint32_t bus, const std::string& vendor) {
+    Bytes bytes(120, 0);
+    Put32(bytes, 0, 40);
+    Put32(bytes, kSize, static_cast<std::uint32_t>(bytes.size()));
+    Put32(bytes, kBusType, bus);
+    if (!vendor.empty()) {
+        Put32(bytes, kVendorIdOffset, 40);
+        std::memcpy(&bytes[40], vendor.data(), vendor.size());
+    }
+    return bytes;
+}
+
+struct FakeDrive {
+    DriveKind kind = DriveKind::Removable;
+    Bytes descriptor;
+    bool opens = true;
+    int failingQuery = 0;  // 1 or 2: that query fails
+};
+
+struct QueryRecord {
+    char letter;
+    std::size_t size;
+    std::uint32_t sizeField;
+    bool zeroFilled;  // apart from the Size field
+};
+
+class FakeStorage : public StorageOperations {
+public:
+    std::map<char, FakeDrive> drives;
+    std::uint32_t extraMaskBits = 0;
+    std::vector<char> typeAsked;
+    std::vector<QueryRecord> queries;
+    int openVolumes = 0;
+
+    std::uint32_t LogicalDriveMask() override {
+        std::uint32_t mask = extraMaskBits;
+        for (const auto& d : drives) mask |= 1u << (d.first - 'A');
+        return mask;
+    }
+    DriveKind DriveTypeOf(char letter) override {
+        typeAsked.push_back(letter);
+        const auto it = drives.find(letter);
+        return it == drives.end() ? DriveKind::Other : it->second.kind;
+    }
+    bool OpenVolume(char letter, VolumeHandle& volume) override {
+        const auto it = drives.find(letter);
+        if (it == drives.end() || !it->second.opens) return false;
+        ++openVolumes;
+        volume = &it->second;
+        queriesOf_[&it->second] = 0;
+        letters_[&it->second] = letter;
+        return true;
+    }
+    bool QueryStorageDescriptor(VolumeHandle volume, std::uint8_t* buffer, std::size_t size) override {
+        FakeDrive& drive = *static_cast<FakeDrive*>(volume);
+        bool zero = true;
+        for (std::size_t i = 0; i < size; ++i)
+            if (buffer[i] != 0 && (i < kSize || i >= kSize + 4)) zero = false;
+        queries.push_back({letters_[volume], size, Get32(buffer, kSize), zero});
+        if (++queriesOf_[volume] == drive.failingQuery) return false;
+        std::memcpy(buffer, drive.descriptor.data(), std::min(size, drive.descriptor.size()));
+        return true;
+    }
+    void CloseVolume(VolumeHandle volume) override {
+        EXPECT_TRUE(queriesOf_.count(volume)) << "closed a volume that was never opened";
+        --openVolumes;
+    }
+
+private:
+    std::map<VolumeHandle, int> queriesOf_;
+    std::map<VolumeHandle, char> letters_;
+};
+
+FakeDrive Device(DriveKind kind = DriveKind::Removable) { return {kind, Descriptor(kBusUsb, "QLM")}; }
+
+TEST(FindDeviceDrives, NoRemovableDrivesGivesNothing) {
+    FakeStorage storage;
+    storage.drives['C'] = {DriveKind::Fixed, Descriptor(kBusSata, "ATA")};
+    storage.drives['D'] = {DriveKind::Other, Descriptor(kBusUsb, "QLM")};  // e.g. a network or CD drive
+    EXPECT_EQ(FindDeviceDrives(storage), "");
+    EXPECT_EQ(storage.openVolumes, 0);
+}
+
+TEST(FindDeviceDrives, OnlyUsbDrivesWhoseVendorIsExactlyQLM) {
+    struct Case {
+        const char* what;
+        Bytes descriptor;
+        bool device;
+    };
+    const Case cases[] = {
+        {"the device", Descriptor(kBusUsb, "QLM"), true},
+        {"another maker's stick", Descriptor(kBusUsb, "SanDisk"), false},
+        {"QLM padded with blanks", Descriptor(kBusUsb, "QLM     "), false},
+        {"QLM with more letters", Descriptor(kBusUsb, "QLMX"), false},
+        {"lower case", Descriptor(kBusUsb, "qlm"), false},
+        {"QLM on another bus", Descriptor(kBusSata, "QLM"), false},
+        {"no vendor text", Descriptor(kBusUsb, ""), false},
+    };
+    for (const Case& c : cases) {
+        FakeStorage storage;
+        storage.drives['E'] = {DriveKind::Removable, c.descriptor};
+        EXPECT_EQ(FindDeviceDrives(storage), c.device ? "E" : "") << c.what;
+        EXPECT_EQ(storage.openVolumes, 0) << c.what;
+    }
+}
+
+TEST(FindDeviceDrives, TwoDevicesAndACardReaderGiveTheDevicesInDriveOrder) {
+    FakeStorage storage;
+    storage.drives['C'] = {DriveKind::Fixed, Descriptor(kBusSata, "ATA")};
+    storage.drives['E'] = Device();
+    storage.drives['F'] = {DriveKind::Removable, Descriptor(kBusUsb, "Generic-")};
+    storage.drives['H'] = Device();
+    EXPECT_EQ(FindDeviceDrives(storage), "EH");
+    EXPECT_EQ(storage.openVolumes, 0);
+}
+
+TEST(FindDeviceDrives, AsksFirstForTheBusThenForTheTextsInZeroFilledBuffers) {
+    FakeStorage storage;
+    storage.drives['E'] = Device();
+    storage.drives['F'] = {DriveKind::Removable, Descriptor(kBusSata, "QLM")};
+    FindDeviceDrives(storage);
+    ASSERT_EQ(storage.queries.size(), 3u);
+    EXPECT_EQ(storage.queries[0].letter, 'E');
+    EXPECT_EQ(storage.queries[0].size, 551u);
+    EXPECT_EQ(storage.queries[0].sizeField, 551u);
+    EXPECT_TRUE(storage.queries[0].zeroFilled);
+    EXPECT_EQ(storage.queries[1].letter, 'E');
+    EXPECT_EQ(storage.queries[1].size, 10000u);
+    EXPECT_EQ(storage.queries[1].sizeField, 10000u);
+    EXPECT_TRUE(storage.queries[1].zeroFilled);
+    EXPECT_EQ(storage.queries[2].letter, 'F');  // not USB: no second query
+    EXPECT_EQ(storage.queries[2].size, 551u);
+}
+
+TEST(FindDeviceDrives, VolumesThatCannotBeAskedAreSkippedSilently) {
+    FakeStorage storage;
+    storage.drives['E'] = Device();
+    storage.drives['E'].opens = false;
+    storage.drives['F'] = Device();
+    storage.drives['F'].failingQuery = 1;
+    storage.drives['G'] = Device();
+    storage.drives['G'].failingQuery = 2;
+    storage.drives['H'] = Device();
+    EXPECT_EQ(FindDeviceDrives(storage), "H");
+    EXPECT_EQ(storage.openVolumes, 0);  // every opened volume was closed again
+}
+
+TEST(FindDeviceDrives, VendorOffsetZeroOrBeyondTheBufferNeverMatches) {
+    // Offset 0 would point at the Version field, here made to read "QLM".
+    Bytes atZero = Descriptor(kBusUsb, "");
+    atZero[0] = 'Q';
+    atZero[1] = 'L';
+    atZero[2] = 'M';
+    atZero[3] = 0;
+    Bytes beyond = Descriptor(kBusUsb, "QLM");
+    Put32(beyond, kVendorIdOffset, 10000);
+    Bytes farBeyond = Descriptor(kBusUsb, "QLM");
+    Put32(farBeyond, kVendorIdOffset, 0xFFFFFFF0u);
+
+    FakeStorage storage;
+    storage.drives['E'] = {DriveKind::Removable, atZero};
+    storage.drives['F'] = {DriveKind::Removable, beyond};
+    storage.drives['G'] = {DriveKind::Removable, farBeyond};
+    EXPECT_EQ(FindDeviceDrives(storage), "");
+}
+
+TEST(FindDeviceDrives, ADeviceReportedAsFixedIsFound) {
+    FakeStorage storage;
+    storage.drives['C'] = {DriveKind::Fixed, Descriptor(kBusSata, "ATA")};
+    storage.drives['D'] = {DriveKind::Fixed, Descriptor(kBusUsb, "Seagate")};  // an external USB disk
+    storage.drives['G'] = Device(DriveKind::Fixed);
+    EXPECT_EQ(FindDeviceDrives(storage), "G");
+}
+
+TEST(FindDeviceDrives, OnlyTheTwentySixLettersAreVisited) {
+    FakeStorage storage;
+    storage.drives['Z'] = Device();
+    storage.extraMaskBits = 1u << 26 | 1u << 31;
+    EXPECT_EQ(FindDeviceDrives(storage), "Z");
+    EXPECT_EQ(storage.typeAsked, std::vector<char>{'Z'});
+}
+
+TEST(DriveLetterFromMask, CountsTheZeroBitsBelowTheSetBit) {
+    EXPECT_EQ(DriveLetterFromMask(1u << 0), 'A');
+    EXPECT_EQ(DriveLetterFromMask(1u << 1), 'B');
+    EXPECT_EQ(DriveLetterFromMask(1u << 4), 'E');
+    EXPECT_EQ(DriveLetterFromMask(1u << 25), 'Z');
+    EXPECT_EQ(DriveLetterFromMask(1u << 31), 'A' + 26);  // counting stops at 26
+}
+
+TEST(DeviceDriveLetters, UpperCaseWithoutAAndB) {
+    EXPECT_EQ(DeviceDriveLetters(""), "");
+    EXPECT_EQ(DeviceDriveLetters("EH"), "EH");
+    EXPECT_EQ(DeviceDriveLetters("BE"), "E");   // a device Windows put on B:
+    EXPECT_EQ(DeviceDriveLetters("AB"), "");
+    EXPECT_EQ(DeviceDriveLetters("abeg"), "EG");
+    EXPECT_EQ(DeviceDriveLetters("BaAbE"), "E");
+}
+
+TEST(FindDeviceDrives, ADeviceOnBIsDroppedByTheLetterRules) {
+    FakeStorage storage;
+    storage.drives['B'] = Device();
+    storage.drives['E'] = Device();
+    EXPECT_EQ(FindDeviceDrives(storage), "BE");
+    EXPECT_EQ(DeviceDriveLetters(FindDeviceDrives(storage)), "E");
+}
+
+}  // namespace
