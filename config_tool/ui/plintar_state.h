@@ -2,6 +2,7 @@
 // The values the configuration tool keeps for its whole run. One object per
 // process (ProcessState()); tests make their own and hand it to the window.
 
+#include "logic/device_config_record.h"
 #include "logic/device_drives.h"
 #include "logic/download_settings.h"
 
@@ -18,6 +19,9 @@ struct PlintarState {
     std::function<DeviceDriveList()> findDeviceDrives;
     // Ends the process at once with the given status (exit() by default).
     std::function<void(int)> exitProcess;
+    // Reads the PC's local date and time for a device record (ReadLocalClock
+    // when empty).
+    std::function<LocalClock()> readClock;
 
     PlintarState();
 };

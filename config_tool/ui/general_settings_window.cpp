@@ -1,0 +1,276 @@
+// The settings dialog: its creation steps and the layout of its controls.
+// What the controls do is in general_settings_behaviour.cpp.
+
+#include "general_settings_window.h"
+
+#include "control_width.h"
+#include "typed_length_limit.h"
+
+#include "logic/download_settings.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/datectrl.h>
+#include <wx/intl.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(GeneralSettingsWindow, wxDialog);
+
+GeneralSettingsWindow::GeneralSettingsWindow() : m_state(&ProcessState()) { Init(); }
+
+GeneralSettingsWindow::GeneralSettingsWindow(wxWindow* parent, wxWindowID id, const wxString& caption,
+                                             const wxPoint& pos, const wxSize& size, long style,
+                                             PlintarState& state)
+    : m_state(&state) {
+    Create(parent, id, caption, pos, size, style);
+    WaitForDevice();
+}
+
+bool GeneralSettingsWindow::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                                   const wxSize& size, long style) {
+    Init();
+    // Skipped command events reach wxDialog's own handling, and no further.
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
+    CreateControls();
+    // The fitted size becomes the dialog's size and minimum size.
+    if (GetSizer()) GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
+    ShowSettings();
+    return true;
+}
+
+void GeneralSettingsWindow::Init() {
+    m_allCheck = nullptr;
+    m_overviewCheck = nullptr;
+    m_activitiesCheck = nullptr;
+    m_eventsCheck = nullptr;
+    m_speedCheck = nullptr;
+    m_technicalCheck = nullptr;
+    m_cardCheck = nullptr;
+    m_rangeBox = nullptr;
+    m_fromLastRadio = nullptr;
+    m_periodRadio = nullptr;
+    m_fromDate = nullptr;
+    m_toDate = nullptr;
+    m_daysRadio = nullptr;
+    m_daysSpin = nullptr;
+    m_allActivitiesRadio = nullptr;
+    m_cardNameText = nullptr;
+    m_vehicleNameText = nullptr;
+    m_countryChoice = nullptr;
+    m_extensionChoice = nullptr;
+}
+
+namespace {
+
+// One row of the "Download from VU" box: a check box alone in a row sizer.
+wxCheckBox* AddCheckRow(wxWindow* parent, wxSizer* box, wxWindowID id, const wxString& label, long style,
+                        int leftRightBorder) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    box->Add(row, 0, wxEXPAND | wxALL, 5);
+    auto* check = new wxCheckBox(parent, id, label, wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator,
+                                 "check");
+    row->Add(check, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, leftRightBorder);
+    check->SetValue(true);
+    return check;
+}
+
+// A vertical block of the range box: a radio button, under it its inputs.
+wxBoxSizer* AddRangeBlock(wxSizer* rangeBox) {
+    auto* block = new wxBoxSizer(wxVERTICAL);
+    rangeBox->Add(block, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    return block;
+}
+
+wxRadioButton* AddRangeRadio(wxWindow* parent, wxSizer* block, wxWindowID id, const wxString& label,
+                             const wxString& tooltip) {
+    auto* radio = new wxRadioButton(parent, id, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                                    "radioButton");
+    radio->SetValue(false);
+    radio->SetToolTip(tooltip);
+    block->Add(radio, 0, wxEXPAND | wxRIGHT, 5);
+    return radio;
+}
+
+// A right-aligned row "label: input" inside a range block's input column.
+wxBoxSizer* AddInputRow(wxWindow* parent, wxSizer* column, const wxString& label) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    column->Add(row, 1, wxALIGN_RIGHT | wxLEFT | wxRIGHT, 5);
+    auto* text = new wxStaticText(parent, wxID_STATIC, label, wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT,
+                                  "staticText");
+    row->Add(text, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    return row;
+}
+
+wxDatePickerCtrl* AddDateRow(wxWindow* parent, wxSizer* column, const wxString& label, wxWindowID id) {
+    wxBoxSizer* row = AddInputRow(parent, column, label);
+    auto* picker = new wxDatePickerCtrl(parent, id, wxInvalidDateTime, wxDefaultPosition, wxSize(85, -1),
+                                        wxDP_DROPDOWN | wxDP_ALLOWNONE, wxDefaultValidator, "datectrl");
+    // Created without a date the GTK picker shows today: clear it explicitly.
+    picker->SetValue(wxInvalidDateTime);
+    WidenToBestWidth(picker);
+    row->Add(picker, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    picker->Disable();
+    return picker;
+}
+
+wxTextCtrl* AddTemplateField(wxWindow* parent, wxSizer* column, const wxString& label, wxWindowID id,
+                             const wxString& initial) {
+    column->Add(new wxStaticText(parent, wxID_STATIC, label, wxDefaultPosition, wxDefaultSize, 0, "staticText"),
+                0, wxLEFT | wxRIGHT | wxTOP, 5);
+    auto* text = new wxTextCtrl(parent, id, initial, wxDefaultPosition, wxSize(200, -1), 0, wxDefaultValidator,
+                                "text");
+    LimitTypedLength(text, NAME_TEMPLATE_MAX);
+    column->Add(text, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    return text;
+}
+
+wxButton* NewButton(wxWindow* parent, wxWindowID id, const wxString& label) {
+    return new wxButton(parent, id, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+}
+
+}  // namespace
+
+void GeneralSettingsWindow::CreateControls() {
+    auto* mainSizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(mainSizer);
+
+    auto* notebook = new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, wxBK_TOP, "notebook");
+
+    // First page: what to download, and which activity days.
+    auto* downloadPage = new wxPanel(notebook, ID_DOWNLOAD_PAGE, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                                     "panel");
+    auto* downloadSizer = new wxBoxSizer(wxHORIZONTAL);
+    downloadPage->SetSizer(downloadSizer);
+
+    auto* vuBox = new wxStaticBox(downloadPage, wxID_ANY, _("Download from VU"), wxDefaultPosition, wxDefaultSize,
+                                  0, "groupBox");
+    auto* vuSizer = new wxStaticBoxSizer(vuBox, wxVERTICAL);
+    downloadSizer->Add(vuSizer, 1, wxEXPAND | wxALL, 5);
+
+    m_allCheck = AddCheckRow(downloadPage, vuSizer, ID_ALL_CHECK, _("All"), wxCHK_3STATE, 5);
+    // The larger left border sets the item boxes in under "All".
+    m_overviewCheck = AddCheckRow(downloadPage, vuSizer, ID_OVERVIEW_CHECK, _("Overview data"), 0, 20);
+    m_overviewCheck->Disable();  // for good: overview data is always fetched
+    m_activitiesCheck = AddCheckRow(downloadPage, vuSizer, ID_ACTIVITIES_CHECK, _("Activities"), 0, 20);
+    m_eventsCheck = AddCheckRow(downloadPage, vuSizer, ID_EVENTS_CHECK, _("Events and faults"), 0, 20);
+    m_speedCheck = AddCheckRow(downloadPage, vuSizer, ID_SPEED_CHECK, _("Detailed speed"), 0, 20);
+    m_technicalCheck = AddCheckRow(downloadPage, vuSizer, ID_TECHNICAL_CHECK, _("Technical data"), 0, 20);
+    m_cardCheck = AddCheckRow(downloadPage, vuSizer, ID_CARD_CHECK, _("Card download"), 0, 20);
+    vuSizer->Add(5, 5, 2, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+
+    m_rangeBox = new wxStaticBox(downloadPage, wxID_ANY, _("Activities to download"), wxDefaultPosition,
+                                 wxDefaultSize, 0, "groupBox");
+    auto* rangeSizer = new wxStaticBoxSizer(m_rangeBox, wxVERTICAL);
+    downloadSizer->Add(rangeSizer, 1, wxEXPAND | wxALL, 5);
+
+    m_fromLastRadio = new wxRadioButton(downloadPage, ID_FROM_LAST_RADIO, _("From last download"), wxDefaultPosition,
+                                        wxDefaultSize, 0, wxDefaultValidator, "radioButton");
+    m_fromLastRadio->SetValue(true);
+    m_fromLastRadio->SetToolTip(_("Downloads activities from VU from the last download date recorded"));
+    rangeSizer->Add(m_fromLastRadio, 0, wxEXPAND | wxALL, 5);
+
+    wxBoxSizer* periodBlock = AddRangeBlock(rangeSizer);
+    m_periodRadio = AddRangeRadio(downloadPage, periodBlock, ID_PERIOD_RADIO, _("Download period"),
+                                  _("Download activities from certain period"));
+    auto* dateColumn = new wxBoxSizer(wxVERTICAL);
+    periodBlock->Add(dateColumn, 1, wxEXPAND | wxALL, 5);
+    m_fromDate = AddDateRow(downloadPage, dateColumn, _("From:"), ID_FROM_DATE);
+    m_toDate = AddDateRow(downloadPage, dateColumn, _("To:"), ID_TO_DATE);
+
+    wxBoxSizer* daysBlock = AddRangeBlock(rangeSizer);
+    m_daysRadio = AddRangeRadio(downloadPage, daysBlock, ID_DAYS_RADIO, _("Download number of days"),
+                                _("Download activitiesfor certain number of days"));
+    auto* daysColumn = new wxBoxSizer(wxVERTICAL);
+    daysBlock->Add(daysColumn, 1, wxEXPAND | wxALL, 5);
+    wxBoxSizer* daysRow = AddInputRow(downloadPage, daysColumn, _("Days:"));
+    m_daysSpin = new wxSpinCtrl(downloadPage, ID_DAYS_SPIN, "7", wxDefaultPosition, wxSize(65, -1), wxSP_ARROW_KEYS,
+                                1, 250, 7, "wxSpinCtrl");
+    WidenToBestWidth(m_daysSpin);
+    daysRow->Add(m_daysSpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+
+    wxBoxSizer* allBlock = AddRangeBlock(rangeSizer);
+    m_allActivitiesRadio = AddRangeRadio(downloadPage, allBlock, ID_ALL_ACTIVITIES_RADIO, _("All"),
+                                         _("Download all activities from VU"));
+    rangeSizer->Add(5, 5, 1, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+
+    notebook->AddPage(downloadPage, _("Quenta/Digital tachograph settings"));
+
+    // Second page: how the device names its files.
+    auto* namingPage = new wxPanel(notebook, ID_NAMING_PAGE, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                                   "panel");
+    auto* namingSizer = new wxBoxSizer(wxVERTICAL);
+    namingPage->SetSizer(namingSizer);
+
+    auto* namingRow = new wxBoxSizer(wxHORIZONTAL);
+    namingSizer->Add(namingRow, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    auto* templateColumn = new wxBoxSizer(wxVERTICAL);
+    namingRow->Add(templateColumn, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_cardNameText = AddTemplateField(namingPage, templateColumn, _("File naming format for card:"),
+                                      ID_CARD_NAME_TEXT, _("cn_f_s_dr.DDD"));
+    m_vehicleNameText = AddTemplateField(namingPage, templateColumn, _("File naming format for vehicle:"),
+                                         ID_VEHICLE_NAME_TEXT, _("cr_dt.DDD"));
+
+    auto* letterKey = new wxStaticText(namingPage, wxID_STATIC,
+                                       _("t - time of download\nd - date of download\nc - country code\n"
+                                         "v - vehicle identification number\nr - vehicle registration number\n"
+                                         "f - firstname of cardowner\ns - surname of cardowner\n"
+                                         "n - number of card\ni - index of card"),
+                                       wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    namingRow->Add(letterKey, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+
+    const wxString countries[] = {_("Custom"), _("France"), _("Spain")};
+    m_countryChoice = new wxChoice(namingPage, ID_COUNTRY_CHOICE, wxDefaultPosition, wxDefaultSize,
+                                   WXSIZEOF(countries), countries, 0, wxDefaultValidator, "choice");
+    m_countryChoice->SetStringSelection(_("Custom"));
+    namingRow->Add(m_countryChoice, 0, wxALL, 5);
+
+    auto* extensionRow = new wxBoxSizer(wxHORIZONTAL);
+    namingSizer->Add(extensionRow, 0, wxALL, 5);
+    extensionRow->Add(new wxStaticText(namingPage, wxID_STATIC, _("File extension format:"), wxDefaultPosition,
+                                       wxDefaultSize, 0, "staticText"),
+                      0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    const wxString extensions[] = {_("DDD"), _("ESM"), _("A1B"), _("DTC"), _("DTG")};
+    m_extensionChoice = new wxChoice(namingPage, ID_EXTENSION_CHOICE, wxDefaultPosition, wxDefaultSize,
+                                     WXSIZEOF(extensions), extensions, 0, wxDefaultValidator, "choice");
+    m_extensionChoice->SetStringSelection(_("DDD"));
+    extensionRow->Add(m_extensionChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+
+    notebook->AddPage(namingPage, _("File naming"));
+
+    // Below the notebook: a gap, a line and the buttons.
+    mainSizer->Add(notebook, 1, wxEXPAND | wxALL, 5);
+    mainSizer->Add(new wxBoxSizer(wxHORIZONTAL), 0, wxEXPAND | wxALL, 5);
+    mainSizer->Add(new wxStaticLine(this, wxID_STATIC, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL,
+                                    "staticLine"),
+                   0, wxEXPAND | wxALL, 5);
+
+    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    mainSizer->Add(buttonRow, 0, wxEXPAND | wxALL, 5);
+    buttonRow->Add(NewButton(this, ID_ABOUT_BUTTON, _("About")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    buttonRow->Add(NewButton(this, ID_DEFAULT_BUTTON, _("Default")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    buttonRow->Add(5, 5, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    auto* stdButtons = new wxStdDialogButtonSizer;
+    buttonRow->Add(stdButtons, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    wxButton* save = NewButton(this, wxID_OK, _("&Save"));
+    save->SetDefault();
+    stdButtons->AddButton(save);
+    stdButtons->AddButton(NewButton(this, wxID_CANCEL, _("&Cancel")));
+    stdButtons->Realize();
+
+    PlintarState& state = State();
+    LoadSettings(state.settings, state.systemLanguage,
+                 state.settingsReadName.empty() ? SettingsFileReadName() : state.settingsReadName);
+    m_cardNameText->SetValue(state.settings.fileNameC);
+    m_vehicleNameText->SetValue(state.settings.fileNameV);
+}

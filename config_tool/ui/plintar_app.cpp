@@ -1,0 +1,39 @@
+#include "plintar_app.h"
+
+#include "general_settings_window.h"
+#include "plintar_startup.h"
+#include "plintar_state.h"
+
+#include <wx/intl.h>
+#include <wx/log.h>
+
+namespace {
+// The process-wide locale: constructed before the application starts and
+// alive for the whole run (the dialog's texts are looked up through it).
+wxLocale g_locale;
+}  // namespace
+
+wxIMPLEMENT_CLASS(PlintarApp, wxApp);
+
+wxBEGIN_EVENT_TABLE(PlintarApp, wxApp)
+wxEND_EVENT_TABLE()
+
+bool PlintarApp::OnInit() {
+    PlintarState& state = ProcessState();
+    RegisterImageHandlers();
+    state.systemLanguage = DetectSystemLanguage();
+    if (!SetUpLanguage(g_locale, state.systemLanguage)) {
+        // Shown now, in the error box, before the program ends windowless.
+        wxLog::FlushActive();
+        return false;
+    }
+
+    GeneralSettingsWindow* window = CreateSettingsWindow(state);
+    // Whatever ended the dialog (Save, Cancel, the close box) has already
+    // taken effect: its result is not needed.
+    window->ShowModal();
+    window->Destroy();
+    return false;
+}
+
+int PlintarApp::OnExit() { return wxApp::OnExit(); }

@@ -1,0 +1,47 @@
+#include "plintar_startup.h"
+
+#include "general_settings_window.h"
+
+#include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include <exception>
+
+namespace {
+const char* const LOCALE_ERROR = "Locale not supported by the system!";
+}
+
+void RegisterImageHandlers() {
+    wxImage::AddHandler(new wxXPMHandler);
+    wxImage::AddHandler(new wxPNGHandler);
+    wxImage::AddHandler(new wxJPEGHandler);
+    wxImage::AddHandler(new wxGIFHandler);
+}
+
+int DetectSystemLanguage() { return wxLocale::GetSystemLanguage(); }
+
+bool SetUpLanguage(wxLocale& locale, int language) {
+    try {
+        // The toolkit asserts on an unknown language instead of failing, and
+        // a known one whose locale is not installed only fails after adding
+        // its own warning: both are refused here before Init is called.
+        if (language == wxLANGUAGE_UNKNOWN || language == wxLANGUAGE_DEFAULT || !wxLocale::IsAvailable(language) ||
+            !locale.Init(language, 0)) {
+            wxLogError(LOCALE_ERROR);
+            return false;
+        }
+        wxLocale::AddCatalogLookupPathPrefix("./lng/");
+        // No catalogue for the language is no error: the texts stay English.
+        locale.AddCatalog("vkr", static_cast<wxLanguage>(language), "utf-8");
+    } catch (...) {
+        // Start-up goes on after an exception; texts may stay untranslated.
+        wxLogError(LOCALE_ERROR);
+    }
+    return true;
+}
+
+GeneralSettingsWindow* CreateSettingsWindow(PlintarState& state) {
+    return new GeneralSettingsWindow(nullptr, ID_GENERALSETTINGSWINDOW, _("Vaskor Configuration Utility"),
+                                     wxDefaultPosition, wxSize(350, 350), wxDEFAULT_DIALOG_STYLE, state);
+}

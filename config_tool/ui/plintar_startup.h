@@ -1,0 +1,26 @@
+#pragma once
+// The steps of the configuration tool's start-up, each on its own so that
+// tests can run them with a language and a state of their own.
+
+#include "plintar_state.h"
+
+class GeneralSettingsWindow;
+class wxLocale;
+
+// The XPM, PNG, JPEG and GIF image handlers, in that order.
+void RegisterImageHandlers();
+
+// The user's language as a wxLanguage value; wxLANGUAGE_UNKNOWN when the
+// system's locale matches none the toolkit knows (or is not installed).
+int DetectSystemLanguage();
+
+// Initialises `locale` with `language` and loads the "vkr" catalogue from
+// "./lng/". Returns false, with "Locale not supported by the system!" in the
+// error log, when the system cannot use the language; the caller must then
+// stop.
+bool SetUpLanguage(wxLocale& locale, int language);
+
+// The settings dialog as start-up creates it (id 10060, 350 x 350, default
+// dialog style). The construction reads config.ini and waits for a device,
+// which may end the process through state.exitProcess.
+GeneralSettingsWindow* CreateSettingsWindow(PlintarState& state);

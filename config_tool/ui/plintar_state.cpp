@@ -1,0 +1,12 @@
+#include "plintar_state.h"
+
+#include "platform/device_discovery.h"
+
+#include <cstdlib>
+
+PlintarState::PlintarState() : findDeviceDrives(RefreshDeviceDrives), exitProcess([](int status) { std::exit(status); }) {}
+
+PlintarState& ProcessState() {
+    static PlintarState state;
+    return state;
+}

@@ -1,0 +1,61 @@
+// The naming templates: at most 16 typed characters, while a longer template
+// put in by the program is shown whole.
+
+#include "plintar_window_fixture.h"
+
+#include <wx/uiaction.h>
+
+namespace {
+const char* const k20 = "abcdefghijklmnopqrst";
+const char* const k15 = "abcdefghijklmno";
+}  // namespace
+
+TEST_F(PlintarWindowTest, LongTemplatesFromConfigIniAreShownWhole) {
+    WriteIni(std::string("fileNameC=") + k20 + "\nfileNameV=" + k20 + "XY\n");
+    GeneralSettingsWindow& w = Open();
+    EXPECT_EQ(w.m_cardNameText->GetValue(), k20);
+    EXPECT_EQ(w.m_vehicleNameText->GetValue(), wxString(k20) + "XY");
+}
+
+// Real key presses on the shown dialog, through the display server.
+TEST_F(PlintarWindowTest, TypingStopsAtSixteenCharacters) {
+    WriteIni(std::string("fileNameC=") + k15 + "\nfileNameV=" + k20 + "\n");
+    GeneralSettingsWindow& w = Open();
+    wxString card, cardAfterBackspace, vehicle, vehicleAfterReplace;
+
+    ShowModalAndDo(&w, recorder_, [&] {
+        Notebook()->SetSelection(1);
+        wxUIActionSimulator keys;
+
+        w.m_cardNameText->SetFocus();
+        w.m_cardNameText->SetInsertionPointEnd();
+        PumpEvents(100);
+        keys.Text("xyz");  // the 16th goes in, the 17th and 18th do not
+        PumpEvents(100);
+        card = w.m_cardNameText->GetValue();
+        keys.Char(WXK_BACK);
+        keys.Text("Q");  // room again for one
+        PumpEvents(100);
+        cardAfterBackspace = w.m_cardNameText->GetValue();
+
+        // A program-set 20-character text takes no more typing, but a
+        // selection can be replaced.
+        w.m_vehicleNameText->SetFocus();
+        w.m_vehicleNameText->SetInsertionPointEnd();
+        PumpEvents(100);
+        keys.Text("z");
+        PumpEvents(100);
+        vehicle = w.m_vehicleNameText->GetValue();
+        w.m_vehicleNameText->SetSelection(0, 10);
+        keys.Text("Z");
+        PumpEvents(100);
+        vehicleAfterReplace = w.m_vehicleNameText->GetValue();
+
+        w.EndModal(wxID_CANCEL);
+    });
+
+    EXPECT_EQ(card, wxString(k15) + "x");
+    EXPECT_EQ(cardAfterBackspace, wxString(k15) + "Q");
+    EXPECT_EQ(vehicle, k20);
+    EXPECT_EQ(vehicleAfterReplace, wxString("Z") + (k20 + 10));
+}
