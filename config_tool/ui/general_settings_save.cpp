@@ -1,0 +1,103 @@
+// The Save button: the controls become the settings, config.ini is
+// rewritten, and every device drive found at start-up gets its config.cfg.
+
+#include "general_settings_window.h"
+#include "save_control_values.h"
+
+#include "logic/device_config_record.h"
+#include "platform/device_config_file.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/datectrl.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+std::optional<CalendarDate> DateOf(const wxDatePickerCtrl* picker) {
+    const wxDateTime value = picker->GetValue();
+    if (!value.IsValid()) return std::nullopt;
+    // The picker holds local midnight of the day shown: take that day.
+    return CalendarDate{value.GetYear(), static_cast<int>(value.GetMonth()) + 1, value.GetDay()};
+}
+
+SaveControlValues ReadControls(const GeneralSettingsWindow& window) {
+    SaveControlValues values;
+    values.Overview = window.m_overviewCheck->GetValue();
+    values.Technical = window.m_technicalCheck->GetValue();
+    values.EventsAndFaults = window.m_eventsCheck->GetValue();
+    values.DetailedSpeed = window.m_speedCheck->GetValue();
+    values.Activities = window.m_activitiesCheck->GetValue();
+    values.CardDownload = window.m_cardCheck->GetValue();
+
+    if (window.m_fromLastRadio->GetValue())
+        values.checkedMode = FromLastDownload;
+    else if (window.m_periodRadio->GetValue())
+        values.checkedMode = DownloadPeriod;
+    else if (window.m_daysRadio->GetValue())
+        values.checkedMode = NumberOfDays;
+    else if (window.m_allActivitiesRadio->GetValue())
+        values.checkedMode = AllActivities;
+
+    values.from = DateOf(window.m_fromDate);
+    values.to = DateOf(window.m_toDate);
+    values.days = window.m_daysSpin->GetValue();
+    values.extensionIndex = window.m_extensionChoice->GetSelection();
+    values.cardTemplate = window.m_cardNameText->GetValue();
+    values.vehicleTemplate = window.m_vehicleNameText->GetValue();
+    return values;
+}
+
+void ConfirmDeviceUpdated() {
+    wxMessageBox(wxString::Format("%s\n%s\n%s", _("Zorbix updated succesfully!"),
+                                  _("Please remove then reinsert the Zorbix!"), _("Press OK when done.")),
+                 _("Vaskor Config TOOL"), wxOK | wxICON_EXCLAMATION);
+}
+
+}  // namespace
+
+void GeneralSettingsWindow::OnSave(wxCommandEvent& event) {
+    PlintarState& state = State();
+    const SaveControlValues values = ReadControls(*this);
+
+    // A refused save leaves the click unskipped, so the dialog stays open.
+    if (!TakeControlValues(values, state.settings)) {
+        wxMessageBox(_("Invalid start and end date for download period.\nPlease Review your settings!"));
+        return;
+    }
+    // Checked before anything is written: a template the device's field
+    // cannot hold must not reach config.ini or the device cut or altered.
+    const wxString refusal = NameTemplateRefusal(values.cardTemplate, values.vehicleTemplate);
+    if (!refusal.empty()) {
+        wxMessageBox(refusal, wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+        return;
+    }
+
+    const wxString settingsPath =
+        state.settingsWritePath.empty() ? SettingsFileWritePath() : state.settingsWritePath;
+    if (!WriteSettingsFile(state.settings, settingsPath)) {
+        // Shown now rather than at the next idle time, before the device
+        // confirmations; the device files are still written.
+        wxLog::FlushActive();
+    }
+
+    const RecordInputs inputs = MakeRecordInputs(state.settings, values);
+    for (const DeviceDrive& drive : state.deviceDrives) {
+        // Each record carries its own clock reading.
+        const LocalClock clock = state.readClock ? state.readClock() : ReadLocalClock();
+        const DeviceConfigRecord record = BuildDeviceConfigRecord(inputs, clock);
+        if (WriteDeviceConfigFile(drive.configFilePath, record)) {
+            ConfirmDeviceUpdated();
+        } else {
+            // The failure is in the error log; show it before the next drive.
+            wxLog::FlushActive();
+        }
+    }
+
+    event.Skip();  // the dialog's OK handling closes it with wxID_OK
+}

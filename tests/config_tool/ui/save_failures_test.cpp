@@ -1,0 +1,84 @@
+// Saving when a file cannot be written: the user learns of it through the
+// error log, no drive is confirmed that was not written, and the rest of the
+// save goes on. CI runs as root, so the failures come from the file system's
+// shape, not from permissions.
+
+#include "save_fixture.h"
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SaveFailureTest;
+
+struct FailureCase {
+    const char* name;
+    // Breaks something; `beforeOpen` ones before the window reads config.ini.
+    std::function<void(SaveFailureTest&)> breakIt;
+    bool beforeOpen;
+    // The error the user is shown (the toolkit's file layer words it).
+    std::function<wxString(SaveFailureTest&)> error;
+    bool eWritten;  // drive E (the first) gets its record
+};
+
+class SaveFailureTest : public SaveFixture, public testing::WithParamInterface<FailureCase> {
+public:
+    std::string ConfigOnE() const { return driveE_ + "/config.cfg"; }
+    std::string WorkFile(const std::string& name) const { return work_.file(name); }
+    void RemoveE() { fs::remove_all(driveE_); }
+};
+
+wxString Path(const std::string& path) { return wxString::FromUTF8(path); }
+
+const FailureCase kFailureCases[] = {
+    // The device was pulled out after start-up: its folder is gone.
+    {"DriveRemoved", [](SaveFailureTest& f) { f.RemoveE(); }, false,
+     [](SaveFailureTest& f) { return "can't open file '" + Path(f.ConfigOnE()) + "' (error 2: No such file or directory)"; },
+     false},
+    // A full medium: the file opens, but its bytes never reach the medium.
+    {"FullMedium",
+     [](SaveFailureTest& f) { fs::create_symlink("/dev/full", f.ConfigOnE()); }, false,
+     [](SaveFailureTest& f) { return "failed to flush the file '" + Path(f.ConfigOnE()) + "' (error 28: No space left on device)"; },
+     false},
+    // config.ini cannot be written; the devices still are.
+    {"ConfigIniIsAFolder", [](SaveFailureTest& f) { MakeDirs(f.WorkFile("config.ini")); }, true,
+     [](SaveFailureTest& f) { return "can't open file '" + Path(f.WorkFile("config.ini")) + "' (error 21: Is a directory)"; },
+     true},
+};
+
+TEST_P(SaveFailureTest, ReportsTheFailureConfirmsOnlyWhatWasWrittenAndGoesOn) {
+    const FailureCase& c = GetParam();
+    if (c.beforeOpen) c.breakIt(*this);
+    LogCapture log;
+    Open();
+    if (!c.beforeOpen) c.breakIt(*this);
+    log.clear();
+
+    EXPECT_EQ(ClickSave(), wxID_OK);
+
+    const auto errors = log.errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], c.error(*this));
+
+    const auto card = Bytes("cn_f_s_dt.DDD");
+    const auto vehicle = Bytes("cr_dt.DDD");
+    if (c.eWritten) {
+        EXPECT_EQ(RecordOn(driveE_),
+                  ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x32, 0x29, 0x0C, 0x17, 0x06, 0x0A}, 0,
+                                 card, vehicle));
+    }
+    EXPECT_EQ(RecordOn(driveG_),
+              ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x07, 0x2A, 0x0C, 0x17, 0x06, 0x0A}, 0,
+                             card, vehicle));
+
+    const auto boxes = recorder_.messageBoxes();
+    EXPECT_EQ(boxes.size(), c.eWritten ? 2u : 1u);
+    for (const auto& box : boxes) EXPECT_EQ(box.message, kConfirmText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, SaveFailureTest, testing::ValuesIn(kFailureCases),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

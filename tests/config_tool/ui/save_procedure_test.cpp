@@ -1,0 +1,265 @@
+// The Save button through the real dialog: what reaches config.ini and each
+// device's config.cfg, in which order, and what the user is told.
+
+#include "save_fixture.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/datectrl.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+
+#include <sstream>
+
+namespace {
+
+using SaveTest = SaveFixture;
+
+std::vector<std::string> IniLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string IniValue(const std::string& text, const std::string& key) {
+    for (const auto& line : IniLines(text))
+        if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+    return "<missing>";
+}
+
+const std::vector<std::string> kDefaultIni = {
+    "[VUDownload]",     "Overview=1",         "Technical=1",      "EventsAndFaults=1",
+    "DetailedSpeed=1",  "CardDownload=0",     "Activities=1",     "ActivitiesFormLast=2",
+    "ActivitiesStart=", "ActivitiesEnd=90",   "FileType=0",       "fileNameC=cn_f_s_dt.DDD",
+    "fileNameV=cr_dt.DDD",
+};
+
+// The defaults, saved unchanged on 2010-06-23 at 12:41:50 and, for the second
+// device, 17 seconds later: the worked example of the record layout.
+TEST_F(SaveTest, DefaultsGoToConfigIniThenToEachDeviceWithItsOwnClock) {
+    Open();
+    struct Seen {
+        std::vector<std::string> ini;
+        bool onE, onG;
+    };
+    std::vector<Seen> atConfirmation;
+    recorder_.SetInspector([&](wxDialog* dialog) {
+        if (dynamic_cast<wxMessageDialogBase*>(dialog))
+            atConfirmation.push_back({IniLines(IniText()), RecordExists(driveE_), RecordExists(driveG_)});
+        return wxID_NONE;
+    });
+
+    EXPECT_EQ(ClickSave(), wxID_OK);
+
+    const auto card = Bytes("cn_f_s_dt.DDD");
+    const auto vehicle = Bytes("cr_dt.DDD");
+    EXPECT_EQ(RecordOn(driveE_),
+              ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x32, 0x29, 0x0C, 0x17, 0x06, 0x0A}, 0,
+                             card, vehicle));
+    EXPECT_EQ(RecordOn(driveG_),
+              ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x07, 0x2A, 0x0C, 0x17, 0x06, 0x0A}, 0,
+                             card, vehicle));
+    EXPECT_EQ(clockReads_, 2u);
+    EXPECT_EQ(IniLines(IniText()), kDefaultIni);
+
+    const auto boxes = recorder_.messageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.message, kConfirmText);
+        EXPECT_EQ(box.caption, kConfirmCaption);
+        EXPECT_EQ(box.style, kConfirmStyle);
+    }
+    // config.ini is complete before the first device is written, and the
+    // second device is written only after the first one was confirmed.
+    ASSERT_EQ(atConfirmation.size(), 2u);
+    EXPECT_EQ(atConfirmation[0].ini, kDefaultIni);
+    EXPECT_TRUE(atConfirmation[0].onE);
+    EXPECT_FALSE(atConfirmation[0].onG);
+    EXPECT_TRUE(atConfirmation[1].onG);
+}
+
+// ---- Which activity days: the texts in config.ini and bytes 0-8 of the record.
+
+struct RangeCase {
+    const char* name;
+    std::string ini;                                 // lines after [VUDownload]
+    std::function<void(GeneralSettingsWindow&)> act;  // what the user does before Save
+    std::string mode, start, end;                    // ActivitiesFormLast, ActivitiesStart, ActivitiesEnd
+    std::vector<std::uint8_t> head;                  // bytes 0-8 of the record
+};
+
+void ChoosePeriod(GeneralSettingsWindow& w, const wxDateTime& from, const wxDateTime& to) {
+    ClickRadioButton(w.m_periodRadio);
+    w.m_fromDate->SetValue(from);
+    w.m_toDate->SetValue(to);
+}
+
+const wxDateTime kJune1(1, wxDateTime::Jun, 2010);
+const wxDateTime kJune30(30, wxDateTime::Jun, 2010);
+
+const RangeCase kRangeCases[] = {
+    {"FromLastDownload", "", [](GeneralSettingsWindow& w) { ClickRadioButton(w.m_fromLastRadio); },
+     "0", "", "", {0x3E, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+    {"PeriodBothDates", "", [](GeneralSettingsWindow& w) { ChoosePeriod(w, kJune1, kJune30); },
+     "1", "2010-06-01", "2010-06-30", {0x3E, 0x4C, 0x04, 0x4D, 0x80, 0x4C, 0x2A, 0x89, 0x00}},
+    {"PeriodOnlyTo", "", [](GeneralSettingsWindow& w) { ChoosePeriod(w, wxInvalidDateTime, kJune30); },
+     "1", "", "2010-06-30", {0x3E, 0, 0, 0, 0, 0x4C, 0x2A, 0x89, 0x00}},
+    {"PeriodOnlyFrom", "", [](GeneralSettingsWindow& w) { ChoosePeriod(w, kJune1, wxInvalidDateTime); },
+     "1", "2010-06-01", "", {0x3E, 0x4C, 0x04, 0x4D, 0x80, 0xFF, 0xFF, 0xFF, 0xFF}},
+    {"NumberOfDays250", "ActivitiesFormLast=0\n",
+     [](GeneralSettingsWindow& w) {
+         ClickRadioButton(w.m_daysRadio);
+         w.m_daysSpin->SetValue(250);
+     },
+     "2", "", "250", {0x3E, 0, 0, 0, 0, 0, 0, 0, 0xFA}},
+    // The loaded texts stay as they were, whatever they hold.
+    {"AllActivitiesKeepsLoadedTexts", "ActivitiesFormLast=3\nActivitiesStart=2010-06-01\nActivitiesEnd=17\n", {},
+     "3", "2010-06-01", "17", {0x3E, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
+    {"AllActivitiesChosen", "ActivitiesFormLast=1\nActivitiesStart=2009-01-01\nActivitiesEnd=2009-02-01\n",
+     [](GeneralSettingsWindow& w) { ClickRadioButton(w.m_allActivitiesRadio); },
+     "3", "2009-01-01", "2009-02-01", {0x3E, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
+    // Activities off: no range on the device, none in config.ini, the mode kept.
+    {"ActivitiesSwitchedOff", "ActivitiesFormLast=1\nActivitiesStart=2010-06-01\nActivitiesEnd=2010-06-30\n",
+     [](GeneralSettingsWindow& w) { ClickCheckBox(w.m_activitiesCheck); },
+     "1", "", "", {0x2E, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {"ActivitiesOffUnknownModeKept", "Activities=0\nActivitiesFormLast=7\nActivitiesEnd=12\n", {},
+     "7", "", "", {0x2E, 0, 0, 0, 0, 0, 0, 0, 0}},
+    // One flag each: card bit 0, speed bit 1, technical bit 2.
+    {"CardDownloadAlone",
+     "Overview=0\nTechnical=0\nEventsAndFaults=0\nDetailedSpeed=0\nCardDownload=1\nActivities=0\nActivitiesFormLast=2\n",
+     {}, "2", "", "", {0x01, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {"SpeedAndTechnical",
+     "Overview=0\nTechnical=1\nEventsAndFaults=0\nDetailedSpeed=1\nCardDownload=0\nActivities=0\nActivitiesFormLast=2\n",
+     {}, "2", "", "", {0x06, 0, 0, 0, 0, 0, 0, 0, 0}},
+};
+
+class SaveRangeTest : public SaveFixture, public testing::WithParamInterface<RangeCase> {};
+
+TEST_P(SaveRangeTest, StoresTheRangeInConfigIniAndOnTheDevice) {
+    const RangeCase& c = GetParam();
+    WriteIni(c.ini);
+    Open();
+
+    EXPECT_EQ(ClickSave(c.act), wxID_OK);
+
+    const std::string ini = IniText();
+    EXPECT_EQ(IniValue(ini, "ActivitiesFormLast"), c.mode);
+    EXPECT_EQ(IniValue(ini, "ActivitiesStart"), c.start);
+    EXPECT_EQ(IniValue(ini, "ActivitiesEnd"), c.end);
+    for (const std::string& drive : {driveE_, driveG_}) {
+        const auto record = RecordOn(drive);
+        ASSERT_EQ(record.size(), 80u) << drive;
+        EXPECT_EQ(std::vector<std::uint8_t>(record.begin(), record.begin() + 9), c.head) << drive;
+    }
+    EXPECT_EQ(recorder_.messageBoxes().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, SaveRangeTest, testing::ValuesIn(kRangeCases),
+                         [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
+// ---- Templates and extension as the user leaves them.
+
+TEST_F(SaveTest, TemplatesAndExtensionReachTheDeviceAsShown) {
+    Open();
+    // 16 characters with one outside ASCII (é, one byte in ISO-8859-1), and an
+    // empty vehicle template.
+    const wxString card = wxString::FromUTF8("Ann\xC3\xA9" "e_cn_dt.DDD1");
+    ASSERT_EQ(card.length(), 16u);
+
+    EXPECT_EQ(ClickSave([&](GeneralSettingsWindow& w) {
+                  w.m_cardNameText->ChangeValue(card);
+                  w.m_vehicleNameText->ChangeValue("");
+                  w.m_extensionChoice->SetSelection(4);
+              }),
+              wxID_OK);
+
+    const auto record = RecordOn(driveE_);
+    ASSERT_EQ(record.size(), 80u);
+    EXPECT_EQ(record, ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x32, 0x29, 0x0C, 0x17, 0x06, 0x0A},
+                                     4, Bytes("Ann\xE9" "e_cn_dt.DDD1"), {}));
+    const std::string ini = IniText();
+    EXPECT_EQ(IniValue(ini, "fileNameC"), "Ann\xC3\xA9" "e_cn_dt.DDD1");  // UTF-8 in config.ini
+    EXPECT_EQ(IniValue(ini, "fileNameV"), "");
+    EXPECT_EQ(IniValue(ini, "FileType"), "4");
+}
+
+// ---- Refusals: nothing written, the dialog stays open.
+
+TEST_F(SaveTest, PeriodWithoutDatesIsRefusedAndTheDialogStaysOpen) {
+    const std::string ini = "[VUDownload]\nActivities=1\nActivitiesFormLast=1\n";
+    WriteTextFile(work_.file("config.ini"), ini);
+    Open();
+
+    EXPECT_EQ(ClickSave(), wxID_CANCEL);
+
+    EXPECT_TRUE(stillOpen_);
+    const auto boxes = recorder_.messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, "Invalid start and end date for download period.\nPlease Review your settings!");
+    EXPECT_EQ(boxes[0].caption, "Message");
+    EXPECT_EQ(boxes[0].style, kRefusalStyle);
+    EXPECT_EQ(IniText(), ini);
+    EXPECT_FALSE(RecordExists(driveE_));
+    EXPECT_FALSE(RecordExists(driveG_));
+    EXPECT_EQ(clockReads_, 0u);
+
+    // Once a date is given the next Save goes through.
+    recorder_.clear();
+    EXPECT_EQ(ClickSave([](GeneralSettingsWindow& w) { w.m_toDate->SetValue(kJune30); }), wxID_OK);
+    EXPECT_EQ(IniValue(IniText(), "ActivitiesEnd"), "2010-06-30");
+    EXPECT_EQ(RecordOn(driveE_).size(), 80u);
+    EXPECT_EQ(recorder_.messageBoxes().size(), 2u);
+}
+
+struct TemplateCase {
+    const char* name;
+    std::string ini;      // the templates as a hand-edited config.ini holds them (UTF-8)
+    std::string message;  // the refusal the user is shown (UTF-8)
+};
+
+const TemplateCase kTemplateCases[] = {
+    {"CardTwentyCharacters", "fileNameC=cn_f_s_dt_v_r_i1.DDD\n",
+     "The file naming format for card is longer than 16 characters:\ncn_f_s_dt_v_r_i1.DDD\nPlease shorten it."},
+    {"VehicleSeventeenCharacters", "fileNameV=cr_dt_v_i_n_1.DDD\n",
+     "The file naming format for vehicle is longer than 16 characters:\ncr_dt_v_i_n_1.DDD\nPlease shorten it."},
+    {"CardOutsideLatin1", "fileNameC=cn_\xE2\x82\xAC_dt.DDD\n",
+     "The file naming format for card contains characters the Zorbix cannot store:\ncn_\xE2\x82\xAC_dt.DDD\nPlease "
+     "change it."},
+    {"VehicleOutsideLatin1", "fileNameV=cr_\xCE\xA9.DDD\n",
+     "The file naming format for vehicle contains characters the Zorbix cannot store:\ncr_\xCE\xA9.DDD\nPlease change "
+     "it."},
+};
+
+class SaveTemplateRefusalTest : public SaveFixture, public testing::WithParamInterface<TemplateCase> {};
+
+// A template the device's 16-byte field cannot hold unchanged (loaded from a
+// hand-edited config.ini and saved as it is) must never reach the device cut
+// or altered: the save is refused before anything is written.
+TEST_P(SaveTemplateRefusalTest, RefusesBeforeWritingAnything) {
+    const TemplateCase& c = GetParam();
+    const std::string ini = "[VUDownload]\n" + c.ini;
+    WriteTextFile(work_.file("config.ini"), ini);
+    Open();
+
+    EXPECT_EQ(ClickSave(), wxID_CANCEL);
+
+    EXPECT_TRUE(stillOpen_);
+    const auto boxes = recorder_.messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, wxString::FromUTF8(c.message));
+    EXPECT_EQ(boxes[0].caption, "Message");
+    EXPECT_EQ(boxes[0].style, kRefusalStyle);
+    EXPECT_EQ(IniText(), ini);
+    EXPECT_FALSE(RecordExists(driveE_));
+    EXPECT_FALSE(RecordExists(driveG_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, SaveTemplateRefusalTest, testing::ValuesIn(kTemplateCases),
+                         [](const testing::TestParamInfo<TemplateCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
