@@ -1,0 +1,41 @@
+#pragma once
+// What the update needs from its surroundings: connections to the device, the
+// progress window and message boxes. The dialogs provide the real ones; tests
+// stand in their own, so that the sequence runs without a display.
+
+#include "platform/mpusb_link.h"
+
+#include <wx/string.h>
+
+#include <memory>
+
+enum class UpdateGauge { Erase, Program, Verify };
+
+// The progress window of one update; it closes when this object is destroyed.
+class UpdateProgress {
+public:
+    virtual ~UpdateProgress() = default;
+    virtual void SetGauge(UpdateGauge gauge, int value) = 0;
+    // Invalidates the whole window, background included.
+    virtual void RefreshWindow() = 0;
+    // Lets the screen catch up: pending events are handled while the user
+    // cannot reach the other windows.
+    virtual void Yield() = 0;
+};
+
+class UpdateEnvironment {
+public:
+    virtual ~UpdateEnvironment() = default;
+    // A new connection, not yet opened. Binding the USB library may show its
+    // own messages; Open() fails when the binding did.
+    virtual std::unique_ptr<MpusbLink> MakeConnector() = 0;
+    // Creates the progress window and shows it, modeless.
+    virtual std::unique_ptr<UpdateProgress> ShowProgress() = 0;
+    // Information box (OK button, information icon).
+    virtual void ShowInformation(const wxString& message, const wxString& caption) = 0;
+    // Error box (OK button, error icon).
+    virtual void ShowError(const wxString& message, const wxString& caption) = 0;
+};
+
+// Range of each progress gauge; a gauge set to it is full.
+constexpr int GAUGE_RANGE = 32768;

@@ -1,0 +1,52 @@
+#include "update_program.h"
+
+#include "update_command.h"
+#include "update_eeprom_file.h"
+#include "update_run.h"
+
+#include <wx/intl.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t BACKUP_ANSWER_SIZE = 22;  // the longest answer: ReadEeprom's 21 bytes
+constexpr std::uint32_t BACKUP_IDENTIFY_ANSWER = 0;
+
+// Reads the whole EEPROM into `eeprom`, 16 bytes per command. False at the
+// first command that does not bring its full answer.
+bool ReadEeprom(MpusbLink& link, std::vector<std::uint8_t>& answer, EepromImage& eeprom) {
+    for (std::size_t address = 0; address < EEPROM_SIZE; address += EEPROM_BLOCK) {
+        if (SendCommand(link, MakeReadEeprom(static_cast<std::uint8_t>(address)), answer.data()) != SR_EXACT)
+            return false;
+        std::copy_n(answer.begin() + BOOT_HEADER_SIZE, EEPROM_BLOCK, eeprom.begin() + address);
+    }
+    return true;
+}
+
+}  // namespace
+
+void ProgramFirmware(const wxString& firmwarePath, UpdateEnvironment& environment, UpdateData& data) {
+    if (firmwarePath.empty()) {
+        environment.ShowInformation(_("No file to update Zorbix or Quenta!"), _("Message"));
+        return;
+    }
+
+    // This connection only saves the EEPROM; the update opens its own.
+    std::unique_ptr<MpusbLink> connector = environment.MakeConnector();
+    if (!connector->Open()) return;  // the connector has told the user why
+
+    std::vector<std::uint8_t> answer(BACKUP_ANSWER_SIZE);
+    SendCommand(*connector, MakeIdentify(BACKUP_IDENTIFY_ANSWER), answer.data());  // result not needed
+
+    if (!ReadEeprom(*connector, answer, data.eepromBackup)) {
+        environment.ShowInformation(_("Please connect device first!"), _("Message"));
+        return;
+    }
+    // A copy that cannot be written does not stop the update.
+    SaveEepromBackup(EEPROM_BACKUP_FILE_NAME, data.eepromBackup);
+
+    connector->ClosePipes();
+    RunUpdate(firmwarePath, environment, data);
+}

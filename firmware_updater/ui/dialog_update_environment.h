@@ -1,0 +1,23 @@
+#pragma once
+// The update's surroundings as the program shows them: connectors to the USB
+// library, the progress dialog, and message boxes without a parent window.
+
+#include "logic/update_data.h"
+#include "logic/update_environment.h"
+
+#include <wx/string.h>
+
+class DialogUpdateEnvironment : public UpdateEnvironment {
+public:
+    std::unique_ptr<MpusbLink> MakeConnector() override;
+    std::unique_ptr<UpdateProgress> ShowProgress() override;
+    void ShowInformation(const wxString& message, const wxString& caption) override;
+    void ShowError(const wxString& message, const wxString& caption) override;
+};
+
+// The program's one set of update values, kept for the whole run.
+UpdateData& ProcessUpdateData();
+
+// The library every connector binds. Empty (the default) means the platform's
+// "mpusbapi" through the system's library search; tests name another file.
+void SetMpusbLibraryName(const wxString& name);

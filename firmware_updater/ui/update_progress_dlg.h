@@ -1,0 +1,49 @@
+#pragma once
+// The window that shows how far an update has got: three boxed gauges,
+// "Erase", "Program" and "Verify". It has no behaviour of its own; the update
+// sets its gauges and closes it.
+
+#include "logic/update_environment.h"
+
+#include <wx/dialog.h>
+
+class wxGauge;
+
+#define ID_UPDATEPROGRESSDLG 10108
+#define ID_ERASE_GAUGE 10109
+#define ID_PROGRAM_GAUGE 10111
+#define ID_VERIFY_GAUGE 10112
+
+#define SYMBOL_UPDATEPROGRESSDLG_STYLE (wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER)
+#define SYMBOL_UPDATEPROGRESSDLG_TITLE _("Update Zorbix/Quenta program")
+#define SYMBOL_UPDATEPROGRESSDLG_IDNAME ID_UPDATEPROGRESSDLG
+#define SYMBOL_UPDATEPROGRESSDLG_SIZE wxSize(400, 300)
+#define SYMBOL_UPDATEPROGRESSDLG_POSITION wxDefaultPosition
+
+class UpdateProgressDlg : public wxDialog {
+    wxDECLARE_DYNAMIC_CLASS(UpdateProgressDlg);
+    wxDECLARE_EVENT_TABLE();
+
+public:
+    UpdateProgressDlg();
+    UpdateProgressDlg(wxWindow* parent, wxWindowID id = SYMBOL_UPDATEPROGRESSDLG_IDNAME,
+                      const wxString& caption = SYMBOL_UPDATEPROGRESSDLG_TITLE,
+                      const wxPoint& pos = SYMBOL_UPDATEPROGRESSDLG_POSITION,
+                      const wxSize& size = SYMBOL_UPDATEPROGRESSDLG_SIZE,
+                      long style = SYMBOL_UPDATEPROGRESSDLG_STYLE);
+    ~UpdateProgressDlg() override;
+
+    bool Create(wxWindow* parent, wxWindowID id = SYMBOL_UPDATEPROGRESSDLG_IDNAME,
+                const wxString& caption = SYMBOL_UPDATEPROGRESSDLG_TITLE,
+                const wxPoint& pos = SYMBOL_UPDATEPROGRESSDLG_POSITION,
+                const wxSize& size = SYMBOL_UPDATEPROGRESSDLG_SIZE, long style = SYMBOL_UPDATEPROGRESSDLG_STYLE);
+    void Init();
+    void CreateControls();
+
+    wxGauge* m_eraseGauge;
+    wxGauge* m_programGauge;
+    wxGauge* m_verifyGauge;
+
+private:
+    wxGauge* AddGaugeBox(wxSizer* mainSizer, const wxString& label, wxWindowID gaugeId);
+};

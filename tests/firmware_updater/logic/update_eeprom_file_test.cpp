@@ -1,0 +1,78 @@
+// "eeprom.dat": written whole, or the previous copy stays.
+
+#include "logic/update_eeprom_file.h"
+
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+namespace {
+
+EepromImage Pattern(std::uint8_t seed) {
+    EepromImage eeprom;
+    for (std::size_t i = 0; i < eeprom.size(); ++i) eeprom[i] = static_cast<std::uint8_t>(seed + i * 3);
+    return eeprom;
+}
+
+std::vector<std::uint8_t> Bytes(const EepromImage& eeprom) { return {eeprom.begin(), eeprom.end()}; }
+
+// Files may grow to `bytes` only while this lives: a write beyond fails (EFBIG).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(EepromBackupFileTest, WritesTheRawBytesAndReplacesAnOlderCopy) {
+    TempDir dir;
+    const std::string path = dir.file("eeprom.dat");
+    WriteBinaryFile(path, std::vector<std::uint8_t>(1000, 0x11));
+
+    ASSERT_TRUE(SaveEepromBackup(wxString::FromUTF8(path), Pattern(5)));
+    EXPECT_EQ(ReadBinaryFile(path), Bytes(Pattern(5)));
+    EXPECT_FALSE(FileExists(path + ".new"));
+}
+
+TEST(EepromBackupFileTest, WriteFailingHalfWayKeepsThePreviousCopy) {
+    TempDir dir;
+    const std::string path = dir.file("eeprom.dat");
+    WriteBinaryFile(path, Bytes(Pattern(1)));
+
+    bool saved;
+    {
+        FileSizeLimit limit(100);
+        saved = SaveEepromBackup(wxString::FromUTF8(path), Pattern(9));
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadBinaryFile(path), Bytes(Pattern(1)));
+    EXPECT_FALSE(FileExists(path + ".new")) << "the partial file is removed";
+}
+
+TEST(EepromBackupFileTest, FolderInTheWayIsAFailureAndStaysAsItWas) {
+    TempDir dir;
+    const std::string path = dir.file("eeprom.dat");
+    MakeDirs(path + "/inside");
+
+    EXPECT_FALSE(SaveEepromBackup(wxString::FromUTF8(path), Pattern(2)));
+    EXPECT_TRUE(FileExists(path + "/inside"));
+    EXPECT_FALSE(FileExists(path + ".new"));
+}
+
+}  // namespace

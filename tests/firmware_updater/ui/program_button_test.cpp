@@ -1,0 +1,284 @@
+// "Program..." in the main window against the simulated device: the whole
+// update and every way it can fail, as the user sees it.
+
+#include "sim_update_fixture.h"
+
+#include "ui/update_progress_dlg.h"
+
+#include <wx/gauge.h>
+
+namespace {
+
+// The styles the boxes end up with: wxMessageBox adds the information icon to
+// wxOK | wxCENTRE, and the message dialog adds the OK button to wxICON_ERROR.
+constexpr long INFORMATION_STYLE = wxOK | wxCENTRE | wxICON_INFORMATION;
+constexpr long ERROR_STYLE = wxOK | wxICON_ERROR;
+
+using ProgramButtonTest = SimUpdateTest;
+
+std::vector<wxString> Boxes(std::initializer_list<const char*> boxes) {
+    std::vector<wxString> out;
+    for (const char* b : boxes) out.push_back(wxString::FromUTF8(b));
+    return out;
+}
+
+TEST_F(ProgramButtonTest, UpdatesTheDeviceAndKeepsItsEeprom) {
+    // A record in the bootloader area is in the file but must not reach the device.
+    WriteTextFile(dir_.file("with-boot.hex"), MakeFirmwareHex(true));
+    const auto withBoot = ObjcopyImage(dir_.file("with-boot.hex"), dir_.file("with-boot.bin"));
+    ASSERT_EQ(withBoot.size(), 0x8000u - 0x0100u);
+    ASSERT_EQ(std::vector<std::uint8_t>(withBoot.begin() + 0x0600, withBoot.end()), expectedImage_);
+    ChooseFirmware(dir_.file("with-boot.hex"));
+
+    PressProgram();
+
+    EXPECT_TRUE(recorder_.dialogs().empty()) << "a successful update shows no message";
+    const auto program = DeviceProgram();
+    ASSERT_EQ(program.size(), 0x8000u);
+    EXPECT_TRUE(std::vector<std::uint8_t>(program.begin() + 0x0700, program.end()) == expectedImage_)
+        << "device program memory differs from objcopy's image";
+    EXPECT_TRUE(std::vector<std::uint8_t>(program.begin(), program.begin() + 0x0700) ==
+                std::vector<std::uint8_t>(initialState_.begin(), initialState_.begin() + 0x0700))
+        << "the bootloader area changed";
+    EXPECT_EQ(ReadBinaryFile(EepromPath()), InitialEeprom());
+    EXPECT_EQ(wxWindow::FindWindowById(ID_UPDATEPROGRESSDLG), nullptr) << "the progress dialog is gone";
+
+    // The log ends with the last read-back: its answer, then the pipes close.
+    const auto log = SimLog();
+    EXPECT_EQ(CountPrefix(log, "Write erase "), 484u);
+    EXPECT_EQ(CountPrefix(log, "Write write "), 646u);
+    EXPECT_EQ(CountPrefix(log, "Write read "), 646u);
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[log.size() - 4], "Write read 0x7FF0 53");
+    EXPECT_EQ(log[log.size() - 3], "Read 53");
+    EXPECT_EQ(log[log.size() - 2], "Close");
+    EXPECT_EQ(log[log.size() - 1], "Close");
+}
+
+TEST_F(ProgramButtonTest, WindowIsUsableForASecondUpdate) {
+    ChooseFirmware(FirmwarePath());
+    int pressed = 0;
+    PressProgram(2, [&]() {
+        // Between the two updates the device goes back to its old content.
+        if (pressed++ == 1) WriteBinaryFile(StatePath(), initialState_);
+    });
+
+    EXPECT_TRUE(recorder_.dialogs().empty());
+    EXPECT_EQ(window_->m_filePicker->GetPath(), wxString::FromUTF8(FirmwarePath())) << "the picker keeps its path";
+    EXPECT_TRUE(DeviceProgramRange() == expectedImage_);
+    EXPECT_EQ(CountPrefix(SimLog(), "Write write "), 2u * 646u);
+}
+
+TEST_F(ProgramButtonTest, NoFileChosenLoadsNoLibrary) {
+    PressProgram();
+
+    ASSERT_EQ(Messages(), Boxes({"Message|No file to update Zorbix or Quenta!"}));
+    EXPECT_EQ(recorder_.messageBoxes()[0].style, INFORMATION_STYLE);
+    EXPECT_FALSE(FileExists(LogPath())) << "the simulated device was called";
+    EXPECT_FALSE(FileExists(EepromPath()));
+}
+
+// Rows of the failure table that stop before anything is erased.
+struct StopBeforeUpdate {
+    const char* name;
+    const char* variable;
+    const char* value;
+    const char* message;
+};
+
+class ProgramButtonStopTest : public SimUpdateTest, public testing::WithParamInterface<StopBeforeUpdate> {};
+
+TEST_P(ProgramButtonStopTest, ShowsWhyAndLeavesDeviceAndBackupAlone) {
+    const StopBeforeUpdate& row = GetParam();
+    ScopedEnv condition(row.variable, row.value);
+    const std::vector<std::uint8_t> oldCopy(256, 0x42);
+    WriteBinaryFile(EepromPath(), oldCopy);
+    ChooseFirmware(FirmwarePath());
+
+    PressProgram();
+
+    ASSERT_EQ(Messages(), Boxes({row.message}));
+    EXPECT_EQ(recorder_.messageBoxes()[0].style, INFORMATION_STYLE);
+    EXPECT_EQ(DeviceProgram(), InitialProgram());
+    EXPECT_EQ(ReadBinaryFile(EepromPath()), oldCopy) << "an existing eeprom.dat stays untouched";
+    EXPECT_EQ(CountPrefix(SimLog(), "Write erase "), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FailureTable, ProgramButtonStopTest,
+    testing::Values(
+        StopBeforeUpdate{"NoDevice", "MPUSB_SIM_DEVICES", "0", "Message|No devices connected."},
+        StopBeforeUpdate{"ReadPipeNotOpening", "MPUSB_SIM_FAIL_OPEN", "in", "Message|Failed to open data pipes."},
+        StopBeforeUpdate{"BothPipesNotOpening", "MPUSB_SIM_FAIL_OPEN", "both", "Message|Failed to open data pipes."},
+        StopBeforeUpdate{"EepromReadUnanswered", "MPUSB_SIM_FAULTS", "eeprom:3:none",
+                         "Message|Please connect device first!"},
+        StopBeforeUpdate{"LastEepromReadShort", "MPUSB_SIM_FAULTS", "eeprom:16:short",
+                         "Message|Please connect device first!"}),
+    [](const testing::TestParamInfo<StopBeforeUpdate>& info) { return info.param.name; });
+
+struct LibraryProblem {
+    const char* name;
+    const char* library;  // relative to the test library folder, or a file that does not exist
+    const char* message;
+};
+
+class ProgramButtonLibraryTest : public SimUpdateTest, public testing::WithParamInterface<LibraryProblem> {};
+
+TEST_P(ProgramButtonLibraryTest, ShowsTheBindingMessageAndStops) {
+    ScopedMpusbLibrary library(wxString(TEST_LIB_DIR) + "/" + GetParam().library);
+    ChooseFirmware(FirmwarePath());
+
+    PressProgram();
+
+    const auto messages = Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0], wxString::FromUTF8(GetParam().message));
+    EXPECT_FALSE(FileExists(LogPath())) << "the simulated device was called";
+    EXPECT_FALSE(FileExists(EepromPath()));
+    EXPECT_EQ(DeviceProgram(), InitialProgram());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FailureTable, ProgramButtonLibraryTest,
+    testing::Values(LibraryProblem{"LibraryMissing", "libno_such_library.so", "Message|Error loading mpusbapi.dll\n"},
+                    LibraryProblem{"EntryPointMissing", "libmpusb_missing_entry.so", "Message|GetProcAddress Error\n"}),
+    [](const testing::TestParamInfo<LibraryProblem>& info) { return info.param.name; });
+
+// Rows of the failure table that stop during the update.
+struct UpdateFailure {
+    const char* name;
+    const char* variable;
+    const char* value;
+    std::vector<const char*> messages;
+    std::size_t readBacks;  // "Write read" commands in the log
+};
+
+class ProgramButtonUpdateFailureTest : public SimUpdateTest, public testing::WithParamInterface<UpdateFailure> {};
+
+TEST_P(ProgramButtonUpdateFailureTest, ReportsWhileTheProgressDialogIsUp) {
+    const UpdateFailure& row = GetParam();
+    ScopedEnv condition(row.variable, row.value);
+    ChooseFirmware(FirmwarePath());
+    std::vector<bool> progressShown;
+    recorder_.SetInspector([&](wxDialog*) {
+        wxWindow* progress = wxWindow::FindWindowById(ID_UPDATEPROGRESSDLG);
+        progressShown.push_back(progress && progress->IsShown());
+        return wxID_NONE;
+    });
+
+    PressProgram();
+
+    std::vector<wxString> expected;
+    for (const char* m : row.messages) expected.push_back(wxString::FromUTF8(m));
+    ASSERT_EQ(Messages(), expected);
+    for (const auto& box : recorder_.messageBoxes()) EXPECT_EQ(box.style, ERROR_STYLE);
+    EXPECT_EQ(progressShown, std::vector<bool>(expected.size(), true));
+    EXPECT_EQ(wxWindow::FindWindowById(ID_UPDATEPROGRESSDLG), nullptr) << "the progress dialog is gone";
+    EXPECT_EQ(CountPrefix(SimLog(), "Write read "), row.readBacks);
+    EXPECT_EQ(ReadBinaryFile(EepromPath()), InitialEeprom()) << "the backup came before the update";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FailureTable, ProgramButtonUpdateFailureTest,
+    testing::Values(
+        UpdateFailure{"WriteUnanswered", "MPUSB_SIM_FAULTS", "write:3:none", {"Error|Error UPDATING! (2)"}, 0},
+        UpdateFailure{"WriteShort", "MPUSB_SIM_FAULTS", "write:646:short", {"Error|Error UPDATING! (2)"}, 0},
+        UpdateFailure{"ReadBackShort", "MPUSB_SIM_FAULTS", "read:2:short", {"Error|Error UPDATING! (3)"}, 2},
+        UpdateFailure{"ReadBackUnanswered", "MPUSB_SIM_FAULTS", "read:646:none", {"Error|Error UPDATING! (3)"}, 646},
+        UpdateFailure{"FirstByteDiffers", "MPUSB_SIM_CORRUPT_READ", "0x0700",
+                      {"Fatal error|Program verification failed at: 0x0700!", "Error|Update FAILED!"}, 646},
+        UpdateFailure{"LastByteDiffers", "MPUSB_SIM_CORRUPT_READ", "0x7FFF",
+                      {"Fatal error|Program verification failed at: 0x7FFF!", "Error|Update FAILED!"}, 646},
+        UpdateFailure{"WriteNotCarriedOut", "MPUSB_SIM_FAULTS", "write:5:skip",
+                      {"Fatal error|Program verification failed at: 0x07C0!", "Error|Update FAILED!"}, 646}),
+    [](const testing::TestParamInfo<UpdateFailure>& info) { return info.param.name; });
+
+TEST_F(ProgramButtonTest, DeviceGoneDuringTheWriteIsNotCalledAgain) {
+    ScopedEnv vanish("MPUSB_SIM_FAULTS", "write:100:vanish");
+    ChooseFirmware(FirmwarePath());
+
+    PressProgram();
+
+    EXPECT_EQ(Messages(), Boxes({"Error|Error UPDATING! (2)"}));
+    // After the failed write only the pipes are closed; no further command.
+    const auto log = SimLog();
+    std::size_t failedWrite = 0;
+    for (std::size_t i = 0; i < log.size(); ++i)
+        if (log[i].rfind("Write write ", 0) == 0) failedWrite = i;
+    for (std::size_t i = failedWrite + 1; i < log.size(); ++i)
+        EXPECT_TRUE(log[i] == "Close" || log[i].rfind("Read ", 0) == 0) << log[i];
+    EXPECT_EQ(CountPrefix(log, "Write write "), 100u);
+}
+
+TEST_F(ProgramButtonTest, UnopenableFirmwareFileIsNamedAndTheDeviceStaysUnchanged) {
+    const std::string vanishing = dir_.file("removed.hex");
+    WriteTextFile(vanishing, MakeFirmwareHex(false));
+    ChooseFirmware(vanishing);
+    std::remove(vanishing.c_str());  // gone between choosing and pressing "Program..."
+
+    PressProgram();
+
+    ASSERT_EQ(Messages(), std::vector<wxString>{"Error|Cannot open the firmware file:\n" + wxString::FromUTF8(vanishing)});
+    EXPECT_EQ(recorder_.messageBoxes()[0].style, ERROR_STYLE);
+    EXPECT_EQ(DeviceProgram(), InitialProgram());
+    EXPECT_EQ(CountPrefix(SimLog(), "Open "), 2u) << "only the backup's connection opened its pipes";
+}
+
+TEST_F(ProgramButtonTest, FileWithoutProgramDataIsRefusedBeforeErasing) {
+    const std::string bootOnly = dir_.file("boot-only.hex");
+    WriteTextFile(bootOnly, ":0406000001020304EC\n:020000040001F9\n:0407000001020304EB\n:00000001FF\n");
+    ChooseFirmware(bootOnly);
+
+    PressProgram();
+
+    ASSERT_EQ(Messages(), std::vector<wxString>{"Error|The firmware file holds no program data for addresses "
+                                                "0x0700-0x7FFF:\n" +
+                                                wxString::FromUTF8(bootOnly)});
+    EXPECT_EQ(DeviceProgram(), InitialProgram());
+    EXPECT_EQ(CountPrefix(SimLog(), "Write erase "), 0u);
+}
+
+TEST_F(ProgramButtonTest, EepromCopyThatCannotBeWrittenDoesNotStopTheUpdate) {
+    MakeDirs(EepromPath());  // a folder where the file should be
+    ChooseFirmware(FirmwarePath());
+
+    PressProgram();
+
+    EXPECT_TRUE(recorder_.dialogs().empty());
+    EXPECT_TRUE(DeviceProgramRange() == expectedImage_);
+}
+
+// Inside the first progress step: the main window cannot be used, the
+// progress dialog can (so that GTK paints its gauges), and its close box only
+// hides it while the update carries on.
+TEST_F(ProgramButtonTest, ProgressDialogDuringAStepAndItsCloseBox) {
+    ChooseFirmware(FirmwarePath());
+    bool ran = false, wasShown = false, hiddenByClose = false, programGaugeAtStart = false;
+    bool mainEnabled = true, progressEnabled = false;
+    PressProgram(1, [&]() {
+        window_->CallAfter([&]() {
+            auto* progress = wxDynamicCast(wxWindow::FindWindowById(ID_UPDATEPROGRESSDLG), UpdateProgressDlg);
+            if (!progress) return;
+            ran = true;
+            wasShown = progress->IsShown();
+            mainEnabled = window_->IsEnabled();
+            progressEnabled = progress->IsEnabled();
+            programGaugeAtStart = progress->m_programGauge->GetValue() == 1;
+            progress->Close();
+            hiddenByClose = !progress->IsShown();
+        });
+    });
+
+    ASSERT_TRUE(ran) << "no progress step handled pending events";
+    EXPECT_TRUE(wasShown);
+    EXPECT_FALSE(mainEnabled);
+    EXPECT_TRUE(progressEnabled);
+    EXPECT_TRUE(programGaugeAtStart);
+    EXPECT_TRUE(hiddenByClose);
+    EXPECT_TRUE(recorder_.dialogs().empty());
+    EXPECT_TRUE(DeviceProgramRange() == expectedImage_) << "the update carries on";
+    EXPECT_EQ(wxWindow::FindWindowById(ID_UPDATEPROGRESSDLG), nullptr);
+    EXPECT_TRUE(window_->IsEnabled()) << "the main window is usable again";
+}
+
+}  // namespace
