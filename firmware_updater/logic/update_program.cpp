@@ -14,9 +14,14 @@ namespace {
 constexpr std::size_t BACKUP_ANSWER_SIZE = 22;  // the longest answer: ReadEeprom's 21 bytes
 constexpr std::uint32_t BACKUP_IDENTIFY_ANSWER = 0;
 
-// Reads the whole EEPROM into `eeprom`, 16 bytes per command. False at the
-// first command that does not bring its full answer.
-bool ReadEeprom(MpusbLink& link, std::vector<std::uint8_t>& answer, EepromImage& eeprom) {
+// Identifies itself, then reads the whole EEPROM into `eeprom`, 16 bytes per
+// command. False at the first command that does not bring its full answer.
+// The answer buffer lives only as long as this: it is gone before the update
+// allocates its own.
+bool BackUpEeprom(MpusbLink& link, EepromImage& eeprom) {
+    std::vector<std::uint8_t> answer(BACKUP_ANSWER_SIZE);
+    SendCommand(link, MakeIdentify(BACKUP_IDENTIFY_ANSWER), answer.data());  // result not needed
+
     for (std::size_t address = 0; address < EEPROM_SIZE; address += EEPROM_BLOCK) {
         if (SendCommand(link, MakeReadEeprom(static_cast<std::uint8_t>(address)), answer.data()) != SR_EXACT)
             return false;
@@ -37,10 +42,7 @@ void ProgramFirmware(const wxString& firmwarePath, UpdateEnvironment& environmen
     std::unique_ptr<MpusbLink> connector = environment.MakeConnector();
     if (!connector->Open()) return;  // the connector has told the user why
 
-    std::vector<std::uint8_t> answer(BACKUP_ANSWER_SIZE);
-    SendCommand(*connector, MakeIdentify(BACKUP_IDENTIFY_ANSWER), answer.data());  // result not needed
-
-    if (!ReadEeprom(*connector, answer, data.eepromBackup)) {
+    if (!BackUpEeprom(*connector, data.eepromBackup)) {
         environment.ShowInformation(_("Please connect device first!"), _("Message"));
         return;
     }

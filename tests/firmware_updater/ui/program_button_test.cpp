@@ -130,9 +130,7 @@ TEST_P(ProgramButtonLibraryTest, ShowsTheBindingMessageAndStops) {
 
     PressProgram();
 
-    const auto messages = Messages();
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages[0], wxString::FromUTF8(GetParam().message));
+    EXPECT_EQ(Messages(), Boxes({GetParam().message})) << "one message, and nothing else shown";
     EXPECT_FALSE(FileExists(LogPath())) << "the simulated device was called";
     EXPECT_FALSE(FileExists(EepromPath()));
     EXPECT_EQ(DeviceProgram(), InitialProgram());
