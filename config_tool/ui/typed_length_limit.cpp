@@ -42,7 +42,9 @@ void LimitTypedLength(wxTextCtrl* control, int maxChars) {
             event.Skip();  // fits: the control pastes as usual
             return;
         }
-        // Only the part that fits goes in.
-        control->WriteText(pasted.Left(room > 0 ? static_cast<std::size_t>(room) : 0));
+        // Only the part that fits goes in; with no room at all nothing
+        // changes (writing an empty text would still delete the selection
+        // on some platforms).
+        if (room > 0) control->WriteText(pasted.Left(static_cast<std::size_t>(room)));
     });
 }

@@ -2,6 +2,8 @@
 
 #include "plintar_window_fixture.h"
 
+#include <wx/uiaction.h>
+
 namespace {
 
 std::vector<wxCheckBox*> Items(GeneralSettingsWindow& w) {
@@ -239,4 +241,57 @@ TEST_F(PlintarWindowTest, CountryPresetsReplaceBothTemplatesAndCustomDoesNotRest
         EXPECT_EQ(w.m_extensionChoice->GetSelection(), 1);  // "ESM" stays
     }
     EXPECT_FALSE(FileExists(driveFolder_ + "/config.cfg"));
+}
+
+// Real mouse clicks through the display server: the toolkit moves "All" out
+// of its third state and raises the events itself, as it does for the user.
+TEST_F(PlintarWindowTest, RealClicksOnAllItemsAndRangeButtons) {
+    GeneralSettingsWindow& w = Open();  // defaults: "All" in its third state
+    ASSERT_EQ(w.m_allCheck->Get3StateValue(), wxCHK_UNDETERMINED);
+    struct Seen {
+        wxCheckBoxState all;
+        bool activities, card, rangeEnabled, datesEnabled, spinEnabled;
+    };
+    std::vector<Seen> seen;
+
+    ShowModalAndDo(&w, recorder_, [&] {
+        wxUIActionSimulator mouse;
+        const auto click = [&](wxWindow* control) {
+            // Near the left edge: on the box itself, not on the label's far end.
+            const wxRect rect = control->GetScreenRect();
+            mouse.MouseMove(rect.x + 8, rect.y + rect.height / 2);
+            PumpEvents(50);
+            mouse.MouseClick();
+            PumpEvents(150);
+            seen.push_back({w.m_allCheck->Get3StateValue(), w.m_activitiesCheck->GetValue(), w.m_cardCheck->GetValue(),
+                            w.m_periodRadio->IsEnabled(), w.m_fromDate->IsEnabled(), w.m_daysSpin->IsEnabled()});
+        };
+        PumpEvents(200);
+        click(w.m_allCheck);         // third state -> unchecked: everything off
+        click(w.m_allCheck);         // unchecked -> checked: everything on
+        click(w.m_activitiesCheck);  // an item off: third state, range choice off
+        click(w.m_activitiesCheck);  // back on
+        click(w.m_periodRadio);      // the pickers instead of the spin control
+        w.EndModal(wxID_CANCEL);
+    });
+
+    ASSERT_EQ(seen.size(), 5u);
+    const Seen expected[] = {
+        {wxCHK_UNCHECKED, false, false, false, false, true},
+        {wxCHK_CHECKED, true, true, true, false, true},
+        {wxCHK_UNDETERMINED, false, true, false, false, true},
+        {wxCHK_CHECKED, true, true, true, false, true},
+        {wxCHK_CHECKED, true, true, true, true, false},
+    };
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].all, expected[i].all);
+        EXPECT_EQ(seen[i].activities, expected[i].activities);
+        EXPECT_EQ(seen[i].card, expected[i].card);
+        EXPECT_EQ(seen[i].rangeEnabled, expected[i].rangeEnabled);
+        EXPECT_EQ(seen[i].datesEnabled, expected[i].datesEnabled);
+        EXPECT_EQ(seen[i].spinEnabled, expected[i].spinEnabled);
+    }
+    EXPECT_TRUE(w.m_periodRadio->GetValue());
+    EXPECT_FALSE(w.m_daysRadio->GetValue());
 }

@@ -155,13 +155,32 @@ TEST_F(PlintarWindowTest, ZoneChildPickersShowTheStoredDays) {
     WriteIni("ActivitiesFormLast=1\nActivitiesStart=2010-02-30\nActivitiesEnd=1970-01-01\n");
     ExpectDate(Open().m_fromDate, Day{1970, 1, 1});
     ExpectDate(window_->m_toDate, Day{1970, 1, 1});
+    window_->Destroy();
+    window_ = nullptr;
+    PumpEvents(10);
+
+    // Saved unchanged, the days come back as they were loaded, in config.ini
+    // and on the device; 2010-10-17 began without a midnight where summer
+    // time started at 00:00 (Brazil that year).
+    WriteIni("ActivitiesFormLast=1\nActivitiesStart=2010-10-17\nActivitiesEnd=2010-06-30\n");
+    GeneralSettingsWindow& w = Open();
+    ExpectDate(w.m_fromDate, Day{2010, 10, 17});
+    const int result = ShowModalAndDo(&w, recorder_, [this] { ClickButton(Button(wxID_OK)); });
+    EXPECT_EQ(result, wxID_OK);
+    const std::string ini = ReadTextFile(work_.file("config.ini"));
+    EXPECT_NE(ini.find("ActivitiesStart=2010-10-17\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("ActivitiesEnd=2010-06-30\r\n"), std::string::npos) << ini;
+    const std::vector<std::uint8_t> record = ReadBinaryFile(driveFolder_ + "/config.cfg");
+    ASSERT_EQ(record.size(), 80u);
+    EXPECT_EQ(std::vector<std::uint8_t>(record.begin() + 1, record.begin() + 9),
+              (std::vector<std::uint8_t>{0x4C, 0xBA, 0x3C, 0x80, 0x4C, 0x2A, 0x89, 0x00}));
 }
 
 TEST(StoredDatesInEveryZone, PickersShowTheStoredDays) {
     if (std::getenv("PLINTAR_ZONE_CHILD")) GTEST_SKIP();
     const std::string self = wxStandardPaths::Get().GetExecutablePath().utf8_string();
     for (const char* zone : {"UTC0", "LINT-14", "SST11", "NPT-5:45", "PST8PDT,M3.2.0,M11.1.0",
-                             "CET-1CEST,M3.5.0,M10.5.0/3"}) {
+                             "CET-1CEST,M3.5.0,M10.5.0/3", "BRT3BRST,M10.3.0/0,M2.3.0/0"}) {
         const std::string command = std::string("PLINTAR_ZONE_CHILD=1 TZ='") + zone +
                                     "' '" + self + "' --gtest_filter=PlintarWindowTest.ZoneChild* >zone.log 2>&1";
         TempDir dir;

@@ -3,6 +3,7 @@
 
 #include "plintar_window_fixture.h"
 
+#include <wx/clipbrd.h>
 #include <wx/uiaction.h>
 
 namespace {
@@ -58,4 +59,41 @@ TEST_F(PlintarWindowTest, TypingStopsAtSixteenCharacters) {
     EXPECT_EQ(cardAfterBackspace, wxString(k15) + "Q");
     EXPECT_EQ(vehicle, k20);
     EXPECT_EQ(vehicleAfterReplace, wxString("Z") + (k20 + 10));
+}
+
+// Pasting goes through the same limit: what fits goes in, and a paste with
+// no room at all leaves the text (and its selection) as it was.
+TEST_F(PlintarWindowTest, PastingStopsAtSixteenCharacters) {
+    WriteIni(std::string("fileNameC=") + k15 + "\nfileNameV=" + k20 + "\n");
+    GeneralSettingsWindow& w = Open();
+    wxString card, vehicle;
+
+    ShowModalAndDo(&w, recorder_, [&] {
+        Notebook()->SetSelection(1);
+        {
+            wxClipboardLocker lock;
+            ASSERT_TRUE(!!lock);
+            wxTheClipboard->SetData(new wxTextDataObject("xyz"));
+        }
+        PumpEvents(100);
+
+        w.m_cardNameText->SetFocus();
+        w.m_cardNameText->SetInsertionPointEnd();
+        w.m_cardNameText->Paste();
+        PumpEvents(100);
+        card = w.m_cardNameText->GetValue();
+
+        // Two of the 20 program-set characters selected: even without them
+        // the text is over the limit, so nothing may go in or go away.
+        w.m_vehicleNameText->SetFocus();
+        w.m_vehicleNameText->SetSelection(0, 2);
+        w.m_vehicleNameText->Paste();
+        PumpEvents(100);
+        vehicle = w.m_vehicleNameText->GetValue();
+
+        w.EndModal(wxID_CANCEL);
+    });
+
+    EXPECT_EQ(card, wxString(k15) + "x");
+    EXPECT_EQ(vehicle, k20);
 }
