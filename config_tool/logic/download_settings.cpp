@@ -9,11 +9,15 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/fileconf.h>
+#include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,19 +51,98 @@ bool ReadFileBytes(const wxString& path, std::string& bytes) {
     return true;
 }
 
-// Settings files of earlier runs may have been saved by hand in another
-// encoding: UTF-8 (with or without byte-order mark) is read as UTF-8, anything
-// that is not valid UTF-8 as ISO-8859-1 instead of being lost.
-class SettingsReader {
+// While the toolkit parses the file's text, holds back what it logs, so that
+// the reports can name the file: parsed from memory, the text has no name
+// and the toolkit calls it ''. Released in the order logged, at the same
+// levels, through the log target that was active before.
+class ParseReports : public wxLog {
 public:
-    explicit SettingsReader(const std::string& bytes)
-        : stream_(bytes.data(), bytes.size()), config_(stream_, wxConvAuto(wxFONTENCODING_ISO8859_1)) {
-        // Values are taken as they stand: "$HOME" or "%PATH%" in a template is
-        // text for the device, not a variable.
-        config_.SetExpandEnvVars(false);
+    ParseReports() : previous_(wxLog::SetActiveTarget(this)) {}
+    ~ParseReports() override { Restore(); }
+
+    void Release(const wxString& fileName) {
+        Restore();
+        for (const Record& record : records_) wxLog::OnLog(record.level, Named(record.text, fileName), record.info);
+        records_.clear();
     }
 
-    bool Text(const char* key, wxString& value) const { return config_.Read(KeyPath(key), &value); }
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override {
+        records_.push_back({level, msg, info});
+    }
+
+private:
+    struct Record {
+        wxLogLevel level;
+        wxString text;
+        wxLogRecordInfo info;
+    };
+
+    // "file '', line 3: '=' expected." becomes "file 'config.ini', line 3: ...".
+    static wxString Named(const wxString& text, const wxString& fileName) {
+        wxString rest;
+        return text.StartsWith("file ''", &rest) ? "file '" + fileName + "'" + rest : text;
+    }
+
+    void Restore() {
+        if (wxLog::GetActiveTarget() == this) wxLog::SetActiveTarget(previous_);
+    }
+
+    wxLog* previous_;
+    std::vector<Record> records_;
+};
+
+// Blanks the toolkit skips at the start of a line.
+bool IsLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+// A line whose key is empty ("=5") makes the toolkit's parser fail an
+// assertion. Such lines become comments (the line count stays the same, so
+// the toolkit's reports keep their line numbers); their numbers, counted
+// from 1, go to `lines`. Line ends are those the toolkit knows: LF, CR LF, CR.
+std::string WithoutNamelessKeys(const std::string& bytes, std::vector<std::size_t>& lines) {
+    static const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+    std::string text;
+    text.reserve(bytes.size() + 8);
+    std::size_t i = bytes.compare(0, 3, BYTE_ORDER_MARK) == 0 ? 3 : 0;
+    text.append(bytes, 0, i);
+    for (std::size_t line = 1; i < bytes.size(); ++line) {
+        std::size_t end = i;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+        std::size_t first = i;
+        while (first < end && IsLeadingBlank(bytes[first])) ++first;
+        if (first < end && bytes[first] == '=') {
+            text += ';';
+            lines.push_back(line);
+        }
+        std::size_t next = end < bytes.size() ? end + 1 : end;  // past the line end
+        if (next < bytes.size() && bytes[end] == '\r' && bytes[next] == '\n') ++next;
+        text.append(bytes, i, next - i);
+        i = next;
+    }
+    return text;
+}
+
+// Settings files of earlier runs may have been saved by hand in another
+// encoding: UTF-8 (with or without byte-order mark) is read as UTF-8, anything
+// that is not valid UTF-8 as ISO-8859-1 instead of being lost. What is wrong
+// in the text is reported through the error log under the file's name.
+class SettingsReader {
+public:
+    SettingsReader(const std::string& bytes, const wxString& fileName) {
+        ParseReports reports;
+        std::vector<std::size_t> namelessKeys;
+        const std::string text = WithoutNamelessKeys(bytes, namelessKeys);
+        for (std::size_t line : namelessKeys)
+            wxLogError(_("file '%s', line %lu: key name expected."), fileName, static_cast<unsigned long>(line));
+        wxMemoryInputStream stream(text.data(), text.size());
+        config_ = std::make_unique<wxFileConfig>(stream, wxConvAuto(wxFONTENCODING_ISO8859_1));
+        reports.Release(fileName);
+        // Values are taken as they stand: "$HOME" or "%PATH%" in a template is
+        // text for the device, not a variable.
+        config_->SetExpandEnvVars(false);
+    }
+
+    bool Text(const char* key, wxString& value) const { return config_->Read(KeyPath(key), &value); }
 
     // The value as a decimal integer within [low, high]; false when missing,
     // not a number or out of range.
@@ -85,8 +168,7 @@ public:
     }
 
 private:
-    wxMemoryInputStream stream_;
-    wxFileConfig config_;
+    std::unique_ptr<wxFileConfig> config_;
 };
 
 // The file's text: the group line, then the twelve keys in their fixed order,
@@ -142,7 +224,7 @@ void LoadSettings(DownloadSettings& settings, int systemLanguage, const wxString
     std::string bytes;
     if (!ReadFileBytes(path, bytes)) bytes.clear();  // reported; every default applies
 
-    const SettingsReader file(bytes);
+    const SettingsReader file(bytes, path);
     const NamingPreset& preset = NamingPresetForLanguage(systemLanguage);
     long long number = 0;
 

@@ -6,14 +6,16 @@
 #include "logic/device_drives.h"
 #include "logic/download_settings.h"
 
+#include <wx/language.h>
+
 #include <functional>
 
 struct PlintarState {
     DownloadSettings settings;
-    DeviceDriveList deviceDrives;      // found at start-up, written to by the save
-    int systemLanguage = 0;            // wxLanguage detected at start-up (wxLANGUAGE_UNKNOWN = 0)
-    wxString settingsReadName;         // config.ini, as read
-    wxString settingsWritePath;        // <cwd>/config.ini, as written
+    DeviceDriveList deviceDrives;             // found at start-up, written to by the save
+    int systemLanguage = wxLANGUAGE_UNKNOWN;  // wxLanguage detected at start-up; unknown until then
+    wxString settingsReadName;                // config.ini, as read
+    wxString settingsWritePath;               // <cwd>/config.ini, as written
 
     // Finds the connected device drives (the real drive scan by default).
     std::function<DeviceDriveList()> findDeviceDrives;

@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -207,6 +209,42 @@ TEST(LoadSettings, ReadsUtf8WithOrWithoutByteOrderMarkAndAnyLineEnds) {
     const DownloadSettings latin1 = LoadFrom("[VUDownload]\nfileNameC=\xE9t\xE9\nOverview=0\n");
     EXPECT_EQ(latin1.fileNameC, wxString::FromUTF8("\xC3\xA9t\xC3\xA9"));
     EXPECT_FALSE(latin1.Overview);
+}
+
+// The text is parsed from memory; the reports must still say which file and
+// which line is wrong, at their own level, and the good lines still count.
+TEST(LoadSettings, MalformedLinesAreReportedUnderTheFilesName) {
+    struct Case {
+        const char* content;
+        std::vector<std::pair<wxLogLevel, std::string>> reports;
+    };
+    const Case cases[] = {
+        {"[VUDownload]\nOverview\nTechnical=0\n", {{wxLOG_Error, "file 'config.ini', line 2: '=' expected."}}},
+        // The toolkit's own wording, cut short and counting from 0 where it does.
+        {"[bad\n[VUDownload]\nTechnical=0\n", {{wxLOG_Error, "file 'config.ini': unexpected character "}}},
+        {"[VUDownload]\nTechnical=1\nTechnical=0\n",
+         {{wxLOG_Warning, "file 'config.ini', line 3: key 'Technical' was first found at line 1."},
+          {wxLOG_Warning, "entry 'Technical' appears more than once in group '/VUDownload'"}}},
+        // A line without a key name would fail a toolkit assertion.
+        {"[VUDownload]\n=5\nTechnical=0\n", {{wxLOG_Error, "file 'config.ini', line 2: key name expected."}}},
+        {"\xEF\xBB\xBF =\r\n[VUDownload]\rTechnical=0\r\t=x\n",
+         {{wxLOG_Error, "file 'config.ini', line 1: key name expected."},
+          {wxLOG_Error, "file 'config.ini', line 4: key name expected."}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        TempDir dir;
+        ScopedChdir cwd(dir.path());
+        WriteTextFile(dir.file("config.ini"), c.content);
+        LogCapture log;
+        DownloadSettings settings;
+        LoadSettings(settings, wxLANGUAGE_ENGLISH_US);
+        std::vector<std::pair<wxLogLevel, std::string>> reports;
+        for (const LoggedMessage& m : log.messages()) reports.emplace_back(m.level, m.text.utf8_string());
+        EXPECT_EQ(reports, c.reports);
+        EXPECT_FALSE(settings.Technical);
+        EXPECT_TRUE(settings.Overview);
+    }
 }
 
 TEST(SettingsFile, ValuesReadBackExactlyAsWritten) {

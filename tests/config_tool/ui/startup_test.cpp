@@ -3,10 +3,12 @@
 
 #include "plintar_window_fixture.h"
 
+#include <wx/eventfilter.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 constexpr long kWaitStyle = wxOK | wxCANCEL | wxICON_HAND;
@@ -18,6 +20,19 @@ void ExpectDeviceQuestion(const RecordedDialog& box) {
     EXPECT_EQ(box.style & kWaitStyle, kWaitStyle);
     EXPECT_EQ(box.style & (wxYES_NO | wxICON_WARNING | wxICON_INFORMATION | wxICON_QUESTION), 0);
 }
+
+// Records every request to close a window: whether it could be refused
+// (true: not forced).
+class CloseRecorder : public wxEventFilter {
+public:
+    CloseRecorder() { wxEvtHandler::AddFilter(this); }
+    ~CloseRecorder() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_CLOSE_WINDOW) vetoable.push_back(static_cast<wxCloseEvent&>(event).CanVeto());
+        return Event_Skip;
+    }
+    std::vector<bool> vetoable;
+};
 }  // namespace
 
 TEST_F(PlintarWindowTest, DeviceFoundAtOnceGivesTheTitleSuffixWithoutAQuestion) {
@@ -57,12 +72,20 @@ TEST_F(PlintarWindowTest, NoDeviceAsksUntilOneIsFoundAndOkScansAgain) {
 TEST_F(PlintarWindowTest, CancelInTheWaitEndsTheProcessWithZeroAndSavesNothing) {
     scanResults_ = {DeviceDriveList{}};
     recorder_.QueueAnswer(wxID_CANCEL);
+    CloseRecorder closes;
+    std::vector<bool> closesBeforeExit;
+    state_.exitProcess = [&](int status) {
+        exits_.push_back(status);
+        closesBeforeExit = closes.vetoable;
+    };
     GeneralSettingsWindow& w = Open();
 
     EXPECT_EQ(scans_, 1);
     ASSERT_EQ(recorder_.dialogs().size(), 1u);
     ExpectDeviceQuestion(recorder_.dialogs()[0]);
     EXPECT_EQ(exits_, std::vector<int>{0});
+    // The dialog was asked to close, without force, before the process ended.
+    EXPECT_EQ(closesBeforeExit, std::vector<bool>{true});
     EXPECT_EQ(w.GetTitle(), "Vaskor Configuration Utility");
     EXPECT_FALSE(w.IsShown());
     EXPECT_TRUE(state_.deviceDrives.empty());
