@@ -76,6 +76,11 @@ std::uint32_t DateToDeviceSeconds(const CalendarDate& date) {
     return static_cast<std::uint32_t>(DaysSinceEpoch(date) * SECONDS_PER_DAY);
 }
 
+bool DateFitsDevice(const CalendarDate& date) {
+    const long long days = DaysSinceEpoch(date);
+    return days >= 0 && days * SECONDS_PER_DAY <= 0xFFFFFFFFLL;
+}
+
 LocalClock ReadLocalClock() {
     const wxDateTime now = wxDateTime::Now();
     const wxDateTime::Tm tm = now.GetTm(wxDateTime::Local);

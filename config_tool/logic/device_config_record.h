@@ -45,6 +45,10 @@ struct RecordInputs {
 // times: days since 1970-01-01 times 86400, whatever the time zone.
 std::uint32_t DateToDeviceSeconds(const CalendarDate& date);
 
+// Whether the day's seconds fit the record's unsigned 32-bit field:
+// 1970-01-01 to 2106-02-07. Other days would wrap into a wrong date.
+bool DateFitsDevice(const CalendarDate& date);
+
 DeviceConfigRecord BuildDeviceConfigRecord(const RecordInputs& inputs, const LocalClock& clock);
 
 // Why a naming template cannot go into its 16-byte field unchanged.

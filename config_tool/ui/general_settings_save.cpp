@@ -70,9 +70,10 @@ void GeneralSettingsWindow::OnSave(wxCommandEvent& event) {
         wxMessageBox(_("Invalid start and end date for download period.\nPlease Review your settings!"));
         return;
     }
-    // Checked before anything is written: a template the device's field
-    // cannot hold must not reach config.ini or the device cut or altered.
-    const wxString refusal = NameTemplateRefusal(values.cardTemplate, values.vehicleTemplate);
+    // Checked before anything is written: a date or a template the device's
+    // fields cannot hold must not reach config.ini or the device altered.
+    wxString refusal = PeriodDateRefusal(state.settings, values);
+    if (refusal.empty()) refusal = NameTemplateRefusal(values.cardTemplate, values.vehicleTemplate);
     if (!refusal.empty()) {
         wxMessageBox(refusal, wxMessageBoxCaptionStr, wxOK | wxCENTRE);
         return;

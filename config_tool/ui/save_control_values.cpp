@@ -88,6 +88,17 @@ wxString NameTemplateRefusal(const wxString& cardTemplate, const wxString& vehic
     return message;
 }
 
+wxString PeriodDateRefusal(const DownloadSettings& settings, const SaveControlValues& values) {
+    if (!settings.Activities || settings.ActivitiesFormLast != DownloadPeriod) return wxString();
+    for (const std::optional<CalendarDate>& date : {values.from, values.to}) {
+        if (date && !DateFitsDevice(*date))
+            return wxString::Format(_("The date %s cannot be stored on the Zorbix: the download period must lie "
+                                      "between 1970-01-01 and 2106-02-07.\nPlease Review your settings!"),
+                                    FormatSettingsDate(*date));
+    }
+    return wxString();
+}
+
 wxString FormatSettingsDate(const CalendarDate& date) {
     return wxString::Format("%04d-%02d-%02d", date.year, date.month, date.day);
 }

@@ -41,5 +41,10 @@ RecordInputs MakeRecordInputs(const DownloadSettings& settings, const SaveContro
 // empty when both templates fit. The card template is checked first.
 wxString NameTemplateRefusal(const wxString& cardTemplate, const wxString& vehicleTemplate);
 
+// The message that refuses the save when a date of the chosen download
+// period lies outside what the device's record can hold; empty otherwise.
+// Used after TakeControlValues, so `settings` holds the chosen mode.
+wxString PeriodDateRefusal(const DownloadSettings& settings, const SaveControlValues& values);
+
 // A calendar day as "YYYY-MM-DD", the form config.ini keeps dates in.
 wxString FormatSettingsDate(const CalendarDate& date);

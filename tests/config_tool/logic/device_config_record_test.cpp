@@ -168,6 +168,20 @@ TEST(CheckNameTemplate, TellsWhatCannotGoIntoTheField) {
     EXPECT_EQ(CheckNameTemplate(wxString::FromUTF8("cn_\xE2\x82\xAC.DDD")), TemplateProblem::NotLatin1);  // euro sign
 }
 
+TEST(DateFitsDevice, OnlyDaysWhoseSecondsFitThirtyTwoBits) {
+    const struct {
+        CalendarDate date;
+        bool fits;
+    } cases[] = {
+        {{1970, 1, 1}, true},   {{1969, 12, 31}, false}, {{2106, 2, 7}, true},
+        {{2106, 2, 8}, false},  {{2010, 6, 23}, true},   {{-999, 1, 1}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DateFitsDevice(c.date), c.fits) << c.date.year << "-" << c.date.month << "-" << c.date.day;
+    // The last day that fits is day 49710, 4294944000 seconds: 0xFFFFA500.
+    EXPECT_EQ(DateToDeviceSeconds({2106, 2, 7}), 0xFFFFA500u);
+}
+
 // Every time zone gives the same bytes: the date is a calendar day, not a moment.
 class DateToDeviceSecondsInZone : public testing::TestWithParam<const char*> {
 protected:

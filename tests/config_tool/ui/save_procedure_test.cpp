@@ -216,6 +216,29 @@ TEST_F(SaveTest, PeriodWithoutDatesIsRefusedAndTheDialogStaysOpen) {
     EXPECT_EQ(recorder_.messageBoxes().size(), 2u);
 }
 
+// A day outside 1970-01-01..2106-02-07 would wrap in the record's 32-bit
+// seconds and give the device a wrong period: refused before anything is written.
+TEST_F(SaveTest, PeriodDateTheDeviceCannotHoldIsRefused) {
+    const std::string ini = "[VUDownload]\nActivities=1\nActivitiesFormLast=1\nActivitiesEnd=2010-06-30\n";
+    WriteTextFile(work_.file("config.ini"), ini);
+    Open();
+
+    EXPECT_EQ(ClickSave([](GeneralSettingsWindow& w) { w.m_fromDate->SetValue(wxDateTime(31, wxDateTime::Dec, 1969)); }),
+              wxID_CANCEL);
+
+    EXPECT_TRUE(stillOpen_);
+    const auto boxes = recorder_.messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message,
+              "The date 1969-12-31 cannot be stored on the Zorbix: the download period must lie between 1970-01-01 "
+              "and 2106-02-07.\nPlease Review your settings!");
+    EXPECT_EQ(boxes[0].caption, "Message");
+    EXPECT_EQ(boxes[0].style, kRefusalStyle);
+    EXPECT_EQ(IniText(), ini);
+    EXPECT_FALSE(RecordExists(driveE_));
+    EXPECT_FALSE(RecordExists(driveG_));
+}
+
 struct TemplateCase {
     const char* name;
     std::string ini;      // the templates as a hand-edited config.ini holds them (UTF-8)
