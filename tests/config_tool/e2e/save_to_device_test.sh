@@ -6,13 +6,7 @@
 # The device is a tmpfs that looks like a "QLM" USB stick: in a private mount
 # namespace a small sysfs tree is mounted over /sys. Where mount namespaces
 # are not allowed the test is skipped (exit 77).
-set -u
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-[ -n "${PLINTAR:-}" ] && [ -x "$PLINTAR" ] || fail "PLINTAR must name the plintar program"
-[ -n "${DISPLAY:-}" ] || fail "no display (run under xvfb-run)"
-command -v xdotool >/dev/null || fail "xdotool is missing"
+source "$(dirname "$0")/plintar_e2e.sh"
 
 if [ "${1:-}" != "--inside" ]; then
     if ! unshare -m true 2>/dev/null; then
@@ -56,18 +50,7 @@ box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vaskor Config TOOL
 [ "$(stat -c %s "$stick/config.cfg" 2>/dev/null)" = 80 ] || fail "config.cfg is not 80 bytes when confirmed"
 xdotool windowfocus --sync "$box" key Return
 
-status=""
-for _ in $(seq 1 100); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-        wait "$pid"
-        status=$?
-        break
-    fi
-    sleep 0.1
-done
-pid=""
-[ -n "$status" ] || fail "plintar did not end after the confirmation"
-[ "$status" -eq 255 ] || fail "exit status $status, expected 255"
+expect_exit "$pid" 255 "the confirmation"
 
 # First run, defaults saved: all downloads but the card, 90 days, DDD, the
 # generic templates (hand-computed bytes).

@@ -2,13 +2,7 @@
 # plintar under a system language whose locale is not installed shows only
 # the error "Locale not supported by the system!", ends with status 255 (-1)
 # and creates no config.ini.
-set -u
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-[ -n "${PLINTAR:-}" ] && [ -x "$PLINTAR" ] || fail "PLINTAR must name the plintar program"
-[ -n "${DISPLAY:-}" ] || fail "no display (run under xvfb-run)"
-command -v xdotool >/dev/null || fail "xdotool is missing"
+source "$(dirname "$0")/plintar_e2e.sh"
 
 work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
@@ -32,17 +26,7 @@ done
 # readable through X; the window tests assert the logged text.)
 xdotool windowfocus --sync "$box" key Return
 
-status=""
-for _ in $(seq 1 100); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-        wait "$pid"
-        status=$?
-        break
-    fi
-    sleep 0.1
-done
-[ -n "$status" ] || fail "plintar did not end after the error box"
-[ "$status" -eq 255 ] || fail "exit status $status, expected 255"
+expect_exit "$pid" 255 "the error box"
 [ ! -e "$work/config.ini" ] || fail "config.ini was created"
 [ -z "$(ls -A "$work")" ] || fail "unexpected files: $(ls -A "$work")"
 echo "ok"
