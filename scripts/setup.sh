@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ccache
   libwxgtk3.2-dev libusb-1.0-0-dev
   libgtest-dev googletest
   xvfb xauth xdotool x11-apps imagemagick

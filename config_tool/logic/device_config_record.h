@@ -32,13 +32,13 @@ struct RecordInputs {
     bool DetailedSpeed = false;
     bool CardDownload = false;
     bool Activities = false;
-    std::int32_t mode = 0;               // ActivitiesFormLast
-    std::optional<CalendarDate> from;    // the From date control, when it holds a date
-    std::optional<CalendarDate> to;      // the To date control
-    int days = 0;                        // the number-of-days control
+    std::int32_t mode = 0;             // ActivitiesFormLast
+    std::optional<CalendarDate> from;  // the From date control, when it holds a date
+    std::optional<CalendarDate> to;    // the To date control
+    int days = 0;                      // the number-of-days control
     std::uint8_t FileType = 0;
-    wxString cardTemplate;               // the card template text control
-    wxString vehicleTemplate;            // the vehicle template text control
+    wxString cardTemplate;     // the card template text control
+    wxString vehicleTemplate;  // the vehicle template text control
 };
 
 // Seconds from 1970-01-01 to 00:00 of the given day, both as UTC wall-clock

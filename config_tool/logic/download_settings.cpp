@@ -6,9 +6,9 @@
 #include <wx/convauto.h>
 #include <wx/ffile.h>
 #include <wx/file.h>
+#include <wx/fileconf.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/fileconf.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -35,7 +35,9 @@ constexpr std::int32_t DEFAULT_ACTIVITIES_FORM_LAST = NumberOfDays;
 const char DEFAULT_ACTIVITIES_END[] = "90";
 constexpr std::uint8_t DEFAULT_FILE_TYPE = 0;
 
-wxString KeyPath(const char* key) { return wxString(GROUP) + "/" + key; }
+wxString KeyPath(const char* key) {
+    return wxString(GROUP) + "/" + key;
+}
 
 // Reads the whole file. The toolkit reports a file that cannot be opened or read.
 bool ReadFileBytes(const wxString& path, std::string& bytes) {
@@ -62,7 +64,8 @@ public:
 
     void Release(const wxString& fileName) {
         Restore();
-        for (const Record& record : records_) wxLog::OnLog(record.level, Named(record.text, fileName), record.info);
+        for (const Record& record : records_)
+            wxLog::OnLog(record.level, Named(record.text, fileName), record.info);
         records_.clear();
     }
 
@@ -93,7 +96,9 @@ private:
 };
 
 // Blanks the toolkit skips at the start of a line.
-bool IsLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool IsLeadingBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
 
 // A line whose key is empty ("=5") makes the toolkit's parser fail an
 // assertion. Such lines become comments (the line count stays the same, so
@@ -133,7 +138,8 @@ public:
         std::vector<std::size_t> namelessKeys;
         const std::string text = WithoutNamelessKeys(bytes, namelessKeys);
         for (std::size_t line : namelessKeys)
-            wxLogError(_("file '%s', line %lu: key name expected."), fileName, static_cast<unsigned long>(line));
+            wxLogError(_("file '%s', line %lu: key name expected."), fileName,
+                       static_cast<unsigned long>(line));
         wxMemoryInputStream stream(text.data(), text.size());
         config_ = std::make_unique<wxFileConfig>(stream, wxConvAuto(wxFONTENCODING_ISO8859_1));
         reports.Release(fileName);
@@ -157,7 +163,8 @@ public:
 
     bool Switch(const char* key, bool fallback) const {
         long long number = 0;
-        if (!Integer(key, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max(), number))
+        if (!Integer(key, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max(),
+                     number))
             return fallback;
         return number != 0;
     }
@@ -185,7 +192,8 @@ std::string SettingsFileText(const DownloadSettings& settings) {
     writeSwitch("DetailedSpeed", settings.DetailedSpeed);
     writeSwitch("CardDownload", settings.CardDownload);
     writeSwitch("Activities", settings.Activities);
-    config.Write(KeyPath("ActivitiesFormLast"), wxString::Format("%d", static_cast<int>(settings.ActivitiesFormLast)));
+    config.Write(KeyPath("ActivitiesFormLast"),
+                 wxString::Format("%d", static_cast<int>(settings.ActivitiesFormLast)));
     config.Write(KeyPath("ActivitiesStart"), settings.ActivitiesStart);
     config.Write(KeyPath("ActivitiesEnd"), settings.ActivitiesEnd);
     config.Write(KeyPath("FileType"), wxString::Format("%u", static_cast<unsigned>(settings.FileType)));
@@ -211,9 +219,13 @@ std::string SettingsFileText(const DownloadSettings& settings) {
 
 }  // namespace
 
-wxString SettingsFileReadName() { return SETTINGS_FILE_NAME; }
+wxString SettingsFileReadName() {
+    return SETTINGS_FILE_NAME;
+}
 
-wxString SettingsFileWritePath() { return wxGetCwd() + wxFILE_SEP_PATH + SETTINGS_FILE_NAME; }
+wxString SettingsFileWritePath() {
+    return wxGetCwd() + wxFILE_SEP_PATH + SETTINGS_FILE_NAME;
+}
 
 void LoadSettings(DownloadSettings& settings, int systemLanguage, const wxString& path) {
     // A missing file is created empty; the toolkit reports why when it cannot be.
@@ -234,11 +246,10 @@ void LoadSettings(DownloadSettings& settings, int systemLanguage, const wxString
     settings.DetailedSpeed = file.Switch("DetailedSpeed", DEFAULT_DETAILED_SPEED);
     settings.CardDownload = file.Switch("CardDownload", DEFAULT_CARD_DOWNLOAD);
     settings.Activities = file.Switch("Activities", DEFAULT_ACTIVITIES);
-    settings.ActivitiesFormLast =
-        file.Integer("ActivitiesFormLast", std::numeric_limits<std::int32_t>::min(),
-                     std::numeric_limits<std::int32_t>::max(), number)
-            ? static_cast<std::int32_t>(number)
-            : DEFAULT_ACTIVITIES_FORM_LAST;
+    settings.ActivitiesFormLast = file.Integer("ActivitiesFormLast", std::numeric_limits<std::int32_t>::min(),
+                                               std::numeric_limits<std::int32_t>::max(), number)
+                                      ? static_cast<std::int32_t>(number)
+                                      : DEFAULT_ACTIVITIES_FORM_LAST;
     settings.ActivitiesStart = file.TextOr("ActivitiesStart", wxString());
     settings.ActivitiesEnd = file.TextOr("ActivitiesEnd", DEFAULT_ACTIVITIES_END);
     settings.FileType = file.Integer("FileType", 0, std::numeric_limits<std::uint8_t>::max(), number)

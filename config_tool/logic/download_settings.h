@@ -30,9 +30,9 @@ struct DownloadSettings {
     std::int32_t ActivitiesFormLast = 0;  // an ActivityMode, possibly out of range when hand-edited
     wxString ActivitiesStart;
     wxString ActivitiesEnd;
-    std::uint8_t FileType = 0;            // 0 DDD, 1 ESM, 2 A1B, 3 DTC, 4 DTG
-    wxString fileNameC;                   // card file naming template
-    wxString fileNameV;                   // vehicle file naming template
+    std::uint8_t FileType = 0;  // 0 DDD, 1 ESM, 2 A1B, 3 DTC, 4 DTG
+    wxString fileNameC;         // card file naming template
+    wxString fileNameV;         // vehicle file naming template
 };
 
 // The settings file in the working directory: "config.ini" for reading,
@@ -46,7 +46,8 @@ wxString SettingsFileWritePath();
 // created or read is reported through the toolkit's error log and all
 // defaults apply. Values are read back exactly as written (no expansion of
 // environment variables).
-void LoadSettings(DownloadSettings& settings, int systemLanguage, const wxString& path = SettingsFileReadName());
+void LoadSettings(DownloadSettings& settings, int systemLanguage,
+                  const wxString& path = SettingsFileReadName());
 
 // Rewrites the settings file from `settings` (group VUDownload, twelve keys in
 // their fixed order, UTF-8 without byte-order mark, CR LF line ends). The

@@ -77,8 +77,8 @@ bool WriteInPlace(const wxString& target, const std::string& bytes) {
     return written && closed;
 }
 
-bool WriteThroughTemp(const wxString& target, wxFile& temp, const wxString& tempName, const std::string& bytes,
-                      bool keepTargetPermissions) {
+bool WriteThroughTemp(const wxString& target, wxFile& temp, const wxString& tempName,
+                      const std::string& bytes, bool keepTargetPermissions) {
     bool ok = WriteWhole(temp, bytes);
     ok = temp.Close() && ok;
     if (ok && keepTargetPermissions) {

@@ -34,12 +34,15 @@ std::string ReadSmallFile(const fs::path& path) {
 // Drops what the kernel puts after a short attribute: blanks (it pads the
 // SCSI vendor to eight characters), the line feed, NULs.
 std::string TrimTrailing(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\0')) text.pop_back();
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\0'))
+        text.pop_back();
     return text;
 }
 
 // "major:minor" of a block device or partition folder; empty when unknown.
-std::string DeviceNumber(const fs::path& blockFolder) { return TrimTrailing(ReadSmallFile(blockFolder / "dev")); }
+std::string DeviceNumber(const fs::path& blockFolder) {
+    return TrimTrailing(ReadSmallFile(blockFolder / "dev"));
+}
 
 // The first mount of each filesystem that shows its root (a bind mount of a
 // sub-folder has another root and is not where config.cfg belongs).
@@ -68,7 +71,8 @@ bool HangsOnUsb(const fs::path& sysfsRoot, const fs::path& deviceFolder) {
     fs::path folder = fs::canonical(deviceFolder, ec);
     if (ec) return false;
     const std::string rootText = root.native();
-    while (folder.native().size() > rootText.size() && folder.native().compare(0, rootText.size(), rootText) == 0) {
+    while (folder.native().size() > rootText.size() &&
+           folder.native().compare(0, rootText.size(), rootText) == 0) {
         const fs::path link = fs::read_symlink(folder / "subsystem", ec);
         if (!ec && link.lexically_normal().filename() == USB_SUBSYSTEM) return true;
         folder = folder.parent_path();
@@ -110,7 +114,8 @@ std::string DecodeMountInfoField(const std::string& field) {
     for (std::size_t i = 0; i < field.size(); ++i) {
         if (field[i] == '\\' && i + 3 < field.size() && isOctal(field[i + 1]) && isOctal(field[i + 2]) &&
             isOctal(field[i + 3])) {
-            decoded += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            decoded += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                         (field[i + 3] - '0'));
             i += 3;
         } else {
             decoded += field[i];

@@ -10,7 +10,8 @@ constexpr char DEVICE_VENDOR[] = "QLM";
 
 std::uint32_t ReadLittleEndian32(const std::vector<std::uint8_t>& buffer, std::size_t offset) {
     return static_cast<std::uint32_t>(buffer[offset]) | static_cast<std::uint32_t>(buffer[offset + 1]) << 8 |
-           static_cast<std::uint32_t>(buffer[offset + 2]) << 16 | static_cast<std::uint32_t>(buffer[offset + 3]) << 24;
+           static_cast<std::uint32_t>(buffer[offset + 2]) << 16 |
+           static_cast<std::uint32_t>(buffer[offset + 3]) << 24;
 }
 
 void WriteLittleEndian32(std::vector<std::uint8_t>& buffer, std::size_t offset, std::uint32_t value) {

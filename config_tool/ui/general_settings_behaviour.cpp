@@ -12,36 +12,40 @@
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
 
-wxBEGIN_EVENT_TABLE(GeneralSettingsWindow, wxDialog)
-    EVT_CHECKBOX(ID_ALL_CHECK, GeneralSettingsWindow::OnAllClicked)
+wxBEGIN_EVENT_TABLE(GeneralSettingsWindow, wxDialog) EVT_CHECKBOX(ID_ALL_CHECK,
+                                                                  GeneralSettingsWindow::OnAllClicked)
     EVT_CHECKBOX(ID_OVERVIEW_CHECK, GeneralSettingsWindow::OnItemClicked)
-    EVT_CHECKBOX(ID_ACTIVITIES_CHECK, GeneralSettingsWindow::OnItemClicked)
-    EVT_CHECKBOX(ID_EVENTS_CHECK, GeneralSettingsWindow::OnItemClicked)
-    EVT_CHECKBOX(ID_SPEED_CHECK, GeneralSettingsWindow::OnItemClicked)
-    EVT_CHECKBOX(ID_TECHNICAL_CHECK, GeneralSettingsWindow::OnItemClicked)
-    EVT_CHECKBOX(ID_CARD_CHECK, GeneralSettingsWindow::OnItemClicked)
-    EVT_RADIOBUTTON(ID_FROM_LAST_RADIO, GeneralSettingsWindow::OnFromLastOrAllSelected)
-    EVT_RADIOBUTTON(ID_PERIOD_RADIO, GeneralSettingsWindow::OnPeriodSelected)
-    EVT_RADIOBUTTON(ID_DAYS_RADIO, GeneralSettingsWindow::OnDaysSelected)
-    EVT_RADIOBUTTON(ID_ALL_ACTIVITIES_RADIO, GeneralSettingsWindow::OnFromLastOrAllSelected)
-    EVT_CHOICE(ID_COUNTRY_CHOICE, GeneralSettingsWindow::OnCountryChoice)
-    EVT_BUTTON(ID_ABOUT_BUTTON, GeneralSettingsWindow::OnAboutClicked)
-    EVT_BUTTON(ID_DEFAULT_BUTTON, GeneralSettingsWindow::OnDefaultClicked)
-    EVT_BUTTON(wxID_OK, GeneralSettingsWindow::OnSave)
-    EVT_BUTTON(wxID_CANCEL, GeneralSettingsWindow::OnCancelClicked)
-wxEND_EVENT_TABLE()
+        EVT_CHECKBOX(ID_ACTIVITIES_CHECK,
+                     GeneralSettingsWindow::OnItemClicked) EVT_CHECKBOX(ID_EVENTS_CHECK,
+                                                                        GeneralSettingsWindow::OnItemClicked)
+            EVT_CHECKBOX(ID_SPEED_CHECK, GeneralSettingsWindow::OnItemClicked)
+                EVT_CHECKBOX(ID_TECHNICAL_CHECK, GeneralSettingsWindow::OnItemClicked)
+                    EVT_CHECKBOX(ID_CARD_CHECK, GeneralSettingsWindow::OnItemClicked)
+                        EVT_RADIOBUTTON(ID_FROM_LAST_RADIO, GeneralSettingsWindow::OnFromLastOrAllSelected)
+                            EVT_RADIOBUTTON(ID_PERIOD_RADIO, GeneralSettingsWindow::OnPeriodSelected)
+                                EVT_RADIOBUTTON(ID_DAYS_RADIO, GeneralSettingsWindow::OnDaysSelected)
+                                    EVT_RADIOBUTTON(ID_ALL_ACTIVITIES_RADIO,
+                                                    GeneralSettingsWindow::OnFromLastOrAllSelected)
+                                        EVT_CHOICE(ID_COUNTRY_CHOICE, GeneralSettingsWindow::OnCountryChoice)
+                                            EVT_BUTTON(ID_ABOUT_BUTTON, GeneralSettingsWindow::OnAboutClicked)
+                                                EVT_BUTTON(ID_DEFAULT_BUTTON,
+                                                           GeneralSettingsWindow::OnDefaultClicked)
+                                                    EVT_BUTTON(wxID_OK, GeneralSettingsWindow::OnSave)
+                                                        EVT_BUTTON(wxID_CANCEL,
+                                                                   GeneralSettingsWindow::OnCancelClicked)
+                                                            wxEND_EVENT_TABLE()
 
-namespace {
-// The picker shows the calendar day of the local time it holds: local
-// midnight of the stored day is that day in every time zone.
-void ShowStoredDate(wxDatePickerCtrl* picker, const wxString& text) {
-    const std::optional<StoredDate> date = StoredDateFromText(text);
-    if (!date) return;
-    picker->SetValue(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(date->day),
-                                static_cast<wxDateTime::Month>(date->month - 1), date->year));
-}
+                                                                namespace {
+    // The picker shows the calendar day of the local time it holds: local
+    // midnight of the stored day is that day in every time zone.
+    void ShowStoredDate(wxDatePickerCtrl * picker, const wxString& text) {
+        const std::optional<StoredDate> date = StoredDateFromText(text);
+        if (!date) return;
+        picker->SetValue(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(date->day),
+                                    static_cast<wxDateTime::Month>(date->month - 1), date->year));
+    }
 
-constexpr int EXTENSION_COUNT = 5;
+    constexpr int EXTENSION_COUNT = 5;
 }  // namespace
 
 void GeneralSettingsWindow::ShowSettings() {
@@ -88,8 +92,9 @@ void GeneralSettingsWindow::ShowSettings() {
 }
 
 void GeneralSettingsWindow::UpdateAllCheck() {
-    const bool items[] = {m_overviewCheck->GetValue(), m_activitiesCheck->GetValue(), m_eventsCheck->GetValue(),
-                          m_speedCheck->GetValue(),    m_technicalCheck->GetValue(),  m_cardCheck->GetValue()};
+    const bool items[] = {m_overviewCheck->GetValue(),  m_activitiesCheck->GetValue(),
+                          m_eventsCheck->GetValue(),    m_speedCheck->GetValue(),
+                          m_technicalCheck->GetValue(), m_cardCheck->GetValue()};
     int checked = 0;
     for (bool item : items) checked += item ? 1 : 0;
     // Set3StateValue also for checked and unchecked: on GTK SetValue leaves

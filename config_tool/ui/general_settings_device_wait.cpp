@@ -20,5 +20,6 @@ void GeneralSettingsWindow::WaitForDevice() {
             return;  // only when the exit was replaced (tests)
         }
     }
-    SetTitle(GetTitle() + wxString::Format(" (%s)", JoinDriveNames(state.deviceDrives, DriveNameSeparator())));
+    SetTitle(GetTitle() +
+             wxString::Format(" (%s)", JoinDriveNames(state.deviceDrives, DriveNameSeparator())));
 }

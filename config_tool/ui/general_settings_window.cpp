@@ -25,7 +25,9 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(GeneralSettingsWindow, wxDialog);
 
-GeneralSettingsWindow::GeneralSettingsWindow() : m_state(&ProcessState()) { Init(); }
+GeneralSettingsWindow::GeneralSettingsWindow() : m_state(&ProcessState()) {
+    Init();
+}
 
 GeneralSettingsWindow::GeneralSettingsWindow(wxWindow* parent, wxWindowID id, const wxString& caption,
                                              const wxPoint& pos, const wxSize& size, long style,
@@ -35,8 +37,8 @@ GeneralSettingsWindow::GeneralSettingsWindow(wxWindow* parent, wxWindowID id, co
     WaitForDevice();
 }
 
-bool GeneralSettingsWindow::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
-                                   const wxSize& size, long style) {
+bool GeneralSettingsWindow::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
+                                   const wxPoint& pos, const wxSize& size, long style) {
     Init();
     // Skipped command events reach wxDialog's own handling, and no further.
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
@@ -78,8 +80,8 @@ wxCheckBox* AddCheckRow(wxWindow* parent, wxSizer* box, wxWindowID id, const wxS
                         int leftRightBorder) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     box->Add(row, 0, wxEXPAND | wxALL, 5);
-    auto* check = new wxCheckBox(parent, id, label, wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator,
-                                 "check");
+    auto* check = new wxCheckBox(parent, id, label, wxDefaultPosition, wxDefaultSize, style,
+                                 wxDefaultValidator, "check");
     row->Add(check, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, leftRightBorder);
     check->SetValue(true);
     return check;
@@ -94,8 +96,8 @@ wxBoxSizer* AddRangeBlock(wxSizer* rangeBox) {
 
 wxRadioButton* AddRangeRadio(wxWindow* parent, wxSizer* block, wxWindowID id, const wxString& label,
                              const wxString& tooltip) {
-    auto* radio = new wxRadioButton(parent, id, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                                    "radioButton");
+    auto* radio = new wxRadioButton(parent, id, label, wxDefaultPosition, wxDefaultSize, 0,
+                                    wxDefaultValidator, "radioButton");
     radio->SetValue(false);
     radio->SetToolTip(tooltip);
     block->Add(radio, 0, wxEXPAND | wxRIGHT, 5);
@@ -126,10 +128,11 @@ wxDatePickerCtrl* AddDateRow(wxWindow* parent, wxSizer* column, const wxString& 
 
 wxTextCtrl* AddTemplateField(wxWindow* parent, wxSizer* column, const wxString& label, wxWindowID id,
                              const wxString& initial) {
-    column->Add(new wxStaticText(parent, wxID_STATIC, label, wxDefaultPosition, wxDefaultSize, 0, "staticText"),
-                0, wxLEFT | wxRIGHT | wxTOP, 5);
-    auto* text = new wxTextCtrl(parent, id, initial, wxDefaultPosition, wxSize(200, -1), 0, wxDefaultValidator,
-                                "text");
+    column->Add(
+        new wxStaticText(parent, wxID_STATIC, label, wxDefaultPosition, wxDefaultSize, 0, "staticText"), 0,
+        wxLEFT | wxRIGHT | wxTOP, 5);
+    auto* text = new wxTextCtrl(parent, id, initial, wxDefaultPosition, wxSize(200, -1), 0,
+                                wxDefaultValidator, "text");
     LimitTypedLength(text, NAME_TEMPLATE_MAX);
     column->Add(text, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     return text;
@@ -145,16 +148,17 @@ void GeneralSettingsWindow::CreateControls() {
     auto* mainSizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(mainSizer);
 
-    auto* notebook = new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, wxBK_TOP, "notebook");
+    auto* notebook =
+        new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, wxBK_TOP, "notebook");
 
     // First page: what to download, and which activity days.
-    auto* downloadPage = new wxPanel(notebook, ID_DOWNLOAD_PAGE, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
-                                     "panel");
+    auto* downloadPage =
+        new wxPanel(notebook, ID_DOWNLOAD_PAGE, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
     auto* downloadSizer = new wxBoxSizer(wxHORIZONTAL);
     downloadPage->SetSizer(downloadSizer);
 
-    auto* vuBox = new wxStaticBox(downloadPage, wxID_ANY, _("Download from VU"), wxDefaultPosition, wxDefaultSize,
-                                  0, "groupBox");
+    auto* vuBox = new wxStaticBox(downloadPage, wxID_ANY, _("Download from VU"), wxDefaultPosition,
+                                  wxDefaultSize, 0, "groupBox");
     auto* vuSizer = new wxStaticBoxSizer(vuBox, wxVERTICAL);
     downloadSizer->Add(vuSizer, 1, wxEXPAND | wxALL, 5);
 
@@ -174,8 +178,9 @@ void GeneralSettingsWindow::CreateControls() {
     auto* rangeSizer = new wxStaticBoxSizer(m_rangeBox, wxVERTICAL);
     downloadSizer->Add(rangeSizer, 1, wxEXPAND | wxALL, 5);
 
-    m_fromLastRadio = new wxRadioButton(downloadPage, ID_FROM_LAST_RADIO, _("From last download"), wxDefaultPosition,
-                                        wxDefaultSize, 0, wxDefaultValidator, "radioButton");
+    m_fromLastRadio =
+        new wxRadioButton(downloadPage, ID_FROM_LAST_RADIO, _("From last download"), wxDefaultPosition,
+                          wxDefaultSize, 0, wxDefaultValidator, "radioButton");
     m_fromLastRadio->SetValue(true);
     m_fromLastRadio->SetToolTip(_("Downloads activities from VU from the last download date recorded"));
     rangeSizer->Add(m_fromLastRadio, 0, wxEXPAND | wxALL, 5);
@@ -194,8 +199,8 @@ void GeneralSettingsWindow::CreateControls() {
     auto* daysColumn = new wxBoxSizer(wxVERTICAL);
     daysBlock->Add(daysColumn, 1, wxEXPAND | wxALL, 5);
     wxBoxSizer* daysRow = AddInputRow(downloadPage, daysColumn, _("Days:"));
-    m_daysSpin = new wxSpinCtrl(downloadPage, ID_DAYS_SPIN, "7", wxDefaultPosition, wxSize(65, -1), wxSP_ARROW_KEYS,
-                                1, 250, 7, "wxSpinCtrl");
+    m_daysSpin = new wxSpinCtrl(downloadPage, ID_DAYS_SPIN, "7", wxDefaultPosition, wxSize(65, -1),
+                                wxSP_ARROW_KEYS, 1, 250, 7, "wxSpinCtrl");
     WidenToBestWidth(m_daysSpin);
     daysRow->Add(m_daysSpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
@@ -207,8 +212,8 @@ void GeneralSettingsWindow::CreateControls() {
     notebook->AddPage(downloadPage, _("Quenta/Digital tachograph settings"));
 
     // Second page: how the device names its files.
-    auto* namingPage = new wxPanel(notebook, ID_NAMING_PAGE, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
-                                   "panel");
+    auto* namingPage =
+        new wxPanel(notebook, ID_NAMING_PAGE, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
     auto* namingSizer = new wxBoxSizer(wxVERTICAL);
     namingPage->SetSizer(namingSizer);
 
@@ -221,12 +226,13 @@ void GeneralSettingsWindow::CreateControls() {
     m_vehicleNameText = AddTemplateField(namingPage, templateColumn, _("File naming format for vehicle:"),
                                          ID_VEHICLE_NAME_TEXT, _("cr_dt.DDD"));
 
-    auto* letterKey = new wxStaticText(namingPage, wxID_STATIC,
-                                       _("t - time of download\nd - date of download\nc - country code\n"
-                                         "v - vehicle identification number\nr - vehicle registration number\n"
-                                         "f - firstname of cardowner\ns - surname of cardowner\n"
-                                         "n - number of card\ni - index of card"),
-                                       wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    auto* letterKey =
+        new wxStaticText(namingPage, wxID_STATIC,
+                         _("t - time of download\nd - date of download\nc - country code\n"
+                           "v - vehicle identification number\nr - vehicle registration number\n"
+                           "f - firstname of cardowner\ns - surname of cardowner\n"
+                           "n - number of card\ni - index of card"),
+                         wxDefaultPosition, wxDefaultSize, 0, "staticText");
     namingRow->Add(letterKey, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
     const wxString countries[] = {_("Custom"), _("France"), _("Spain")};
@@ -237,8 +243,8 @@ void GeneralSettingsWindow::CreateControls() {
 
     auto* extensionRow = new wxBoxSizer(wxHORIZONTAL);
     namingSizer->Add(extensionRow, 0, wxALL, 5);
-    extensionRow->Add(new wxStaticText(namingPage, wxID_STATIC, _("File extension format:"), wxDefaultPosition,
-                                       wxDefaultSize, 0, "staticText"),
+    extensionRow->Add(new wxStaticText(namingPage, wxID_STATIC, _("File extension format:"),
+                                       wxDefaultPosition, wxDefaultSize, 0, "staticText"),
                       0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     const wxString extensions[] = {_("DDD"), _("ESM"), _("A1B"), _("DTC"), _("DTG")};
     m_extensionChoice = new wxChoice(namingPage, ID_EXTENSION_CHOICE, wxDefaultPosition, wxDefaultSize,
@@ -251,9 +257,9 @@ void GeneralSettingsWindow::CreateControls() {
     // Below the notebook: a gap, a line and the buttons.
     mainSizer->Add(notebook, 1, wxEXPAND | wxALL, 5);
     mainSizer->Add(new wxBoxSizer(wxHORIZONTAL), 0, wxEXPAND | wxALL, 5);
-    mainSizer->Add(new wxStaticLine(this, wxID_STATIC, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL,
-                                    "staticLine"),
-                   0, wxEXPAND | wxALL, 5);
+    mainSizer->Add(
+        new wxStaticLine(this, wxID_STATIC, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL, "staticLine"),
+        0, wxEXPAND | wxALL, 5);
 
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     mainSizer->Add(buttonRow, 0, wxEXPAND | wxALL, 5);

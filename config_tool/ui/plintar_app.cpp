@@ -15,10 +15,9 @@ wxLocale g_locale;
 
 wxIMPLEMENT_CLASS(PlintarApp, wxApp);
 
-wxBEGIN_EVENT_TABLE(PlintarApp, wxApp)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(PlintarApp, wxApp) wxEND_EVENT_TABLE()
 
-bool PlintarApp::OnInit() {
+    bool PlintarApp::OnInit() {
     PlintarState& state = ProcessState();
     RegisterImageHandlers();
     state.systemLanguage = DetectSystemLanguage();
@@ -36,4 +35,6 @@ bool PlintarApp::OnInit() {
     return false;
 }
 
-int PlintarApp::OnExit() { return wxApp::OnExit(); }
+int PlintarApp::OnExit() {
+    return wxApp::OnExit();
+}

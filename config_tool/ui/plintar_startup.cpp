@@ -19,15 +19,17 @@ void RegisterImageHandlers() {
     wxImage::AddHandler(new wxGIFHandler);
 }
 
-int DetectSystemLanguage() { return wxLocale::GetSystemLanguage(); }
+int DetectSystemLanguage() {
+    return wxLocale::GetSystemLanguage();
+}
 
 bool SetUpLanguage(wxLocale& locale, int language) {
     try {
         // The toolkit asserts on an unknown language instead of failing, and
         // a known one whose locale is not installed only fails after adding
         // its own warning: both are refused here before Init is called.
-        if (language == wxLANGUAGE_UNKNOWN || language == wxLANGUAGE_DEFAULT || !wxLocale::IsAvailable(language) ||
-            !locale.Init(language, 0)) {
+        if (language == wxLANGUAGE_UNKNOWN || language == wxLANGUAGE_DEFAULT ||
+            !wxLocale::IsAvailable(language) || !locale.Init(language, 0)) {
             wxLogError(LOCALE_ERROR);
             return false;
         }

@@ -4,7 +4,8 @@
 
 #include <cstdlib>
 
-PlintarState::PlintarState() : findDeviceDrives(RefreshDeviceDrives), exitProcess([](int status) { std::exit(status); }) {}
+PlintarState::PlintarState()
+    : findDeviceDrives(RefreshDeviceDrives), exitProcess([](int status) { std::exit(status); }) {}
 
 PlintarState& ProcessState() {
     static PlintarState state;

@@ -23,22 +23,22 @@ bool TakeControlValues(const SaveControlValues& values, DownloadSettings& settin
     if (values.checkedMode) settings.ActivitiesFormLast = *values.checkedMode;
 
     switch (settings.ActivitiesFormLast) {
-    case DownloadPeriod:
-        if (!values.from && !values.to) return false;
-        settings.ActivitiesStart = values.from ? FormatSettingsDate(*values.from) : wxString();
-        settings.ActivitiesEnd = values.to ? FormatSettingsDate(*values.to) : wxString();
-        break;
-    case NumberOfDays:
-        settings.ActivitiesStart.clear();
-        settings.ActivitiesEnd = wxString::Format("%d", values.days);
-        break;
-    case AllActivities:
-        // The loaded texts stay, whatever they hold.
-        break;
-    default:  // FromLastDownload, or a mode outside the known ones
-        settings.ActivitiesStart.clear();
-        settings.ActivitiesEnd.clear();
-        break;
+        case DownloadPeriod:
+            if (!values.from && !values.to) return false;
+            settings.ActivitiesStart = values.from ? FormatSettingsDate(*values.from) : wxString();
+            settings.ActivitiesEnd = values.to ? FormatSettingsDate(*values.to) : wxString();
+            break;
+        case NumberOfDays:
+            settings.ActivitiesStart.clear();
+            settings.ActivitiesEnd = wxString::Format("%d", values.days);
+            break;
+        case AllActivities:
+            // The loaded texts stay, whatever they hold.
+            break;
+        default:  // FromLastDownload, or a mode outside the known ones
+            settings.ActivitiesStart.clear();
+            settings.ActivitiesEnd.clear();
+            break;
     }
     return true;
 }
@@ -65,17 +65,20 @@ namespace {
 
 wxString RefusalFor(TemplateProblem problem, bool card, const wxString& text) {
     switch (problem) {
-    case TemplateProblem::TooLong:
-        return wxString::Format(card ? _("The file naming format for card is longer than 16 characters:\n%s\nPlease shorten it.")
-                                     : _("The file naming format for vehicle is longer than 16 characters:\n%s\nPlease shorten it."),
-                                text);
-    case TemplateProblem::NotLatin1:
-        return wxString::Format(
-            card ? _("The file naming format for card contains characters the Zorbix cannot store:\n%s\nPlease change it.")
-                 : _("The file naming format for vehicle contains characters the Zorbix cannot store:\n%s\nPlease change it."),
-            text);
-    case TemplateProblem::None:
-        break;
+        case TemplateProblem::TooLong:
+            return wxString::Format(card ? _("The file naming format for card is longer than 16 "
+                                             "characters:\n%s\nPlease shorten it.")
+                                         : _("The file naming format for vehicle is longer than 16 "
+                                             "characters:\n%s\nPlease shorten it."),
+                                    text);
+        case TemplateProblem::NotLatin1:
+            return wxString::Format(card ? _("The file naming format for card contains characters the Zorbix "
+                                             "cannot store:\n%s\nPlease change it.")
+                                         : _("The file naming format for vehicle contains characters the "
+                                             "Zorbix cannot store:\n%s\nPlease change it."),
+                                    text);
+        case TemplateProblem::None:
+            break;
     }
     return wxString();
 }
@@ -92,9 +95,10 @@ wxString PeriodDateRefusal(const DownloadSettings& settings, const SaveControlVa
     if (!settings.Activities || settings.ActivitiesFormLast != DownloadPeriod) return wxString();
     for (const std::optional<CalendarDate>& date : {values.from, values.to}) {
         if (date && !DateFitsDevice(*date))
-            return wxString::Format(_("The date %s cannot be stored on the Zorbix: the download period must lie "
-                                      "between 1970-01-01 and 2106-02-07.\nPlease Review your settings!"),
-                                    FormatSettingsDate(*date));
+            return wxString::Format(
+                _("The date %s cannot be stored on the Zorbix: the download period must lie "
+                  "between 1970-01-01 and 2106-02-07.\nPlease Review your settings!"),
+                FormatSettingsDate(*date));
     }
     return wxString();
 }

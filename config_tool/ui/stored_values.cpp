@@ -1,7 +1,7 @@
 #include "stored_values.h"
 
-#include <cwchar>
 #include <wx/datetime.h>
+#include <cwchar>
 
 long LeadingNumber(const wxString& text) {
     const std::wstring wide = text.ToStdWstring();
@@ -17,7 +17,8 @@ constexpr std::size_t DATE_TEXT_LENGTH = 10;
 
 bool IsCalendarDay(long year, long month, long day) {
     if (month < 1 || month > 12 || day < 1) return false;
-    return day <= wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), static_cast<int>(year));
+    return day <=
+           wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), static_cast<int>(year));
 }
 }  // namespace
 

@@ -58,19 +58,19 @@ CommandOutcome Acknowledge(const Packet& packet, bool changed) {
 CommandOutcome RunCommand(const Packet& packet, DeviceMemory& memory, bool carryOut,
                           const std::set<std::uint32_t>& corruptRead) {
     switch (packet.kind) {
-    case CommandKind::Identify:
-        return Identify(packet, carryOut);
-    case CommandKind::Eeprom:
-        return ReadEeprom(packet, memory);
-    case CommandKind::Read:
-        return ReadProgram(packet, memory, corruptRead);
-    case CommandKind::Erase:
-        return Acknowledge(packet, carryOut && memory.EraseBlockAt(packet.header.address));
-    case CommandKind::Write:
-        return Acknowledge(packet,
-                           carryOut && memory.Program(packet.header.address, packet.data, packet.header.length));
-    case CommandKind::Unknown:
-        break;
+        case CommandKind::Identify:
+            return Identify(packet, carryOut);
+        case CommandKind::Eeprom:
+            return ReadEeprom(packet, memory);
+        case CommandKind::Read:
+            return ReadProgram(packet, memory, corruptRead);
+        case CommandKind::Erase:
+            return Acknowledge(packet, carryOut && memory.EraseBlockAt(packet.header.address));
+        case CommandKind::Write:
+            return Acknowledge(
+                packet, carryOut && memory.Program(packet.header.address, packet.data, packet.header.length));
+        case CommandKind::Unknown:
+            break;
     }
     return CommandOutcome{};
 }

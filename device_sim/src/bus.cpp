@@ -2,10 +2,10 @@
 
 #include "text.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <thread>
-#include <unistd.h>
 
 namespace sim {
 
@@ -50,7 +50,8 @@ int Bus::Open(std::uint32_t instance, const char* selector, const char* endpoint
     if (!EqualsIgnoringCase(selector, kSelector) || instance >= s.devices) return ENODEV;
     if (!EqualsIgnoringCase(endpoint, kEndpoint)) return ENOENT;
     if (direction != kDirectionOut && direction != kDirectionIn) return EINVAL;
-    if ((direction == kDirectionOut && s.failOpenOut) || (direction == kDirectionIn && s.failOpenIn)) return EBUSY;
+    if ((direction == kDirectionOut && s.failOpenOut) || (direction == kDirectionIn && s.failOpenIn))
+        return EBUSY;
 
     std::shared_ptr<Connection> connection;
     if (int error = Join(connection)) return error;
@@ -93,7 +94,8 @@ int Bus::Write(void* handle, const void* data, std::size_t size) {
     Pipe* pipe = Find(handle, kDirectionOut, error);
     if (!pipe) return error;
     if (size > 0 && !data) return EFAULT;
-    if (settings().latencyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(settings().latencyMs));
+    if (settings().latencyMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(settings().latencyMs));
     return pipe->connection->Receive(static_cast<const std::uint8_t*>(data), size, settings());
 }
 

@@ -3,9 +3,9 @@
 #include "command_kind.h"
 #include "packet.h"
 
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cstdio>
 
 namespace sim {
 
@@ -24,7 +24,8 @@ std::string DescribeWrite(const void* data, std::size_t size) {
     Header header = data ? PeekHeader(static_cast<const std::uint8_t*>(data), size) : Header{};
     const char* name = size > 0 && data ? KindName(KindOfCode(header.code)) : KindName(CommandKind::Unknown);
     char line[96];
-    std::snprintf(line, sizeof line, "Write %s 0x%04X %zu", name, static_cast<unsigned>(header.address), size);
+    std::snprintf(line, sizeof line, "Write %s 0x%04X %zu", name, static_cast<unsigned>(header.address),
+                  size);
     return line;
 }
 

@@ -4,7 +4,9 @@ namespace sim {
 
 namespace {
 
-bool Changeable(std::uint32_t address) { return address >= kBootloaderEnd && address < kProgramSize; }
+bool Changeable(std::uint32_t address) {
+    return address >= kBootloaderEnd && address < kProgramSize;
+}
 
 }  // namespace
 

@@ -27,7 +27,9 @@ sim::Bus& TheBus() {
     return bus;
 }
 
-void Log(const std::string& line) { sim::AppendLogLine(TheBus().settings().logPath, line); }
+void Log(const std::string& line) {
+    sim::AppendLogLine(TheBus().settings().logPath, line);
+}
 
 // errno is set last, after the log file's calls could have changed it.
 std::uint32_t Result(int error) {
@@ -36,7 +38,8 @@ std::uint32_t Result(int error) {
     return 0;
 }
 
-std::uint32_t ReadCall(const char* name, void* handle, void* data, std::uint32_t length, std::uint32_t* received) {
+std::uint32_t ReadCall(const char* name, void* handle, void* data, std::uint32_t length,
+                       std::uint32_t* received) {
     std::lock_guard<std::mutex> lock(Lock());
     Log(std::string(name) + " " + std::to_string(length));
     std::size_t got = 0;
@@ -72,8 +75,8 @@ SIM_EXPORT void* _MPUSBOpen(std::uint32_t instance, const char* vidPid, const ch
     return kInvalidHandle;
 }
 
-SIM_EXPORT std::uint32_t _MPUSBWrite(void* handle, const void* data, std::uint32_t length, std::uint32_t* written,
-                                     std::uint32_t /*timeoutMs*/) {
+SIM_EXPORT std::uint32_t _MPUSBWrite(void* handle, const void* data, std::uint32_t length,
+                                     std::uint32_t* written, std::uint32_t /*timeoutMs*/) {
     std::lock_guard<std::mutex> lock(Lock());
     Log(sim::DescribeWrite(data, length));
     int error = TheBus().Write(handle, data, length);
@@ -87,8 +90,8 @@ SIM_EXPORT std::uint32_t _MPUSBRead(void* handle, void* data, std::uint32_t leng
     return ReadCall("Read", handle, data, length, received);
 }
 
-SIM_EXPORT std::uint32_t _MPUSBReadInt(void* handle, void* data, std::uint32_t length, std::uint32_t* received,
-                                       std::uint32_t /*timeoutMs*/) {
+SIM_EXPORT std::uint32_t _MPUSBReadInt(void* handle, void* data, std::uint32_t length,
+                                       std::uint32_t* received, std::uint32_t /*timeoutMs*/) {
     return ReadCall("ReadInt", handle, data, length, received);
 }
 

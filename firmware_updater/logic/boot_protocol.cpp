@@ -11,7 +11,7 @@ constexpr std::size_t ADDRESS_HIGH_BYTE = 3;
 constexpr std::size_t ADDRESS_UPPER_BYTE = 4;
 constexpr std::size_t DATA_BYTE = BOOT_HEADER_SIZE;
 
-constexpr std::size_t ERASE_LENGTH = 2;            // the erase command carries two zero bytes
+constexpr std::size_t ERASE_LENGTH = 2;  // the erase command carries two zero bytes
 constexpr std::uint32_t ERASE_ANSWER = 1;
 constexpr std::uint32_t WRITE_ANSWER = 1;
 
@@ -37,7 +37,9 @@ std::uint32_t ProgramAddress(std::size_t imageOffset) {
 
 }  // namespace
 
-const char* IdentificationText() { return MPUSB_IDENT_TEXT; }
+const char* IdentificationText() {
+    return MPUSB_IDENT_TEXT;
+}
 
 BootPacket MakeIdentify(std::uint32_t expectedAnswer) {
     BootPacket packet = MakePacket(CMD_IDENTIFY, IDENT_TEXT_SIZE, 0, expectedAnswer);

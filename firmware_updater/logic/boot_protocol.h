@@ -19,8 +19,8 @@ enum BootCommandCode : std::uint8_t {
     CMD_IDENTIFY = 0x7A,
 };
 
-constexpr std::size_t ERASE_BLOCK = 64;       // bytes per erase command
-constexpr std::size_t WRITE_BLOCK = 48;       // bytes per write / read command
+constexpr std::size_t ERASE_BLOCK = 64;  // bytes per erase command
+constexpr std::size_t WRITE_BLOCK = 48;  // bytes per write / read command
 constexpr std::size_t EEPROM_SIZE = 256;
 constexpr std::size_t EEPROM_BLOCK = 16;
 
@@ -35,8 +35,8 @@ struct BootPacket {
 // The identification text the bootloader accepts (a build setting).
 const char* IdentificationText();
 
-BootPacket MakeIdentify(std::uint32_t expectedAnswer);          // 14 in the update, 0 in the backup
-BootPacket MakeReadEeprom(std::uint8_t eepromAddress);          // 0x00-0xF0
+BootPacket MakeIdentify(std::uint32_t expectedAnswer);  // 14 in the update, 0 in the backup
+BootPacket MakeReadEeprom(std::uint8_t eepromAddress);  // 0x00-0xF0
 BootPacket MakeEraseProgramMemory(std::size_t imageOffset);
 // Carries the 48 image bytes from `imageOffset`; bytes beyond the image's end are 0xFF.
 BootPacket MakeWriteProgramMemory(std::size_t imageOffset, const ProgramImage& image);

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr std::uint32_t IMAGE_BASE = 0x0700;   // first device address the image mirrors
-constexpr std::size_t IMAGE_SIZE = 0x7900;     // bytes, device addresses 0x0700-0x7FFF
+constexpr std::uint32_t IMAGE_BASE = 0x0700;  // first device address the image mirrors
+constexpr std::size_t IMAGE_SIZE = 0x7900;    // bytes, device addresses 0x0700-0x7FFF
 constexpr std::size_t RECORD_BUFFER_SIZE = 512;
 
 // Byte i is device address IMAGE_BASE + i; 0xFF where no record placed data.

@@ -13,8 +13,8 @@
 using EepromImage = std::array<std::uint8_t, EEPROM_SIZE>;
 
 struct UpdateData {
-    wxString firmwareText;        // content of the last firmware file read
-    ProgramImage programImage{};  // what the device is to hold
-    ProgramImage readBackImage{}; // what the device gave back
-    EepromImage eepromBackup{};   // byte k = EEPROM address k
+    wxString firmwareText;         // content of the last firmware file read
+    ProgramImage programImage{};   // what the device is to hold
+    ProgramImage readBackImage{};  // what the device gave back
+    EepromImage eepromBackup{};    // byte k = EEPROM address k
 };

@@ -85,7 +85,8 @@ void ReportUpdateError(MpusbLink& link, UpdateEnvironment& environment, int code
 
 void RunUpdate(const wxString& firmwarePath, UpdateEnvironment& environment, UpdateData& data) {
     if (!ReadFirmwareFile(firmwarePath, data.firmwareText)) {
-        environment.ShowError(wxString::Format(_("Cannot open the firmware file:\n%s"), firmwarePath), _("Error"));
+        environment.ShowError(wxString::Format(_("Cannot open the firmware file:\n%s"), firmwarePath),
+                              _("Error"));
         return;
     }
 
@@ -93,7 +94,8 @@ void RunUpdate(const wxString& firmwarePath, UpdateEnvironment& environment, Upd
     std::unique_ptr<MpusbLink> connector = environment.MakeConnector();
     if (!connector->Open()) return;  // the connector has told the user why
 
-    const std::size_t placed = BuildProgramImage(data.firmwareText, answer.data(), answer.size(), data.programImage);
+    const std::size_t placed =
+        BuildProgramImage(data.firmwareText, answer.data(), answer.size(), data.programImage);
     data.readBackImage.fill(0);
     // Without a single byte for the program range the update would leave the
     // device erased: refuse the file before anything is erased.

@@ -38,7 +38,9 @@ bool Resolve(const wxDynamicLibrary& library, const char* name, Fn& entry) {
 
 PICConnector::PICConnector() : PICConnector(DEFAULT_LIBRARY) {}
 
-PICConnector::PICConnector(const wxString& libraryName) { BindLibrary(libraryName); }
+PICConnector::PICConnector(const wxString& libraryName) {
+    BindLibrary(libraryName);
+}
 
 PICConnector::~PICConnector() {
     ClosePipes();

@@ -33,9 +33,12 @@ public:
 private:
     wxGauge* GaugeOf(UpdateGauge gauge) {
         switch (gauge) {
-            case UpdateGauge::Erase: return m_dialog.m_eraseGauge;
-            case UpdateGauge::Program: return m_dialog.m_programGauge;
-            case UpdateGauge::Verify: return m_dialog.m_verifyGauge;
+            case UpdateGauge::Erase:
+                return m_dialog.m_eraseGauge;
+            case UpdateGauge::Program:
+                return m_dialog.m_programGauge;
+            case UpdateGauge::Verify:
+                return m_dialog.m_verifyGauge;
         }
         return m_dialog.m_verifyGauge;
     }
@@ -67,4 +70,6 @@ UpdateData& ProcessUpdateData() {
     return data;
 }
 
-void SetMpusbLibraryName(const wxString& name) { LibraryName() = name; }
+void SetMpusbLibraryName(const wxString& name) {
+    LibraryName() = name;
+}

@@ -6,17 +6,17 @@
 
 wxIMPLEMENT_CLASS(DrevlinApp, wxApp);
 
-wxBEGIN_EVENT_TABLE(DrevlinApp, wxApp)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(DrevlinApp, wxApp) wxEND_EVENT_TABLE()
 
-bool DrevlinApp::OnInit() {
+    bool DrevlinApp::OnInit() {
     wxImage::AddHandler(new wxXPMHandler);
     wxImage::AddHandler(new wxPNGHandler);
     wxImage::AddHandler(new wxJPEGHandler);
     wxImage::AddHandler(new wxGIFHandler);
 
-    auto* mainWindow = new MainWindow(nullptr, ID_MAINWINDOW, _("MainWindow"), wxDefaultPosition, wxSize(400, 300),
-                                      wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxTAB_TRAVERSAL);
+    auto* mainWindow =
+        new MainWindow(nullptr, ID_MAINWINDOW, _("MainWindow"), wxDefaultPosition, wxSize(400, 300),
+                       wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxTAB_TRAVERSAL);
     mainWindow->ShowModal();
     mainWindow->Destroy();
     return false;

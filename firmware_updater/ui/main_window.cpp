@@ -12,12 +12,12 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(MainWindow, wxDialog);
 
-wxBEGIN_EVENT_TABLE(MainWindow, wxDialog)
-    EVT_BUTTON(ID_PROGRAM_BUTTON, MainWindow::OnProgram)
-    EVT_BUTTON(ID_CLOSE_BUTTON, MainWindow::OnCloseButton)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(MainWindow, wxDialog) EVT_BUTTON(ID_PROGRAM_BUTTON, MainWindow::OnProgram)
+    EVT_BUTTON(ID_CLOSE_BUTTON, MainWindow::OnCloseButton) wxEND_EVENT_TABLE()
 
-MainWindow::MainWindow() { Init(); }
+        MainWindow::MainWindow() {
+    Init();
+}
 
 MainWindow::MainWindow(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                        const wxSize& size, long style) {
@@ -37,7 +37,9 @@ bool MainWindow::Create(wxWindow* parent, wxWindowID id, const wxString& caption
     return true;
 }
 
-void MainWindow::Init() { m_filePicker = nullptr; }
+void MainWindow::Init() {
+    m_filePicker = nullptr;
+}
 
 void MainWindow::CreateControls() {
     auto* mainSizer = new wxBoxSizer(wxVERTICAL);
@@ -46,14 +48,13 @@ void MainWindow::CreateControls() {
     auto* fileRow = new wxBoxSizer(wxVERTICAL);
     mainSizer->Add(fileRow, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 
-    auto* label = new wxStaticText(this, wxID_STATIC, _("File to program:"), wxDefaultPosition, wxDefaultSize, 0,
-                                   "staticText");
+    auto* label = new wxStaticText(this, wxID_STATIC, _("File to program:"), wxDefaultPosition, wxDefaultSize,
+                                   0, "staticText");
     fileRow->Add(label, 0, wxLEFT | wxRIGHT | wxTOP, 5);
 
-    m_filePicker = new ExistingFilePickerCtrl(this, ID_FILE_PICKER, wxEmptyString, wxEmptyString, "*.hex;*.sys",
-                                              wxDefaultPosition, wxDefaultSize,
-                                              wxFLP_OPEN | wxFLP_FILE_MUST_EXIST | wxFLP_USE_TEXTCTRL,
-                                              wxDefaultValidator, "filepicker");
+    m_filePicker = new ExistingFilePickerCtrl(
+        this, ID_FILE_PICKER, wxEmptyString, wxEmptyString, "*.hex;*.sys", wxDefaultPosition, wxDefaultSize,
+        wxFLP_OPEN | wxFLP_FILE_MUST_EXIST | wxFLP_USE_TEXTCTRL, wxDefaultValidator, "filepicker");
     fileRow->Add(m_filePicker, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 5);
 
     // Extra height goes here, so the buttons move down when the window grows.
@@ -62,8 +63,8 @@ void MainWindow::CreateControls() {
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     mainSizer->Add(buttonRow, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 
-    auto* programButton = new wxButton(this, ID_PROGRAM_BUTTON, _("Program..."), wxDefaultPosition, wxDefaultSize,
-                                       0, wxDefaultValidator, "button");
+    auto* programButton = new wxButton(this, ID_PROGRAM_BUTTON, _("Program..."), wxDefaultPosition,
+                                       wxDefaultSize, 0, wxDefaultValidator, "button");
     buttonRow->Add(programButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
     auto* closeButton = new wxButton(this, ID_CLOSE_BUTTON, _("Close"), wxDefaultPosition, wxDefaultSize, 0,
@@ -76,4 +77,6 @@ void MainWindow::OnProgram(wxCommandEvent& WXUNUSED(event)) {
     ProgramFirmware(m_filePicker->GetPath(), environment, ProcessUpdateData());
 }
 
-void MainWindow::OnCloseButton(wxCommandEvent& WXUNUSED(event)) { EndModal(ID_CLOSE_BUTTON); }
+void MainWindow::OnCloseButton(wxCommandEvent& WXUNUSED(event)) {
+    EndModal(ID_CLOSE_BUTTON);
+}

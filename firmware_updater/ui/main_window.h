@@ -24,13 +24,15 @@ class MainWindow : public wxDialog {
 public:
     MainWindow();
     MainWindow(wxWindow* parent, wxWindowID id = SYMBOL_MAINWINDOW_IDNAME,
-               const wxString& caption = SYMBOL_MAINWINDOW_TITLE, const wxPoint& pos = SYMBOL_MAINWINDOW_POSITION,
-               const wxSize& size = SYMBOL_MAINWINDOW_SIZE, long style = SYMBOL_MAINWINDOW_STYLE);
+               const wxString& caption = SYMBOL_MAINWINDOW_TITLE,
+               const wxPoint& pos = SYMBOL_MAINWINDOW_POSITION, const wxSize& size = SYMBOL_MAINWINDOW_SIZE,
+               long style = SYMBOL_MAINWINDOW_STYLE);
     ~MainWindow() override;
 
     bool Create(wxWindow* parent, wxWindowID id = SYMBOL_MAINWINDOW_IDNAME,
-                const wxString& caption = SYMBOL_MAINWINDOW_TITLE, const wxPoint& pos = SYMBOL_MAINWINDOW_POSITION,
-                const wxSize& size = SYMBOL_MAINWINDOW_SIZE, long style = SYMBOL_MAINWINDOW_STYLE);
+                const wxString& caption = SYMBOL_MAINWINDOW_TITLE,
+                const wxPoint& pos = SYMBOL_MAINWINDOW_POSITION, const wxSize& size = SYMBOL_MAINWINDOW_SIZE,
+                long style = SYMBOL_MAINWINDOW_STYLE);
     void Init();
     void CreateControls();
 

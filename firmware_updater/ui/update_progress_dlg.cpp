@@ -7,18 +7,19 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(UpdateProgressDlg, wxDialog);
 
-wxBEGIN_EVENT_TABLE(UpdateProgressDlg, wxDialog)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(UpdateProgressDlg, wxDialog) wxEND_EVENT_TABLE()
 
-namespace {
-constexpr int GAUGE_WIDTH = 250;
-constexpr int GAUGE_START_VALUE = 1;
+    namespace {
+    constexpr int GAUGE_WIDTH = 250;
+    constexpr int GAUGE_START_VALUE = 1;
 }  // namespace
 
-UpdateProgressDlg::UpdateProgressDlg() { Init(); }
+UpdateProgressDlg::UpdateProgressDlg() {
+    Init();
+}
 
-UpdateProgressDlg::UpdateProgressDlg(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
-                                     const wxSize& size, long style) {
+UpdateProgressDlg::UpdateProgressDlg(wxWindow* parent, wxWindowID id, const wxString& caption,
+                                     const wxPoint& pos, const wxSize& size, long style) {
     Init();
     Create(parent, id, caption, pos, size, style);
 }

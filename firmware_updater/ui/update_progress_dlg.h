@@ -36,7 +36,8 @@ public:
     bool Create(wxWindow* parent, wxWindowID id = SYMBOL_UPDATEPROGRESSDLG_IDNAME,
                 const wxString& caption = SYMBOL_UPDATEPROGRESSDLG_TITLE,
                 const wxPoint& pos = SYMBOL_UPDATEPROGRESSDLG_POSITION,
-                const wxSize& size = SYMBOL_UPDATEPROGRESSDLG_SIZE, long style = SYMBOL_UPDATEPROGRESSDLG_STYLE);
+                const wxSize& size = SYMBOL_UPDATEPROGRESSDLG_SIZE,
+                long style = SYMBOL_UPDATEPROGRESSDLG_STYLE);
     void Init();
     void CreateControls();
 

@@ -51,7 +51,8 @@ TEST_F(CommandTest, ReadProgramMemoryAnswersHeaderThenFortyEightBytesFromAddress
     // The bootloader's own area reads back too; only changing it is refused.
     for (std::uint32_t address : {0x0000u, 0x0700u, 0x1234u, 0x7FC0u}) {
         SCOPED_TRACE(address);
-        Bytes packet{0x01, 0x30, static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(address >> 8), 0x00};
+        Bytes packet{0x01, 0x30, static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(address >> 8),
+                     0x00};
         packet.resize(53, 0x00);
         Reply reply = Send(packet, 53);
         ASSERT_TRUE(reply.read) << reply.error;

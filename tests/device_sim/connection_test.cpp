@@ -15,9 +15,14 @@ TEST_F(ConnectionTest, DeviceCountFollowsSelectorAndEnvironment) {
         const char* selector;
         std::uint32_t count;
     } cases[] = {
-        {nullptr, "vid_04d8&pid_000b", 1}, {nullptr, "VID_04D8&PID_000B", 1}, {nullptr, "vid_04d8&pid_000c", 0},
-        {nullptr, "vid_04d8", 0},          {nullptr, "", 0},                  {"0", "vid_04d8&pid_000b", 0},
-        {"2", "vid_04d8&pid_000b", 2},     {"2", "vid_1234&pid_000b", 0},
+        {nullptr, "vid_04d8&pid_000b", 1},
+        {nullptr, "VID_04D8&PID_000B", 1},
+        {nullptr, "vid_04d8&pid_000c", 0},
+        {nullptr, "vid_04d8", 0},
+        {nullptr, "", 0},
+        {"0", "vid_04d8&pid_000b", 0},
+        {"2", "vid_04d8&pid_000b", 2},
+        {"2", "vid_1234&pid_000b", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.devices ? c.devices : "unset") + " " + c.selector);

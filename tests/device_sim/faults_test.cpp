@@ -144,7 +144,8 @@ TEST_F(FaultTest, SkippedCommandIsAnsweredButNotCarriedOut) {
     Reply read = Send(ReadPacket(0x0700), 53);
     ASSERT_EQ(read.answer.size(), 53u);
     const Bytes state = PatternState();
-    EXPECT_EQ(Bytes(read.answer.begin() + 5, read.answer.end()), Bytes(state.begin() + 0x0700, state.begin() + 0x0730));
+    EXPECT_EQ(Bytes(read.answer.begin() + 5, read.answer.end()),
+              Bytes(state.begin() + 0x0700, state.begin() + 0x0730));
 }
 
 TEST_F(FaultTest, SkippedIdentificationIsAnsweredButDoesNotUnlock) {

@@ -1,7 +1,7 @@
 #include "sim_client.h"
 
-#include <cerrno>
 #include <dlfcn.h>
+#include <cerrno>
 
 void* const kInvalidHandle = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
 const char kSelector[] = "vid_04d8&pid_000b";
@@ -46,21 +46,33 @@ Bytes Command(std::uint8_t code, std::uint8_t length, std::uint32_t address, con
     return packet;
 }
 
-Bytes IdentifyPacket(const std::string& text) { return Command(0x7A, 9, 0, Bytes(text.begin(), text.end())); }
-Bytes EepromPacket(std::uint32_t address) { return Command(0x04, 16, address); }
-Bytes ErasePacket(std::uint32_t address) { return Command(0x03, 2, address); }
-Bytes WritePacket(std::uint32_t address, const Bytes& data) { return Command(0x02, 48, address, data); }
-Bytes ReadPacket(std::uint32_t address) { return Command(0x01, 48, address); }
+Bytes IdentifyPacket(const std::string& text) {
+    return Command(0x7A, 9, 0, Bytes(text.begin(), text.end()));
+}
+Bytes EepromPacket(std::uint32_t address) {
+    return Command(0x04, 16, address);
+}
+Bytes ErasePacket(std::uint32_t address) {
+    return Command(0x03, 2, address);
+}
+Bytes WritePacket(std::uint32_t address, const Bytes& data) {
+    return Command(0x02, 48, address, data);
+}
+Bytes ReadPacket(std::uint32_t address) {
+    return Command(0x01, 48, address);
+}
 
 SimDeviceTest::SimDeviceTest() : statePath(dir.file("state.bin")) {
     // Nothing from the surrounding environment may reach the device.
-    for (const char* name : {"MPUSB_SIM_DEVICES", "MPUSB_SIM_FAIL_OPEN", "MPUSB_SIM_FAULTS", "MPUSB_SIM_CORRUPT_READ",
-                             "MPUSB_SIM_LATENCY_MS", "MPUSB_SIM_LOG"})
+    for (const char* name : {"MPUSB_SIM_DEVICES", "MPUSB_SIM_FAIL_OPEN", "MPUSB_SIM_FAULTS",
+                             "MPUSB_SIM_CORRUPT_READ", "MPUSB_SIM_LATENCY_MS", "MPUSB_SIM_LOG"})
         env_.push_back(std::make_unique<ScopedEnv>(name, nullptr));
     env_.push_back(std::make_unique<ScopedEnv>("MPUSB_SIM_STATE", statePath.c_str()));
 }
 
-SimDeviceTest::~SimDeviceTest() { Disconnect(); }
+SimDeviceTest::~SimDeviceTest() {
+    Disconnect();
+}
 
 bool SimDeviceTest::Connect() {
     if (api.getDeviceCount(kSelector) == 0) return false;
@@ -101,12 +113,17 @@ Reply SimDeviceTest::Send(const Bytes& packet, std::uint32_t answerLength) {
     return ReadAnswer(answerLength);
 }
 
-bool SimDeviceTest::Identify() { return Send(IdentifyPacket(), 14).answer.size() == 14; }
+bool SimDeviceTest::Identify() {
+    return Send(IdentifyPacket(), 14).answer.size() == 14;
+}
 
 Bytes PatternState() {
     Bytes state(kStateSize);
-    for (std::size_t i = 0; i < state.size(); ++i) state[i] = static_cast<std::uint8_t>((i * 7 + i / 256) % 251);
+    for (std::size_t i = 0; i < state.size(); ++i)
+        state[i] = static_cast<std::uint8_t>((i * 7 + i / 256) % 251);
     return state;
 }
 
-Bytes ErasedState() { return Bytes(kStateSize, 0xFF); }
+Bytes ErasedState() {
+    return Bytes(kStateSize, 0xFF);
+}

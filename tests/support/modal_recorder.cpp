@@ -16,13 +16,25 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
-ModalRecorder::ModalRecorder() { Register(); }
-ModalRecorder::~ModalRecorder() { Unregister(); }
+ModalRecorder::ModalRecorder() {
+    Register();
+}
+ModalRecorder::~ModalRecorder() {
+    Unregister();
+}
 
-void ModalRecorder::QueueAnswer(int answer) { answers_.push_back(answer); }
-void ModalRecorder::SetInspector(std::function<int(wxDialog*)> inspector) { inspector_ = std::move(inspector); }
-void ModalRecorder::Allow(wxDialog* dialog) { allowed_.insert(dialog); }
-void ModalRecorder::Disallow(wxDialog* dialog) { allowed_.erase(dialog); }
+void ModalRecorder::QueueAnswer(int answer) {
+    answers_.push_back(answer);
+}
+void ModalRecorder::SetInspector(std::function<int(wxDialog*)> inspector) {
+    inspector_ = std::move(inspector);
+}
+void ModalRecorder::Allow(wxDialog* dialog) {
+    allowed_.insert(dialog);
+}
+void ModalRecorder::Disallow(wxDialog* dialog) {
+    allowed_.erase(dialog);
+}
 
 std::vector<RecordedDialog> ModalRecorder::messageBoxes() const {
     std::vector<RecordedDialog> out;

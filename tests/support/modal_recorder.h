@@ -12,10 +12,10 @@
 #include <vector>
 
 struct RecordedDialog {
-    wxString className;           // run-time class name of the dialog
-    wxString message;             // message boxes: the text
-    wxString caption;             // the title
-    long style = 0;               // message boxes: the message dialog style
+    wxString className;  // run-time class name of the dialog
+    wxString message;    // message boxes: the text
+    wxString caption;    // the title
+    long style = 0;      // message boxes: the message dialog style
     bool isMessageBox = false;
     std::vector<wxString> texts;  // every label and text found in the dialog
 };
@@ -57,7 +57,8 @@ std::vector<wxString> CollectTexts(wxWindow* window);
 // its modal loop has started, and returns ShowModal's result. When the dialog
 // is still open after `timeoutMs`, the test fails and the dialog is ended with
 // wxID_ABORT so that the run goes on.
-int ShowModalAndDo(wxDialog* dialog, ModalRecorder& recorder, std::function<void()> actions, int timeoutMs = 20000);
+int ShowModalAndDo(wxDialog* dialog, ModalRecorder& recorder, std::function<void()> actions,
+                   int timeoutMs = 20000);
 
 // Delivers the command events a user's click would deliver, through the
 // window's own event handling (so event tables and Skip() rules apply).

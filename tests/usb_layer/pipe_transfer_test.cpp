@@ -2,8 +2,8 @@
 #include "pipe_fixture.h"
 #include "transfer_timeout.h"
 
-#include <cerrno>
 #include <libusb.h>
+#include <cerrno>
 
 namespace usb_layer_test {
 namespace {
@@ -12,8 +12,7 @@ using usb_layer::PipeId;
 
 class PipeTransferTest : public PipeTableTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         fake.add(bootloader(1));
         out = openPipe(kOut);
         in = openPipe(kIn);
@@ -25,8 +24,7 @@ protected:
     PipeId in = 0;
 };
 
-TEST_F(PipeTransferTest, WriteSendsThePacketToTheOutEndpoint)
-{
+TEST_F(PipeTransferTest, WriteSendsThePacketToTheOutEndpoint) {
     const Bytes packet = {0x03, 0x02, 0x00, 0x07, 0x00, 0x00, 0x00};
     std::uint32_t written = 0;
     ASSERT_EQ(table.write(out, packet.data(), 7, written, 1000), 0);
@@ -36,8 +34,7 @@ TEST_F(PipeTransferTest, WriteSendsThePacketToTheOutEndpoint)
     EXPECT_EQ(fake.transfers.back().endpoint, 0x01);
 }
 
-TEST_F(PipeTransferTest, ReadDeliversTheAnswerAndItsLength)
-{
+TEST_F(PipeTransferTest, ReadDeliversTheAnswerAndItsLength) {
     const struct {
         std::size_t answerSize;
         std::uint32_t bufferSize;
@@ -62,16 +59,14 @@ TEST_F(PipeTransferTest, ReadDeliversTheAnswerAndItsLength)
     }
 }
 
-TEST_F(PipeTransferTest, NoAnswerWithinTheTimeoutFails)
-{
+TEST_F(PipeTransferTest, NoAnswerWithinTheTimeoutFails) {
     unsigned char buffer[21];
     std::uint32_t received = 99;
     EXPECT_EQ(table.read(in, buffer, sizeof buffer, received, 1000), ETIMEDOUT);
     EXPECT_EQ(received, 0u);
 }
 
-TEST_F(PipeTransferTest, AnswerLargerThanTheBufferFails)
-{
+TEST_F(PipeTransferTest, AnswerLargerThanTheBufferFails) {
     device().answers.push_back(Bytes(64, 0x11));
     unsigned char buffer[53];
     std::uint32_t received = 99;
@@ -79,8 +74,7 @@ TEST_F(PipeTransferTest, AnswerLargerThanTheBufferFails)
     EXPECT_EQ(received, 0u);
 }
 
-TEST_F(PipeTransferTest, TimeoutsReachLibusb)
-{
+TEST_F(PipeTransferTest, TimeoutsReachLibusb) {
     // An empty read waits briefly: well below the updater's 1000 ms per command.
     EXPECT_LE(usb_layer::kDrainLimitMs, 200u);
     const struct {
@@ -109,8 +103,7 @@ TEST_F(PipeTransferTest, TimeoutsReachLibusb)
     }
 }
 
-TEST_F(PipeTransferTest, EmptyReadDropsAnAnswerSoTheNextReadGetsItsOwn)
-{
+TEST_F(PipeTransferTest, EmptyReadDropsAnAnswerSoTheNextReadGetsItsOwn) {
     // The backup's Identify asks for no answer, but the device sends one.
     const Bytes identifyAnswer(14, 0x7a);
     const Bytes eepromAnswer(21, 0x04);
@@ -127,8 +120,7 @@ TEST_F(PipeTransferTest, EmptyReadDropsAnAnswerSoTheNextReadGetsItsOwn)
     EXPECT_EQ(buffer, eepromAnswer);
 }
 
-TEST_F(PipeTransferTest, EmptyReadSucceedsWhateverComesUnlessTheDeviceIsGone)
-{
+TEST_F(PipeTransferTest, EmptyReadSucceedsWhateverComesUnlessTheDeviceIsGone) {
     const struct {
         const char* what;
         bool answer;
@@ -160,8 +152,7 @@ TEST_F(PipeTransferTest, EmptyReadSucceedsWhateverComesUnlessTheDeviceIsGone)
     }
 }
 
-TEST_F(PipeTransferTest, UnpluggedDeviceFailsWithEnodevAndStillCloses)
-{
+TEST_F(PipeTransferTest, UnpluggedDeviceFailsWithEnodevAndStillCloses) {
     unsigned char byte = 0x7a;
     std::uint32_t count = 0;
     ASSERT_EQ(table.write(out, &byte, 1, count, 1000), 0);
@@ -181,8 +172,7 @@ TEST_F(PipeTransferTest, UnpluggedDeviceFailsWithEnodevAndStillCloses)
     EXPECT_FALSE(fake.running());
 }
 
-TEST_F(PipeTransferTest, TransfersUseTheTypeTheEndpointDeclares)
-{
+TEST_F(PipeTransferTest, TransfersUseTheTypeTheEndpointDeclares) {
     FakeBackend bus;
     usb_layer::PipeTable pipes(bus);
     FakeDevice device = bootloader(1);
@@ -202,8 +192,7 @@ TEST_F(PipeTransferTest, TransfersUseTheTypeTheEndpointDeclares)
     EXPECT_EQ(bus.transfers[1].transferType, LIBUSB_ENDPOINT_TRANSFER_TYPE_INTERRUPT);
 }
 
-TEST_F(PipeTransferTest, HandlesThatAreNotOpenPipesAreRefused)
-{
+TEST_F(PipeTransferTest, HandlesThatAreNotOpenPipesAreRefused) {
     PipeId closed = openPipe(kOut);
     ASSERT_EQ(table.close(closed), 0);
     const PipeId foreign[] = {0, ~PipeId{0}, 0x12345678, closed};
@@ -220,8 +209,7 @@ TEST_F(PipeTransferTest, HandlesThatAreNotOpenPipesAreRefused)
     EXPECT_EQ(fake.openHandles(1), 1) << "the real pipes are untouched";
 }
 
-TEST_F(PipeTransferTest, WrongDirectionOrMissingBufferIsRefused)
-{
+TEST_F(PipeTransferTest, WrongDirectionOrMissingBufferIsRefused) {
     unsigned char byte = 0;
     std::uint32_t count = 0;
     EXPECT_EQ(table.write(in, &byte, 1, count, 1000), EINVAL);

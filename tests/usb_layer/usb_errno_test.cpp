@@ -1,13 +1,12 @@
 #include "usb_errno.h"
 
-#include <cerrno>
 #include <gtest/gtest.h>
 #include <libusb.h>
+#include <cerrno>
 
 namespace {
 
-TEST(UsbErrnoTest, EveryLibusbResultHasItsErrno)
-{
+TEST(UsbErrnoTest, EveryLibusbResultHasItsErrno) {
     const struct {
         int libusb;
         int error;

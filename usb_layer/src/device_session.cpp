@@ -5,12 +5,9 @@
 namespace usb_layer {
 
 DeviceSession::DeviceSession(UsbBackend& backend, DeviceKey key, DeviceHandle handle)
-    : backend_(backend), key_(key), handle_(handle)
-{
-}
+    : backend_(backend), key_(key), handle_(handle) {}
 
-int DeviceSession::claim(int interfaceNumber)
-{
+int DeviceSession::claim(int interfaceNumber) {
     for (const Claim& claim : claims_) {
         if (claim.interfaceNumber == interfaceNumber) {
             return LIBUSB_SUCCESS;
@@ -40,8 +37,7 @@ int DeviceSession::claim(int interfaceNumber)
     return LIBUSB_SUCCESS;
 }
 
-void DeviceSession::close()
-{
+void DeviceSession::close() {
     for (auto claim = claims_.rbegin(); claim != claims_.rend(); ++claim) {
         backend_.releaseInterface(handle_, claim->interfaceNumber);
         if (claim->driverDetached) {

@@ -4,8 +4,7 @@
 
 namespace usb_layer {
 
-bool endpointAddress(const char* name, std::uint32_t direction, std::uint8_t& address)
-{
+bool endpointAddress(const char* name, std::uint32_t direction, std::uint8_t& address) {
     if (name == nullptr) {
         return false;
     }

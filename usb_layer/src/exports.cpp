@@ -21,22 +21,19 @@ struct Library {
     usb_layer::PipeTable pipes{backend};
 };
 
-Library& library()
-{
+Library& library() {
     static Library instance;
     return instance;
 }
 
 void* const kInvalidHandle = reinterpret_cast<void*>(~std::uintptr_t{0});
 
-usb_layer::PipeId pipeOf(void* handle)
-{
+usb_layer::PipeId pipeOf(void* handle) {
     return reinterpret_cast<usb_layer::PipeId>(handle);
 }
 
 // Non-zero on success; on failure 0 with errno set.
-std::uint32_t report(int error)
-{
+std::uint32_t report(int error) {
     if (error != 0) {
         errno = error;
         return 0;
@@ -46,13 +43,11 @@ std::uint32_t report(int error)
 
 }  // namespace
 
-MPUSB_EXPORT std::uint32_t _MPUSBGetDLLVersion(void)
-{
+MPUSB_EXPORT std::uint32_t _MPUSBGetDLLVersion(void) {
     return usb_layer::kLibraryVersion;
 }
 
-MPUSB_EXPORT std::uint32_t _MPUSBGetDeviceCount(const char* vidPid)
-{
+MPUSB_EXPORT std::uint32_t _MPUSBGetDeviceCount(const char* vidPid) {
     Library& lib = library();
     std::lock_guard<std::mutex> guard(lib.lock);
     std::uint32_t count = 0;
@@ -62,8 +57,7 @@ MPUSB_EXPORT std::uint32_t _MPUSBGetDeviceCount(const char* vidPid)
 }
 
 MPUSB_EXPORT void* _MPUSBOpen(std::uint32_t instance, const char* vidPid, const char* endpoint,
-                              std::uint32_t direction, std::uint32_t /*reserved*/)
-{
+                              std::uint32_t direction, std::uint32_t /*reserved*/) {
     Library& lib = library();
     std::lock_guard<std::mutex> guard(lib.lock);
     usb_layer::PipeId pipe = 0;
@@ -76,8 +70,7 @@ MPUSB_EXPORT void* _MPUSBOpen(std::uint32_t instance, const char* vidPid, const 
 }
 
 MPUSB_EXPORT std::uint32_t _MPUSBWrite(void* handle, const void* data, std::uint32_t length,
-                                       std::uint32_t* written, std::uint32_t timeoutMs)
-{
+                                       std::uint32_t* written, std::uint32_t timeoutMs) {
     Library& lib = library();
     std::lock_guard<std::mutex> guard(lib.lock);
     std::uint32_t count = 0;
@@ -88,9 +81,8 @@ MPUSB_EXPORT std::uint32_t _MPUSBWrite(void* handle, const void* data, std::uint
     return report(error);
 }
 
-MPUSB_EXPORT std::uint32_t _MPUSBRead(void* handle, void* data, std::uint32_t length,
-                                      std::uint32_t* received, std::uint32_t timeoutMs)
-{
+MPUSB_EXPORT std::uint32_t _MPUSBRead(void* handle, void* data, std::uint32_t length, std::uint32_t* received,
+                                      std::uint32_t timeoutMs) {
     Library& lib = library();
     std::lock_guard<std::mutex> guard(lib.lock);
     std::uint32_t count = 0;
@@ -104,13 +96,11 @@ MPUSB_EXPORT std::uint32_t _MPUSBRead(void* handle, void* data, std::uint32_t le
 // The same read: transfers always take the type the endpoint declares
 // (bulk on the bootloader), which Linux insists on anyway.
 MPUSB_EXPORT std::uint32_t _MPUSBReadInt(void* handle, void* data, std::uint32_t length,
-                                         std::uint32_t* received, std::uint32_t timeoutMs)
-{
+                                         std::uint32_t* received, std::uint32_t timeoutMs) {
     return _MPUSBRead(handle, data, length, received, timeoutMs);
 }
 
-MPUSB_EXPORT std::int32_t _MPUSBClose(void* handle)
-{
+MPUSB_EXPORT std::int32_t _MPUSBClose(void* handle) {
     Library& lib = library();
     std::lock_guard<std::mutex> guard(lib.lock);
     return static_cast<std::int32_t>(report(lib.pipes.close(pipeOf(handle))));

@@ -5,26 +5,21 @@
 namespace usb_layer {
 namespace {
 
-libusb_device_handle* native(DeviceHandle handle)
-{
+libusb_device_handle* native(DeviceHandle handle) {
     return static_cast<libusb_device_handle*>(handle);
 }
 
-DeviceKey keyOf(libusb_device* device)
-{
-    return (static_cast<DeviceKey>(libusb_get_bus_number(device)) << 8) |
-           libusb_get_device_address(device);
+DeviceKey keyOf(libusb_device* device) {
+    return (static_cast<DeviceKey>(libusb_get_bus_number(device)) << 8) | libusb_get_device_address(device);
 }
 
 }  // namespace
 
-LibusbBackend::~LibusbBackend()
-{
+LibusbBackend::~LibusbBackend() {
     shutdown();
 }
 
-int LibusbBackend::start()
-{
+int LibusbBackend::start() {
     if (context_ != nullptr) {
         return LIBUSB_SUCCESS;
     }
@@ -36,16 +31,14 @@ int LibusbBackend::start()
     return result;
 }
 
-void LibusbBackend::shutdown()
-{
+void LibusbBackend::shutdown() {
     if (context_ != nullptr) {
         libusb_exit(context_);
         context_ = nullptr;
     }
 }
 
-int LibusbBackend::listDevices(std::vector<DeviceInfo>& devices)
-{
+int LibusbBackend::listDevices(std::vector<DeviceInfo>& devices) {
     devices.clear();
     const int started = start();
     if (started != LIBUSB_SUCCESS) {
@@ -67,8 +60,7 @@ int LibusbBackend::listDevices(std::vector<DeviceInfo>& devices)
     return LIBUSB_SUCCESS;
 }
 
-int LibusbBackend::open(DeviceKey key, DeviceHandle& handle)
-{
+int LibusbBackend::open(DeviceKey key, DeviceHandle& handle) {
     const int started = start();
     if (started != LIBUSB_SUCCESS) {
         return started;
@@ -94,11 +86,9 @@ int LibusbBackend::open(DeviceKey key, DeviceHandle& handle)
     return result;
 }
 
-int LibusbBackend::findEndpoint(DeviceHandle handle, std::uint8_t address, EndpointInfo& info)
-{
+int LibusbBackend::findEndpoint(DeviceHandle handle, std::uint8_t address, EndpointInfo& info) {
     libusb_config_descriptor* config = nullptr;
-    const int result =
-        libusb_get_active_config_descriptor(libusb_get_device(native(handle)), &config);
+    const int result = libusb_get_active_config_descriptor(libusb_get_device(native(handle)), &config);
     if (result != LIBUSB_SUCCESS) {
         return result;
     }
@@ -125,44 +115,37 @@ int LibusbBackend::findEndpoint(DeviceHandle handle, std::uint8_t address, Endpo
     return found;
 }
 
-int LibusbBackend::kernelDriverActive(DeviceHandle handle, int interfaceNumber)
-{
+int LibusbBackend::kernelDriverActive(DeviceHandle handle, int interfaceNumber) {
     return libusb_kernel_driver_active(native(handle), interfaceNumber);
 }
 
-int LibusbBackend::detachKernelDriver(DeviceHandle handle, int interfaceNumber)
-{
+int LibusbBackend::detachKernelDriver(DeviceHandle handle, int interfaceNumber) {
     return libusb_detach_kernel_driver(native(handle), interfaceNumber);
 }
 
-int LibusbBackend::attachKernelDriver(DeviceHandle handle, int interfaceNumber)
-{
+int LibusbBackend::attachKernelDriver(DeviceHandle handle, int interfaceNumber) {
     return libusb_attach_kernel_driver(native(handle), interfaceNumber);
 }
 
-int LibusbBackend::claimInterface(DeviceHandle handle, int interfaceNumber)
-{
+int LibusbBackend::claimInterface(DeviceHandle handle, int interfaceNumber) {
     return libusb_claim_interface(native(handle), interfaceNumber);
 }
 
-int LibusbBackend::releaseInterface(DeviceHandle handle, int interfaceNumber)
-{
+int LibusbBackend::releaseInterface(DeviceHandle handle, int interfaceNumber) {
     return libusb_release_interface(native(handle), interfaceNumber);
 }
 
-int LibusbBackend::transfer(DeviceHandle handle, const Transfer& transfer, int& transferred)
-{
+int LibusbBackend::transfer(DeviceHandle handle, const Transfer& transfer, int& transferred) {
     transferred = 0;
     if (transfer.transferType == LIBUSB_ENDPOINT_TRANSFER_TYPE_INTERRUPT) {
-        return libusb_interrupt_transfer(native(handle), transfer.endpoint, transfer.data,
-                                         transfer.length, &transferred, transfer.timeoutMs);
+        return libusb_interrupt_transfer(native(handle), transfer.endpoint, transfer.data, transfer.length,
+                                         &transferred, transfer.timeoutMs);
     }
     return libusb_bulk_transfer(native(handle), transfer.endpoint, transfer.data, transfer.length,
                                 &transferred, transfer.timeoutMs);
 }
 
-void LibusbBackend::close(DeviceHandle handle)
-{
+void LibusbBackend::close(DeviceHandle handle) {
     libusb_close(native(handle));
 }
 

@@ -5,9 +5,9 @@
 #include "transfer_timeout.h"
 #include "usb_errno.h"
 
+#include <libusb.h>
 #include <cerrno>
 #include <climits>
-#include <libusb.h>
 #include <vector>
 
 namespace usb_layer {
@@ -17,13 +17,11 @@ namespace {
 // a stray answer does not itself overflow.
 constexpr int kScratchSize = 512;
 
-bool isIn(std::uint8_t endpoint)
-{
+bool isIn(std::uint8_t endpoint) {
     return (endpoint & LIBUSB_ENDPOINT_DIR_MASK) != 0;
 }
 
-int checkBuffer(const void* data, std::uint32_t length)
-{
+int checkBuffer(const void* data, std::uint32_t length) {
     if (length > static_cast<std::uint32_t>(INT_MAX)) {
         return EINVAL;
     }
@@ -37,8 +35,7 @@ int checkBuffer(const void* data, std::uint32_t length)
 
 PipeTable::PipeTable(UsbBackend& backend) : backend_(backend) {}
 
-PipeTable::~PipeTable()
-{
+PipeTable::~PipeTable() {
     pipes_.clear();
     for (auto& entry : sessions_) {
         entry.second->close();
@@ -47,8 +44,7 @@ PipeTable::~PipeTable()
     backend_.shutdown();
 }
 
-int PipeTable::countDevices(const char* selector, std::uint32_t& count)
-{
+int PipeTable::countDevices(const char* selector, std::uint32_t& count) {
     count = 0;
     DeviceSelector wanted{};
     if (!parseSelector(selector, wanted)) {
@@ -69,8 +65,7 @@ int PipeTable::countDevices(const char* selector, std::uint32_t& count)
 }
 
 int PipeTable::open(std::uint32_t instance, const char* selector, const char* endpoint,
-                    std::uint32_t direction, PipeId& pipe)
-{
+                    std::uint32_t direction, PipeId& pipe) {
     std::uint8_t address = 0;
     if (!endpointAddress(endpoint, direction, address)) {
         return EINVAL;
@@ -89,8 +84,7 @@ int PipeTable::open(std::uint32_t instance, const char* selector, const char* en
     return error;
 }
 
-int PipeTable::findDevice(std::uint32_t instance, const char* selector, DeviceKey& key)
-{
+int PipeTable::findDevice(std::uint32_t instance, const char* selector, DeviceKey& key) {
     DeviceSelector wanted{};
     if (!parseSelector(selector, wanted)) {
         return EINVAL;
@@ -114,8 +108,7 @@ int PipeTable::findDevice(std::uint32_t instance, const char* selector, DeviceKe
     return ENODEV;
 }
 
-int PipeTable::sessionFor(DeviceKey key, DeviceSession*& session)
-{
+int PipeTable::sessionFor(DeviceKey key, DeviceSession*& session) {
     auto existing = sessions_.find(key);
     if (existing != sessions_.end()) {
         session = existing->second.get();
@@ -132,8 +125,7 @@ int PipeTable::sessionFor(DeviceKey key, DeviceSession*& session)
     return 0;
 }
 
-int PipeTable::attachPipe(DeviceSession& session, std::uint8_t endpoint, PipeId& pipe)
-{
+int PipeTable::attachPipe(DeviceSession& session, std::uint8_t endpoint, PipeId& pipe) {
     EndpointInfo info{};
     int result = backend_.findEndpoint(session.handle(), endpoint, info);
     if (result != LIBUSB_SUCCESS) {
@@ -154,9 +146,8 @@ int PipeTable::attachPipe(DeviceSession& session, std::uint8_t endpoint, PipeId&
     return 0;
 }
 
-int PipeTable::write(PipeId pipe, const void* data, std::uint32_t length,
-                     std::uint32_t& written, std::uint32_t timeoutMs)
-{
+int PipeTable::write(PipeId pipe, const void* data, std::uint32_t length, std::uint32_t& written,
+                     std::uint32_t timeoutMs) {
     written = 0;
     const Pipe* found = find(pipe);
     if (found == nullptr) {
@@ -170,8 +161,8 @@ int PipeTable::write(PipeId pipe, const void* data, std::uint32_t length,
     }
     // libusb takes a non-const buffer for both directions; it only reads it here.
     Transfer transfer{found->endpoint, found->transferType,
-                      static_cast<unsigned char*>(const_cast<void*>(data)),
-                      static_cast<int>(length), libusbTimeout(timeoutMs)};
+                      static_cast<unsigned char*>(const_cast<void*>(data)), static_cast<int>(length),
+                      libusbTimeout(timeoutMs)};
     int transferred = 0;
     const int result = backend_.transfer(found->session->handle(), transfer, transferred);
     written = static_cast<std::uint32_t>(transferred);
@@ -179,8 +170,7 @@ int PipeTable::write(PipeId pipe, const void* data, std::uint32_t length,
 }
 
 int PipeTable::read(PipeId pipe, void* data, std::uint32_t length, std::uint32_t& received,
-                    std::uint32_t timeoutMs)
-{
+                    std::uint32_t timeoutMs) {
     received = 0;
     const Pipe* found = find(pipe);
     if (found == nullptr) {
@@ -203,23 +193,19 @@ int PipeTable::read(PipeId pipe, void* data, std::uint32_t length, std::uint32_t
     return errnoFromLibusb(result);
 }
 
-int PipeTable::drain(const Pipe& pipe, std::uint32_t timeoutMs)
-{
+int PipeTable::drain(const Pipe& pipe, std::uint32_t timeoutMs) {
     unsigned char scratch[kScratchSize];
-    Transfer transfer{pipe.endpoint, pipe.transferType, scratch, kScratchSize,
-                      drainTimeout(timeoutMs)};
+    Transfer transfer{pipe.endpoint, pipe.transferType, scratch, kScratchSize, drainTimeout(timeoutMs)};
     int transferred = 0;
     const int result = backend_.transfer(pipe.session->handle(), transfer, transferred);
     // No answer, an answer, or one too big to keep: all fine for a read that wants none.
-    if (result == LIBUSB_SUCCESS || result == LIBUSB_ERROR_TIMEOUT ||
-        result == LIBUSB_ERROR_OVERFLOW) {
+    if (result == LIBUSB_SUCCESS || result == LIBUSB_ERROR_TIMEOUT || result == LIBUSB_ERROR_OVERFLOW) {
         return 0;
     }
     return errnoFromLibusb(result);
 }
 
-int PipeTable::close(PipeId pipe)
-{
+int PipeTable::close(PipeId pipe) {
     auto found = pipes_.find(pipe);
     if (found == pipes_.end()) {
         return EBADF;
@@ -232,14 +218,12 @@ int PipeTable::close(PipeId pipe)
     return 0;
 }
 
-const PipeTable::Pipe* PipeTable::find(PipeId pipe) const
-{
+const PipeTable::Pipe* PipeTable::find(PipeId pipe) const {
     auto found = pipes_.find(pipe);
     return found == pipes_.end() ? nullptr : &found->second;
 }
 
-void PipeTable::dropIfUnused(DeviceSession& session)
-{
+void PipeTable::dropIfUnused(DeviceSession& session) {
     if (session.users > 0) {
         return;
     }
@@ -247,8 +231,7 @@ void PipeTable::dropIfUnused(DeviceSession& session)
     sessions_.erase(session.key());
 }
 
-void PipeTable::shutdownIfIdle()
-{
+void PipeTable::shutdownIfIdle() {
     if (sessions_.empty()) {
         backend_.shutdown();
     }

@@ -28,16 +28,15 @@ public:
 
     // Opens a pipe to endpoint `endpoint` of the instance-th matching device
     // (counting from 0); direction 0 is towards the device, 1 from it.
-    int open(std::uint32_t instance, const char* selector, const char* endpoint,
-             std::uint32_t direction, PipeId& pipe);
+    int open(std::uint32_t instance, const char* selector, const char* endpoint, std::uint32_t direction,
+             PipeId& pipe);
 
     int write(PipeId pipe, const void* data, std::uint32_t length, std::uint32_t& written,
               std::uint32_t timeoutMs);
 
     // A read of length 0 throws away whatever answer arrives within a short
     // time, so that it cannot turn up as the answer to the next command.
-    int read(PipeId pipe, void* data, std::uint32_t length, std::uint32_t& received,
-             std::uint32_t timeoutMs);
+    int read(PipeId pipe, void* data, std::uint32_t length, std::uint32_t& received, std::uint32_t timeoutMs);
 
     // The last pipe of a device releases its interface and closes it; the
     // last pipe of all shuts the backend down.

@@ -4,8 +4,7 @@
 
 namespace usb_layer {
 
-bool parseSelector(const char* text, DeviceSelector& selector)
-{
+bool parseSelector(const char* text, DeviceSelector& selector) {
     if (text == nullptr) {
         return false;
     }

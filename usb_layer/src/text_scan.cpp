@@ -3,13 +3,11 @@
 namespace usb_layer {
 namespace {
 
-char lower(char c)
-{
+char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-int hexDigit(char c)
-{
+int hexDigit(char c) {
     c = lower(c);
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -20,15 +18,13 @@ int hexDigit(char c)
     return -1;
 }
 
-bool isDecimal(char c)
-{
+bool isDecimal(char c) {
     return c >= '0' && c <= '9';
 }
 
 }  // namespace
 
-bool TextScan::skipWord(const char* word)
-{
+bool TextScan::skipWord(const char* word) {
     const char* p = at_;
     for (; *word != '\0'; ++word, ++p) {
         if (*p == '\0' || lower(*p) != lower(*word)) {
@@ -39,8 +35,7 @@ bool TextScan::skipWord(const char* word)
     return true;
 }
 
-bool TextScan::hex16(std::uint16_t& value)
-{
+bool TextScan::hex16(std::uint16_t& value) {
     unsigned result = 0;
     for (int i = 0; i < 4; ++i) {
         const int digit = hexDigit(at_[i]);  // stops at the terminating zero
@@ -54,8 +49,7 @@ bool TextScan::hex16(std::uint16_t& value)
     return true;
 }
 
-bool TextScan::smallDecimal(unsigned& value)
-{
+bool TextScan::smallDecimal(unsigned& value) {
     if (!isDecimal(at_[0])) {
         return false;
     }

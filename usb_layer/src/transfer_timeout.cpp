@@ -2,8 +2,7 @@
 
 namespace usb_layer {
 
-unsigned int libusbTimeout(std::uint32_t timeoutMs)
-{
+unsigned int libusbTimeout(std::uint32_t timeoutMs) {
     if (timeoutMs == 0xFFFFFFFFu) {
         return 0;
     }
@@ -13,8 +12,7 @@ unsigned int libusbTimeout(std::uint32_t timeoutMs)
     return timeoutMs;
 }
 
-unsigned int drainTimeout(std::uint32_t timeoutMs)
-{
+unsigned int drainTimeout(std::uint32_t timeoutMs) {
     const unsigned int timeout = libusbTimeout(timeoutMs);
     return (timeout == 0 || timeout > kDrainLimitMs) ? kDrainLimitMs : timeout;
 }

@@ -30,7 +30,7 @@ struct Transfer {
     std::uint8_t transferType;  // bulk or interrupt
     unsigned char* data;
     int length;
-    unsigned int timeoutMs;     // 0 means no limit, as in libusb
+    unsigned int timeoutMs;  // 0 means no limit, as in libusb
 };
 
 // Every int result is a libusb result code: LIBUSB_SUCCESS (0) or a

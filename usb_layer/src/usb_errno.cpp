@@ -1,39 +1,38 @@
 #include "usb_errno.h"
 
-#include <cerrno>
 #include <libusb.h>
+#include <cerrno>
 
 namespace usb_layer {
 
-int errnoFromLibusb(int libusbResult)
-{
+int errnoFromLibusb(int libusbResult) {
     switch (libusbResult) {
-    case LIBUSB_SUCCESS:
-        return 0;
-    case LIBUSB_ERROR_NO_DEVICE:
-        return ENODEV;  // the updater takes this as "device gone"
-    case LIBUSB_ERROR_TIMEOUT:
-        return ETIMEDOUT;
-    case LIBUSB_ERROR_ACCESS:
-        return EACCES;
-    case LIBUSB_ERROR_BUSY:
-        return EBUSY;
-    case LIBUSB_ERROR_OVERFLOW:
-        return EOVERFLOW;
-    case LIBUSB_ERROR_PIPE:
-        return EPIPE;
-    case LIBUSB_ERROR_NOT_FOUND:
-        return ENOENT;
-    case LIBUSB_ERROR_INVALID_PARAM:
-        return EINVAL;
-    case LIBUSB_ERROR_NO_MEM:
-        return ENOMEM;
-    case LIBUSB_ERROR_NOT_SUPPORTED:
-        return ENOTSUP;
-    case LIBUSB_ERROR_INTERRUPTED:
-        return EINTR;
-    default:
-        return EIO;
+        case LIBUSB_SUCCESS:
+            return 0;
+        case LIBUSB_ERROR_NO_DEVICE:
+            return ENODEV;  // the updater takes this as "device gone"
+        case LIBUSB_ERROR_TIMEOUT:
+            return ETIMEDOUT;
+        case LIBUSB_ERROR_ACCESS:
+            return EACCES;
+        case LIBUSB_ERROR_BUSY:
+            return EBUSY;
+        case LIBUSB_ERROR_OVERFLOW:
+            return EOVERFLOW;
+        case LIBUSB_ERROR_PIPE:
+            return EPIPE;
+        case LIBUSB_ERROR_NOT_FOUND:
+            return ENOENT;
+        case LIBUSB_ERROR_INVALID_PARAM:
+            return EINVAL;
+        case LIBUSB_ERROR_NO_MEM:
+            return ENOMEM;
+        case LIBUSB_ERROR_NOT_SUPPORTED:
+            return ENOTSUP;
+        case LIBUSB_ERROR_INTERRUPTED:
+            return EINTR;
+        default:
+            return EIO;
     }
 }
 

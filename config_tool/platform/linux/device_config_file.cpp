@@ -5,9 +5,9 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace {
 
@@ -20,7 +20,8 @@ bool SyncUnsupported(int error) {
 // Makes the file's entry in its folder durable too (a new file on a stick).
 bool SyncFolderOf(const wxString& path) {
     const wxString folder = wxFileName(path).GetPath();
-    const int fd = open(folder.empty() ? "." : static_cast<const char*>(folder.fn_str()), O_RDONLY | O_DIRECTORY);
+    const int fd =
+        open(folder.empty() ? "." : static_cast<const char*>(folder.fn_str()), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return true;  // no way to ask; the file's own data is already synced
     const bool synced = fsync(fd) == 0 || SyncUnsupported(errno);
     if (!synced) wxLogSysError(_("Could not flush the folder '%s' to the medium"), folder);

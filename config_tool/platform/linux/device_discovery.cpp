@@ -2,6 +2,10 @@
 
 #include "logic/linux_drive_scan.h"
 
-DeviceDriveList RefreshDeviceDrives() { return FindLinuxDeviceDrives("/sys", "/proc/self/mountinfo"); }
+DeviceDriveList RefreshDeviceDrives() {
+    return FindLinuxDeviceDrives("/sys", "/proc/self/mountinfo");
+}
 
-wxString DriveNameSeparator() { return ", "; }
+wxString DriveNameSeparator() {
+    return ", ";
+}

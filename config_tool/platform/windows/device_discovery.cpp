@@ -15,4 +15,6 @@ DeviceDriveList RefreshDeviceDrives() {
     return drives;
 }
 
-wxString DriveNameSeparator() { return wxString(); }
+wxString DriveNameSeparator() {
+    return wxString();
+}

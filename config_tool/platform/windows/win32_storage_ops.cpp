@@ -3,7 +3,9 @@
 #include <windows.h>
 #include <winioctl.h>
 
-std::uint32_t Win32StorageOperations::LogicalDriveMask() { return static_cast<std::uint32_t>(GetLogicalDrives()); }
+std::uint32_t Win32StorageOperations::LogicalDriveMask() {
+    return static_cast<std::uint32_t>(GetLogicalDrives());
+}
 
 DriveKind Win32StorageOperations::DriveTypeOf(char letter) {
     const wchar_t root[] = {static_cast<wchar_t>(letter), L':', L'\\', L'\0'};
@@ -27,13 +29,16 @@ bool Win32StorageOperations::OpenVolume(char letter, VolumeHandle& volume) {
     return true;
 }
 
-bool Win32StorageOperations::QueryStorageDescriptor(VolumeHandle volume, std::uint8_t* buffer, std::size_t size) {
+bool Win32StorageOperations::QueryStorageDescriptor(VolumeHandle volume, std::uint8_t* buffer,
+                                                    std::size_t size) {
     STORAGE_PROPERTY_QUERY query = {};
     query.PropertyId = StorageDeviceProperty;
     query.QueryType = PropertyStandardQuery;
     DWORD returned = 0;
-    return DeviceIoControl(static_cast<HANDLE>(volume), IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof query, buffer,
-                           static_cast<DWORD>(size), &returned, nullptr) != FALSE;
+    return DeviceIoControl(static_cast<HANDLE>(volume), IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof query,
+                           buffer, static_cast<DWORD>(size), &returned, nullptr) != FALSE;
 }
 
-void Win32StorageOperations::CloseVolume(VolumeHandle volume) { CloseHandle(static_cast<HANDLE>(volume)); }
+void Win32StorageOperations::CloseVolume(VolumeHandle volume) {
+    CloseHandle(static_cast<HANDLE>(volume));
+}

@@ -2,6 +2,10 @@
 
 #include <cerrno>
 
-unsigned long LastSystemError() { return static_cast<unsigned long>(errno); }
+unsigned long LastSystemError() {
+    return static_cast<unsigned long>(errno);
+}
 
-bool IsDeviceGoneError(unsigned long error) { return error == static_cast<unsigned long>(ENODEV); }
+bool IsDeviceGoneError(unsigned long error) {
+    return error == static_cast<unsigned long>(ENODEV);
+}

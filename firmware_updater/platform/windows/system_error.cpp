@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
-unsigned long LastSystemError() { return GetLastError(); }
+unsigned long LastSystemError() {
+    return GetLastError();
+}
 
-bool IsDeviceGoneError(unsigned long error) { return error == ERROR_INVALID_HANDLE; }
+bool IsDeviceGoneError(unsigned long error) {
+    return error == ERROR_INVALID_HANDLE;
+}

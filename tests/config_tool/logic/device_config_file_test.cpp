@@ -25,7 +25,8 @@ TEST(WriteDeviceConfigFile, WritesExactlyTheEightyBytes) {
     LogCapture log;
     const DeviceConfigRecord record = SampleRecord();
     ASSERT_TRUE(WriteDeviceConfigFile(wxString::FromUTF8(dir.file("config.cfg")), record));
-    EXPECT_EQ(ReadBinaryFile(dir.file("config.cfg")), std::vector<std::uint8_t>(record.begin(), record.end()));
+    EXPECT_EQ(ReadBinaryFile(dir.file("config.cfg")),
+              std::vector<std::uint8_t>(record.begin(), record.end()));
     EXPECT_TRUE(log.errors().empty());
 }
 
@@ -34,7 +35,8 @@ TEST(WriteDeviceConfigFile, ARemovedDeviceIsReported) {
     const std::string path = dir.file("media/ZORBIX/config.cfg");  // the mount point is gone
     LogCapture log;
     EXPECT_FALSE(WriteDeviceConfigFile(wxString::FromUTF8(path), SampleRecord()));
-    EXPECT_EQ(log.errors(), std::vector<wxString>{"can't open file '" + path + "' (error 2: No such file or directory)"});
+    EXPECT_EQ(log.errors(),
+              std::vector<wxString>{"can't open file '" + path + "' (error 2: No such file or directory)"});
 }
 
 TEST(WriteDeviceConfigFile, AFullMediumIsReported) {

@@ -60,7 +60,8 @@ TEST(DeviceConfigRecord, FileTypeAtByte41AndNothingElseInTheReservedBytes) {
 }
 
 TEST(DeviceConfigRecord, ClockBytesComeFromTheGivenClock) {
-    const DeviceConfigRecord record = BuildDeviceConfigRecord(DefaultInputs(), LocalClock{2099, 12, 31, 23, 59, 58});
+    const DeviceConfigRecord record =
+        BuildDeviceConfigRecord(DefaultInputs(), LocalClock{2099, 12, 31, 23, 59, 58});
     EXPECT_EQ(Slice(record, 9, 8), (Bytes{'T', 'D', 58, 59, 23, 31, 12, 99}));
     // The year keeps only its low 8 bits: 2300 - 2000 = 300 = 0x12C.
     EXPECT_EQ(BuildDeviceConfigRecord(DefaultInputs(), LocalClock{2300, 1, 1, 0, 0, 0})[16], 0x2C);
@@ -99,12 +100,27 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PeriodCase{"ActivitiesOff", false, 1, kJan2, kJune23, 90, Bytes(8, 0x00)},
         PeriodCase{"FromLastDownload", true, 0, std::nullopt, std::nullopt, 90, Bytes(8, 0xFF)},
-        PeriodCase{"PeriodBothDates", true, 1, kJan2, kJune23, 90, {0x00, 0x01, 0x51, 0x80, 0x4C, 0x21, 0x4E, 0x80}},
-        PeriodCase{"PeriodOnlyTo", true, 1, std::nullopt, kJune23, 90, {0x00, 0x00, 0x00, 0x00, 0x4C, 0x21, 0x4E, 0x80}},
-        PeriodCase{"PeriodOnlyFrom", true, 1, kJan2, std::nullopt, 90, {0x00, 0x01, 0x51, 0x80, 0xFF, 0xFF, 0xFF, 0xFF}},
-        PeriodCase{"PeriodNoDate", true, 1, std::nullopt, std::nullopt, 90, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
+        PeriodCase{
+            "PeriodBothDates", true, 1, kJan2, kJune23, 90, {0x00, 0x01, 0x51, 0x80, 0x4C, 0x21, 0x4E, 0x80}},
+        PeriodCase{"PeriodOnlyTo",
+                   true,
+                   1,
+                   std::nullopt,
+                   kJune23,
+                   90,
+                   {0x00, 0x00, 0x00, 0x00, 0x4C, 0x21, 0x4E, 0x80}},
+        PeriodCase{"PeriodOnlyFrom",
+                   true,
+                   1,
+                   kJan2,
+                   std::nullopt,
+                   90,
+                   {0x00, 0x01, 0x51, 0x80, 0xFF, 0xFF, 0xFF, 0xFF}},
+        PeriodCase{
+            "PeriodNoDate", true, 1, std::nullopt, std::nullopt, 90, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
         PeriodCase{"OneDay", true, 2, kJan2, kJune23, 1, {0, 0, 0, 0, 0, 0, 0, 0x01}},
-        PeriodCase{"TwoHundredFiftyDays", true, 2, std::nullopt, std::nullopt, 250, {0, 0, 0, 0, 0, 0, 0, 0xFA}},
+        PeriodCase{
+            "TwoHundredFiftyDays", true, 2, std::nullopt, std::nullopt, 250, {0, 0, 0, 0, 0, 0, 0, 0xFA}},
         PeriodCase{"AllActivities", true, 3, kJan2, kJune23, 90, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
         PeriodCase{"UnknownModeFour", true, 4, kJan2, kJune23, 90, Bytes(8, 0x00)},
         PeriodCase{"UnknownModeNegative", true, -1, kJan2, kJune23, 90, Bytes(8, 0x00)}),
@@ -154,8 +170,8 @@ TEST(DeviceConfigRecord, NameTemplatesFillTheirFieldsWithBlanks) {
     in.cardTemplate = wxString::FromUTF8("\xC3\xA9t\xC3\xA9");
     in.vehicleTemplate = "ABCDEFGHIJKLMNOPQRS";  // too long: only 16 fit, the rest of the record stays
     record = BuildDeviceConfigRecord(in, kSavedAt);
-    EXPECT_EQ(Slice(record, 48, 16), (Bytes{0xE9, 't', 0xE9, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,
-                                            0x20, 0x20, 0x20, 0x20}));
+    EXPECT_EQ(Slice(record, 48, 16), (Bytes{0xE9, 't', 0xE9, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,
+                                            0x20, 0x20, 0x20, 0x20, 0x20}));
     EXPECT_EQ(Slice(record, 64, 16), Blanked("ABCDEFGHIJKLMNOP"));
 }
 
@@ -164,8 +180,9 @@ TEST(CheckNameTemplate, TellsWhatCannotGoIntoTheField) {
     EXPECT_EQ(CheckNameTemplate("ABCDEFGHIJKLMNOP"), TemplateProblem::None);
     EXPECT_EQ(CheckNameTemplate(wxString::FromUTF8("\xC3\xBF_max_latin1")), TemplateProblem::None);  // U+00FF
     EXPECT_EQ(CheckNameTemplate("ABCDEFGHIJKLMNOPQ"), TemplateProblem::TooLong);
-    EXPECT_EQ(CheckNameTemplate(wxString::FromUTF8("\xC4\x80")), TemplateProblem::NotLatin1);          // U+0100
-    EXPECT_EQ(CheckNameTemplate(wxString::FromUTF8("cn_\xE2\x82\xAC.DDD")), TemplateProblem::NotLatin1);  // euro sign
+    EXPECT_EQ(CheckNameTemplate(wxString::FromUTF8("\xC4\x80")), TemplateProblem::NotLatin1);  // U+0100
+    EXPECT_EQ(CheckNameTemplate(wxString::FromUTF8("cn_\xE2\x82\xAC.DDD")),
+              TemplateProblem::NotLatin1);  // euro sign
 }
 
 TEST(DateFitsDevice, OnlyDaysWhoseSecondsFitThirtyTwoBits) {
@@ -173,8 +190,8 @@ TEST(DateFitsDevice, OnlyDaysWhoseSecondsFitThirtyTwoBits) {
         CalendarDate date;
         bool fits;
     } cases[] = {
-        {{1970, 1, 1}, true},   {{1969, 12, 31}, false}, {{2106, 2, 7}, true},
-        {{2106, 2, 8}, false},  {{2010, 6, 23}, true},   {{-999, 1, 1}, false},
+        {{1970, 1, 1}, true},  {{1969, 12, 31}, false}, {{2106, 2, 7}, true},
+        {{2106, 2, 8}, false}, {{2010, 6, 23}, true},   {{-999, 1, 1}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DateFitsDevice(c.date), c.fits) << c.date.year << "-" << c.date.month << "-" << c.date.day;
@@ -223,8 +240,8 @@ TEST(ReadLocalClock, IsTheLocalWallClock) {
         for (std::time_t t = before; t <= after && !matched; ++t) {
             localtime_r(&t, &local);
             matched = clock.year == local.tm_year + 1900 && clock.month == local.tm_mon + 1 &&
-                      clock.day == local.tm_mday && clock.hour == local.tm_hour && clock.minute == local.tm_min &&
-                      clock.second == local.tm_sec;
+                      clock.day == local.tm_mday && clock.hour == local.tm_hour &&
+                      clock.minute == local.tm_min && clock.second == local.tm_sec;
         }
     }
     tzset();

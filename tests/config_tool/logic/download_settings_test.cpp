@@ -10,16 +10,16 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <filesystem>
-#include <functional>
 #include <grp.h>
-#include <set>
-#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -153,9 +153,9 @@ TEST(LoadSettings, SwitchesAreIntegersAnyNonZeroIsOnAndNonNumbersTakeTheDefault)
         bool card;      // default false
     };
     const Case cases[] = {
-        {"1", true, true},     {"0", false, false},       {"2", true, true},        {"-1", true, true},
-        {"00", false, false},  {"+7", true, true},        {"true", true, false},    {"false", true, false},
-        {"", true, false},     {"1x", true, false},       {"0x1", true, false},     {"yes", true, false},
+        {"1", true, true},           {"0", false, false}, {"2", true, true},     {"-1", true, true},
+        {"00", false, false},        {"+7", true, true},  {"true", true, false}, {"false", true, false},
+        {"", true, false},           {"1x", true, false}, {"0x1", true, false},  {"yes", true, false},
         {"99999999999", true, true},
     };
     for (const Case& c : cases) {
@@ -173,13 +173,12 @@ TEST(LoadSettings, ModeAndFileTypeAreIntegersKeptAsStored) {
         std::uint8_t fileType;  // default 0
     };
     const Case cases[] = {
-        {"0", 0, 0},    {"3", 3, 3},          {"4", 4, 4},     {"7", 7, 7},
-        {"-1", -1, 0},  {"255", 255, 255},    {"256", 256, 0}, {"2147483648", 2, 0},
-        {"x", 2, 0},    {"", 2, 0},           {"1.5", 2, 0},
+        {"0", 0, 0},     {"3", 3, 3},          {"4", 4, 4}, {"7", 7, 7}, {"-1", -1, 0}, {"255", 255, 255},
+        {"256", 256, 0}, {"2147483648", 2, 0}, {"x", 2, 0}, {"", 2, 0},  {"1.5", 2, 0},
     };
     for (const Case& c : cases) {
-        const DownloadSettings s =
-            LoadFrom(std::string("[VUDownload]\nActivitiesFormLast=") + c.value + "\nFileType=" + c.value + "\n");
+        const DownloadSettings s = LoadFrom(std::string("[VUDownload]\nActivitiesFormLast=") + c.value +
+                                            "\nFileType=" + c.value + "\n");
         EXPECT_EQ(s.ActivitiesFormLast, c.mode) << "value '" << c.value << "'";
         EXPECT_EQ(s.FileType, c.fileType) << "value '" << c.value << "'";
     }
@@ -199,7 +198,8 @@ TEST(LoadSettings, OnlyTheVUDownloadGroupCounts) {
 }
 
 TEST(LoadSettings, ReadsUtf8WithOrWithoutByteOrderMarkAndAnyLineEnds) {
-    const DownloadSettings withMark = LoadFrom("\xEF\xBB\xBF[VUDownload]\r\nfileNameC=\xC3\xA9t\xC3\xA9\r\nFileType=3\r\n");
+    const DownloadSettings withMark =
+        LoadFrom("\xEF\xBB\xBF[VUDownload]\r\nfileNameC=\xC3\xA9t\xC3\xA9\r\nFileType=3\r\n");
     EXPECT_EQ(withMark.fileNameC, wxString::FromUTF8("\xC3\xA9t\xC3\xA9"));
     EXPECT_EQ(withMark.FileType, 3);
     const DownloadSettings plain = LoadFrom("[VUDownload]\nfileNameV=\xC3\xA9\nFileType=4\n");
@@ -219,7 +219,8 @@ TEST(LoadSettings, MalformedLinesAreReportedUnderTheFilesName) {
         std::vector<std::pair<wxLogLevel, std::string>> reports;
     };
     const Case cases[] = {
-        {"[VUDownload]\nOverview\nTechnical=0\n", {{wxLOG_Error, "file 'config.ini', line 2: '=' expected."}}},
+        {"[VUDownload]\nOverview\nTechnical=0\n",
+         {{wxLOG_Error, "file 'config.ini', line 2: '=' expected."}}},
         // The toolkit's own wording, cut short and counting from 0 where it does.
         {"[bad\n[VUDownload]\nTechnical=0\n", {{wxLOG_Error, "file 'config.ini': unexpected character "}}},
         {"[VUDownload]\nTechnical=1\nTechnical=0\n",
@@ -252,8 +253,13 @@ TEST(SettingsFile, ValuesReadBackExactlyAsWritten) {
     ScopedEnv path("PATH", "/usr/bin");
     ScopedEnv name("NAME", "expanded");
     const char* const texts[] = {
-        "c$HOME",  "%PATH%x", "${HOME}", "$NAME_%NAME%", " lead", "trail ", "  ",   "\"quoted\"",
-        "a\\b",    "a\\nb",   "#;=[]",   "tab\there",    "",      "\xC3\xA9t\xC3\xA9 \xC3\xBF",
+        "c$HOME",  "%PATH%x",
+        "${HOME}", "$NAME_%NAME%",
+        " lead",   "trail ",
+        "  ",      "\"quoted\"",
+        "a\\b",    "a\\nb",
+        "#;=[]",   "tab\there",
+        "",        "\xC3\xA9t\xC3\xA9 \xC3\xBF",
     };
     for (const char* text : texts) {
         TempDir dir;
@@ -271,8 +277,8 @@ TEST(SettingsFile, ValuesReadBackExactlyAsWritten) {
 TEST(WriteSettingsFile, UsesTheToolkitsQuotingAndEscapingInUtf8) {
     TempDir dir;
     DownloadSettings s = Load(dir.file("config.ini"));
-    s.fileNameC = " a\"b\\c ";                              // blanks at the ends: quoted, " and \ escaped
-    s.fileNameV = wxString::FromUTF8("\xC3\xA9$HOME");    // UTF-8 bytes, no expansion
+    s.fileNameC = " a\"b\\c ";                          // blanks at the ends: quoted, " and \ escaped
+    s.fileNameV = wxString::FromUTF8("\xC3\xA9$HOME");  // UTF-8 bytes, no expansion
     s.ActivitiesStart = "2010-06-23";
     s.ActivitiesFormLast = -5;
     s.FileType = 200;
@@ -280,7 +286,8 @@ TEST(WriteSettingsFile, UsesTheToolkitsQuotingAndEscapingInUtf8) {
     ASSERT_TRUE(WriteSettingsFile(s, wxString::FromUTF8(dir.file("config.ini"))));
     const std::string text = ReadTextFile(dir.file("config.ini"));
     EXPECT_NE(text.find("\r\nOverview=0\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\r\nActivitiesFormLast=-5\r\nActivitiesStart=2010-06-23\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nActivitiesFormLast=-5\r\nActivitiesStart=2010-06-23\r\n"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("\r\nFileType=200\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\nfileNameC=\" a\\\"b\\\\c \"\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\nfileNameV=\xC3\xA9$HOME\r\n"), std::string::npos) << text;
@@ -288,7 +295,8 @@ TEST(WriteSettingsFile, UsesTheToolkitsQuotingAndEscapingInUtf8) {
 
 TEST(WriteSettingsFile, KeepsNothingElseOfThePreviousFile) {
     TempDir dir;
-    WriteTextFile(dir.file("config.ini"), "; comment\n[Other]\nkey=value\n[VUDownload]\nExtra=1\nOverview=0\n");
+    WriteTextFile(dir.file("config.ini"),
+                  "; comment\n[Other]\nkey=value\n[VUDownload]\nExtra=1\nOverview=0\n");
     DownloadSettings s = Load(dir.file("config.ini"));
     s.Overview = true;
     ASSERT_TRUE(WriteSettingsFile(s, wxString::FromUTF8(dir.file("config.ini"))));
@@ -322,7 +330,8 @@ TEST(LoadSettings, ADirectoryWithoutWriteRightsIsReportedAndTheDefaultsApply) {
             LogCapture log;
             DownloadSettings s = Load(path);
             const bool defaults = s.Overview && !s.CardDownload && s.ActivitiesEnd == "90";
-            return (defaults ? 1 : 0) + (log.HasError("can't create file '" + path + "' (error 13: Permission denied)") ? 2 : 0);
+            return (defaults ? 1 : 0) +
+                   (log.HasError("can't create file '" + path + "' (error 13: Permission denied)") ? 2 : 0);
         },
         true);
     EXPECT_EQ(code, 3);
@@ -352,7 +361,8 @@ TEST(WriteSettingsFile, AMissingFolderIsReported) {
 
 TEST(WriteSettingsFile, AFailureHalfWayLeavesThePreviousFileWhole) {
     TempDir dir;
-    const std::string previous = std::string(kDefaultFile) + "; the previous file, longer than the limit below\r\n";
+    const std::string previous =
+        std::string(kDefaultFile) + "; the previous file, longer than the limit below\r\n";
     WriteTextFile(dir.file("config.ini"), previous);
     DownloadSettings s = Load(dir.file("config.ini"));
     s.fileNameC = "changed";
@@ -381,7 +391,8 @@ TEST(WriteSettingsFile, ALinkIsWrittenThroughToItsTarget) {
     fs::create_symlink("real/settings.ini", dir.file("config.ini"));
     fs::create_symlink("config.ini", dir.file("second-link.ini"));  // a chain of links
 
-    ASSERT_TRUE(WriteSettingsFile(Load(dir.file("second-link.ini")), wxString::FromUTF8(dir.file("second-link.ini"))));
+    ASSERT_TRUE(WriteSettingsFile(Load(dir.file("second-link.ini")),
+                                  wxString::FromUTF8(dir.file("second-link.ini"))));
     EXPECT_TRUE(fs::is_symlink(dir.file("config.ini")));
     EXPECT_TRUE(fs::is_symlink(dir.file("second-link.ini")));
     EXPECT_EQ(ReadTextFile(dir.file("real/settings.ini")), kDefaultFile);

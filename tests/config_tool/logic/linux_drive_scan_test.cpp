@@ -70,8 +70,9 @@ public:
     // One mountinfo line; `mountPoint` as mountinfo writes it (escaped).
     void AddMount(const std::string& dev, const std::string& root, const std::string& mountPoint) {
         const std::string id = std::to_string(++mountId_);
-        WriteTextFile(mountInfo_, ReadTextFile(mountInfo_) + id + " 22 " + dev + " " + root + " " + mountPoint +
-                                      " rw,nosuid,nodev,relatime shared:" + id + " - vfat /dev/sdx rw,fmask=0022\n");
+        WriteTextFile(mountInfo_, ReadTextFile(mountInfo_) + id + " 22 " + dev + " " + root + " " +
+                                      mountPoint + " rw,nosuid,nodev,relatime shared:" + id +
+                                      " - vfat /dev/sdx rw,fmask=0022\n");
     }
 
     DeviceDriveList Scan() const { return FindLinuxDeviceDrives(root_, mountInfo_); }

@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string Pair(const NamingPreset& preset) { return std::string(preset.card) + " " + preset.vehicle; }
+std::string Pair(const NamingPreset& preset) {
+    return std::string(preset.card) + " " + preset.vehicle;
+}
 
 const char kCustom[] = "cn_f_s_dt.DDD cr_dt.DDD";
 const char kFrance[] = "cndt.C1B crdt.V1B";
@@ -36,22 +38,15 @@ TEST(NamingPresets, ByLanguage) {
         const char* pair;
     };
     const Case cases[] = {
-        {wxLANGUAGE_SPANISH_MODERN, kSpain},   // Windows' Spanish of Spain
-        {wxLANGUAGE_SPANISH_SPAIN, kSpain},    // es_ES on Linux
-        {wxLANGUAGE_SPANISH_MEXICAN, kCustom},
-        {wxLANGUAGE_SPANISH_ARGENTINA, kCustom},
-        {wxLANGUAGE_FRENCH, kFrance},
-        {wxLANGUAGE_FRENCH_FRANCE, kFrance},   // fr_FR on Linux
-        {wxLANGUAGE_FRENCH_BELGIAN, kFrance},
-        {wxLANGUAGE_FRENCH_LUXEMBOURG, kFrance},
-        {wxLANGUAGE_FRENCH_MONACO, kFrance},
-        {wxLANGUAGE_FRENCH_SWISS, kFrance},
-        {wxLANGUAGE_FRENCH_CANADIAN, kCustom},
-        {wxLANGUAGE_FRENCH_SENEGAL, kCustom},
-        {wxLANGUAGE_GERMAN, kCustom},
-        {wxLANGUAGE_ENGLISH_US, kCustom},
-        {wxLANGUAGE_UNKNOWN, kCustom},
-        {wxLANGUAGE_DEFAULT, kCustom},
+        {wxLANGUAGE_SPANISH_MODERN, kSpain},  // Windows' Spanish of Spain
+        {wxLANGUAGE_SPANISH_SPAIN, kSpain},   // es_ES on Linux
+        {wxLANGUAGE_SPANISH_MEXICAN, kCustom}, {wxLANGUAGE_SPANISH_ARGENTINA, kCustom},
+        {wxLANGUAGE_FRENCH, kFrance},          {wxLANGUAGE_FRENCH_FRANCE, kFrance},  // fr_FR on Linux
+        {wxLANGUAGE_FRENCH_BELGIAN, kFrance},  {wxLANGUAGE_FRENCH_LUXEMBOURG, kFrance},
+        {wxLANGUAGE_FRENCH_MONACO, kFrance},   {wxLANGUAGE_FRENCH_SWISS, kFrance},
+        {wxLANGUAGE_FRENCH_CANADIAN, kCustom}, {wxLANGUAGE_FRENCH_SENEGAL, kCustom},
+        {wxLANGUAGE_GERMAN, kCustom},          {wxLANGUAGE_ENGLISH_US, kCustom},
+        {wxLANGUAGE_UNKNOWN, kCustom},         {wxLANGUAGE_DEFAULT, kCustom},
     };
     for (const Case& c : cases) EXPECT_EQ(Pair(NamingPresetForLanguage(c.language)), c.pair) << c.language;
 }
@@ -69,7 +64,8 @@ TEST(NamingPresets, ByDetectedSystemLanguage) {
     for (const Case& c : cases) {
         ScopedEnv all("LC_ALL", c.locale), messages("LC_MESSAGES", c.locale), lang("LANG", c.locale);
         const int language = wxLocale::GetSystemLanguage();
-        EXPECT_EQ(Pair(NamingPresetForLanguage(language)), c.pair) << c.locale << " gave language " << language;
+        EXPECT_EQ(Pair(NamingPresetForLanguage(language)), c.pair)
+            << c.locale << " gave language " << language;
     }
 }
 

@@ -28,7 +28,8 @@ void Put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
 }
 
 std::uint32_t Get32(const std::uint8_t* bytes, std::size_t at) {
-    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+           static_cast<std::uint32_t>(bytes[at + 3]) << 24;
 }
 
 // A descriptor as a device answers it: vendor text zero-terminated at offset 40.
@@ -105,7 +106,9 @@ private:
     std::map<VolumeHandle, char> letters_;
 };
 
-FakeDrive Device(DriveKind kind = DriveKind::Removable) { return {kind, Descriptor(kBusUsb, "QLM")}; }
+FakeDrive Device(DriveKind kind = DriveKind::Removable) {
+    return {kind, Descriptor(kBusUsb, "QLM")};
+}
 
 TEST(FindDeviceDrives, NoRemovableDrivesGivesNothing) {
     FakeStorage storage;
@@ -225,7 +228,7 @@ TEST(DriveLetterFromMask, CountsTheZeroBitsBelowTheSetBit) {
 TEST(DeviceDriveLetters, UpperCaseWithoutAAndB) {
     EXPECT_EQ(DeviceDriveLetters(""), "");
     EXPECT_EQ(DeviceDriveLetters("EH"), "EH");
-    EXPECT_EQ(DeviceDriveLetters("BE"), "E");   // a device Windows put on B:
+    EXPECT_EQ(DeviceDriveLetters("BE"), "E");  // a device Windows put on B:
     EXPECT_EQ(DeviceDriveLetters("AB"), "");
     EXPECT_EQ(DeviceDriveLetters("abeg"), "EG");
     EXPECT_EQ(DeviceDriveLetters("BaAbE"), "E");

@@ -36,18 +36,21 @@ void ExpectAboutBox(PlintarWindowTest* /*unused*/, ModalRecorder& recorder, wxBu
     // The toolkit shows "(C)" as the copyright sign.
     EXPECT_TRUE(Contains(texts, wxString::FromUTF8("\xC2\xA9 2026 Vaskor"))) << "copyright";
     EXPECT_TRUE(Contains(texts, "Vaskor Engineering\n")) << "developer (one a line)";
-    EXPECT_TRUE(Contains(texts, "Vaskor Config is free software developed by Vaskor.\n\n\n \n"
-                                " support@vaskor.example.\n"))
+    EXPECT_TRUE(Contains(texts,
+                         "Vaskor Config is free software developed by Vaskor.\n\n\n \n"
+                         " support@vaskor.example.\n"))
         << "licence";
     for (wxWindow* window : wxTopLevelWindows)
         EXPECT_EQ(dynamic_cast<wxGenericAboutDialog*>(window), nullptr) << "still open";
 }
 
 // Builds ./lng/<folder>/vkr.mo from msgid/msgstr pairs with msgfmt.
-bool BuildCatalogue(const std::string& folder, const std::vector<std::pair<const char*, const char*>>& entries) {
+bool BuildCatalogue(const std::string& folder,
+                    const std::vector<std::pair<const char*, const char*>>& entries) {
     MakeDirs("lng/" + folder);
     std::string po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
-    for (const auto& [id, text] : entries) po += std::string("msgid \"") + id + "\"\nmsgstr \"" + text + "\"\n\n";
+    for (const auto& [id, text] : entries)
+        po += std::string("msgid \"") + id + "\"\nmsgstr \"" + text + "\"\n\n";
     WriteTextFile("lng/" + folder + "/vkr.po", po);
     const std::string command = "msgfmt -o lng/" + folder + "/vkr.mo lng/" + folder + "/vkr.po";
     return std::system(command.c_str()) == 0;
@@ -75,12 +78,13 @@ TEST_F(PlintarWindowTest, AboutShowsTheToolsTextsInTheGenericDialogAndChangesNot
 // language, while the About box keeps its English texts.
 TEST_F(PlintarWindowTest, CatalogueTranslatesTheWindowButNotTheAboutBox) {
     if (!wxLocale::IsAvailable(wxLANGUAGE_FRENCH)) GTEST_SKIP() << "fr_FR is not installed";
-    ASSERT_TRUE(BuildCatalogue("fr", {{"About", "A propos"},
-                                      {"Vaskor Configuration Utility", "Utilitaire de configuration Vaskor"},
-                                      {"File naming", "Noms de fichiers"},
-                                      {"Vaskor Config", "Config Vaskor"},
-                                      {"Vaskor Zorbix/Quenta Configuration utility", "Utilitaire Zorbix/Quenta"},
-                                      {"Vaskor Engineering", "Ingenierie Vaskor"}}))
+    ASSERT_TRUE(
+        BuildCatalogue("fr", {{"About", "A propos"},
+                              {"Vaskor Configuration Utility", "Utilitaire de configuration Vaskor"},
+                              {"File naming", "Noms de fichiers"},
+                              {"Vaskor Config", "Config Vaskor"},
+                              {"Vaskor Zorbix/Quenta Configuration utility", "Utilitaire Zorbix/Quenta"},
+                              {"Vaskor Engineering", "Ingenierie Vaskor"}}))
         << "msgfmt failed";
     {
         wxLocale locale;
@@ -88,7 +92,8 @@ TEST_F(PlintarWindowTest, CatalogueTranslatesTheWindowButNotTheAboutBox) {
         EXPECT_EQ(wxGetTranslation("About"), "A propos");
 
         GeneralSettingsWindow& w = Open();
-        EXPECT_EQ(w.GetTitle(), "Utilitaire de configuration Vaskor (" + wxString::FromUTF8(driveFolder_) + ")");
+        EXPECT_EQ(w.GetTitle(),
+                  "Utilitaire de configuration Vaskor (" + wxString::FromUTF8(driveFolder_) + ")");
         EXPECT_EQ(Button(ID_ABOUT_BUTTON)->GetLabel(), "A propos");
         EXPECT_EQ(Notebook()->GetPageText(1), "Noms de fichiers");
         EXPECT_EQ(Button(ID_DEFAULT_BUTTON)->GetLabel(), "Default");  // no entry: as written

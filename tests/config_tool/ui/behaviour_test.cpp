@@ -69,7 +69,8 @@ TEST_F(PlintarWindowTest, ItemClicksKeepAllInStep) {
         ClickCheckBox(item);
     EXPECT_EQ(w.m_allCheck->Get3StateValue(), wxCHK_UNCHECKED);
 
-    for (wxCheckBox* item : {w.m_activitiesCheck, w.m_eventsCheck, w.m_speedCheck, w.m_technicalCheck, w.m_cardCheck})
+    for (wxCheckBox* item :
+         {w.m_activitiesCheck, w.m_eventsCheck, w.m_speedCheck, w.m_technicalCheck, w.m_cardCheck})
         ClickCheckBox(item);
     EXPECT_EQ(w.m_allCheck->Get3StateValue(), wxCHK_UNDETERMINED);  // "Overview data" still off
 }
@@ -82,7 +83,8 @@ TEST_F(PlintarWindowTest, ActivitiesOffDisablesTheRangeChoiceButKeepsTheInputsAn
     } cases[] = {{"1", true, false}, {"2", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        WriteIni(std::string("ActivitiesFormLast=") + c.mode + "\nActivitiesStart=2010-06-01\nActivitiesEnd=30\n");
+        WriteIni(std::string("ActivitiesFormLast=") + c.mode +
+                 "\nActivitiesStart=2010-06-01\nActivitiesEnd=30\n");
         GeneralSettingsWindow& w = Open();
         wxRadioButton* chosen = c.datesEnabled ? w.m_periodRadio : w.m_daysRadio;
         ASSERT_TRUE(chosen->GetValue());
@@ -115,8 +117,9 @@ TEST_F(PlintarWindowTest, EachRangeButtonEnablesOnlyItsInputsAndKeepsTheValues) 
         bool datesEnabled;
         bool spinEnabled;
     } steps[] = {
-        {w.m_daysRadio, false, true},     {w.m_allActivitiesRadio, false, false}, {w.m_periodRadio, true, false},
-        {w.m_fromLastRadio, false, false}, {w.m_daysRadio, false, true},          {w.m_periodRadio, true, false},
+        {w.m_daysRadio, false, true},   {w.m_allActivitiesRadio, false, false},
+        {w.m_periodRadio, true, false}, {w.m_fromLastRadio, false, false},
+        {w.m_daysRadio, false, true},   {w.m_periodRadio, true, false},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.radio->GetLabel());
@@ -124,7 +127,8 @@ TEST_F(PlintarWindowTest, EachRangeButtonEnablesOnlyItsInputsAndKeepsTheValues) 
         EXPECT_EQ(w.m_fromDate->IsEnabled(), step.datesEnabled);
         EXPECT_EQ(w.m_toDate->IsEnabled(), step.datesEnabled);
         EXPECT_EQ(w.m_daysSpin->IsEnabled(), step.spinEnabled);
-        for (wxRadioButton* other : {w.m_fromLastRadio, w.m_periodRadio, w.m_daysRadio, w.m_allActivitiesRadio})
+        for (wxRadioButton* other :
+             {w.m_fromLastRadio, w.m_periodRadio, w.m_daysRadio, w.m_allActivitiesRadio})
             EXPECT_EQ(other->GetValue(), other == step.radio) << other->GetLabel();
     }
     EXPECT_TRUE(w.m_fromDate->GetValue().IsSameDate(from));
@@ -133,9 +137,10 @@ TEST_F(PlintarWindowTest, EachRangeButtonEnablesOnlyItsInputsAndKeepsTheValues) 
 
 TEST_F(PlintarWindowTest, DefaultPutsBackTheDownloadDefaultsOnly) {
     // Far from the defaults: everything off, a period, another extension.
-    WriteIni("Overview=0\nTechnical=0\nEventsAndFaults=0\nDetailedSpeed=0\nCardDownload=1\nActivities=0\n"
-             "ActivitiesFormLast=1\nActivitiesStart=2010-06-01\nActivitiesEnd=2010-06-30\nFileType=2\n"
-             "fileNameC=ab\nfileNameV=cd\n");
+    WriteIni(
+        "Overview=0\nTechnical=0\nEventsAndFaults=0\nDetailedSpeed=0\nCardDownload=1\nActivities=0\n"
+        "ActivitiesFormLast=1\nActivitiesStart=2010-06-01\nActivitiesEnd=2010-06-30\nFileType=2\n"
+        "fileNameC=ab\nfileNameV=cd\n");
     GeneralSettingsWindow& w = Open();
     SelectChoice(w.m_countryChoice, 1);
     w.m_cardNameText->SetValue("typed");
@@ -144,8 +149,8 @@ TEST_F(PlintarWindowTest, DefaultPutsBackTheDownloadDefaultsOnly) {
 
     ClickButton(Button(ID_DEFAULT_BUTTON));
 
-    for (wxCheckBox* item : {w.m_overviewCheck, w.m_activitiesCheck, w.m_eventsCheck, w.m_speedCheck,
-                             w.m_technicalCheck})
+    for (wxCheckBox* item :
+         {w.m_overviewCheck, w.m_activitiesCheck, w.m_eventsCheck, w.m_speedCheck, w.m_technicalCheck})
         EXPECT_TRUE(item->GetValue()) << item->GetLabel();
     EXPECT_FALSE(w.m_cardCheck->GetValue());
     EXPECT_EQ(w.m_allCheck->Get3StateValue(), wxCHK_UNDETERMINED);
@@ -263,8 +268,9 @@ TEST_F(PlintarWindowTest, RealClicksOnAllItemsAndRangeButtons) {
             PumpEvents(50);
             mouse.MouseClick();
             PumpEvents(150);
-            seen.push_back({w.m_allCheck->Get3StateValue(), w.m_activitiesCheck->GetValue(), w.m_cardCheck->GetValue(),
-                            w.m_periodRadio->IsEnabled(), w.m_fromDate->IsEnabled(), w.m_daysSpin->IsEnabled()});
+            seen.push_back({w.m_allCheck->Get3StateValue(), w.m_activitiesCheck->GetValue(),
+                            w.m_cardCheck->GetValue(), w.m_periodRadio->IsEnabled(),
+                            w.m_fromDate->IsEnabled(), w.m_daysSpin->IsEnabled()});
         };
         PumpEvents(200);
         click(w.m_allCheck);         // third state -> unchecked: everything off
@@ -277,10 +283,8 @@ TEST_F(PlintarWindowTest, RealClicksOnAllItemsAndRangeButtons) {
 
     ASSERT_EQ(seen.size(), 5u);
     const Seen expected[] = {
-        {wxCHK_UNCHECKED, false, false, false, false, true},
-        {wxCHK_CHECKED, true, true, true, false, true},
-        {wxCHK_UNDETERMINED, false, true, false, false, true},
-        {wxCHK_CHECKED, true, true, true, false, true},
+        {wxCHK_UNCHECKED, false, false, false, false, true},   {wxCHK_CHECKED, true, true, true, false, true},
+        {wxCHK_UNDETERMINED, false, true, false, false, true}, {wxCHK_CHECKED, true, true, true, false, true},
         {wxCHK_CHECKED, true, true, true, true, false},
     };
     for (std::size_t i = 0; i < seen.size(); ++i) {

@@ -47,7 +47,9 @@ const ControlRow kControls[] = {
     {"&Cancel", wxID_CANCEL, "&Cancel", "", "button", true},
 };
 
-wxString ToolTipOf(wxWindow* window) { return window->GetToolTip() ? window->GetToolTipText() : wxString(); }
+wxString ToolTipOf(wxWindow* window) {
+    return window->GetToolTip() ? window->GetToolTipText() : wxString();
+}
 
 std::vector<wxString> ItemsOf(wxChoice* choice) {
     std::vector<wxString> items;
@@ -84,12 +86,15 @@ TEST_F(PlintarWindowTest, EveryControlHasItsIdLabelTooltipNameAndEnabledState) {
 TEST_F(PlintarWindowTest, MembersPointToTheControlsOfTheirIds) {
     GeneralSettingsWindow& w = Open();
     const std::vector<std::pair<wxWindow*, int>> members = {
-        {w.m_allCheck, 10071},         {w.m_overviewCheck, 10000},   {w.m_activitiesCheck, 10004},
-        {w.m_eventsCheck, 10001},      {w.m_speedCheck, 10002},      {w.m_technicalCheck, 10003},
-        {w.m_cardCheck, 10005},        {w.m_fromLastRadio, 10006},   {w.m_periodRadio, 10007},
-        {w.m_fromDate, 10008},         {w.m_toDate, 10009},          {w.m_daysRadio, 10010},
-        {w.m_daysSpin, 10011},         {w.m_allActivitiesRadio, 10012}, {w.m_cardNameText, 10015},
-        {w.m_vehicleNameText, 10017},  {w.m_countryChoice, 10016},   {w.m_extensionChoice, 10014},
+        {w.m_allCheck, 10071},        {w.m_overviewCheck, 10000},
+        {w.m_activitiesCheck, 10004}, {w.m_eventsCheck, 10001},
+        {w.m_speedCheck, 10002},      {w.m_technicalCheck, 10003},
+        {w.m_cardCheck, 10005},       {w.m_fromLastRadio, 10006},
+        {w.m_periodRadio, 10007},     {w.m_fromDate, 10008},
+        {w.m_toDate, 10009},          {w.m_daysRadio, 10010},
+        {w.m_daysSpin, 10011},        {w.m_allActivitiesRadio, 10012},
+        {w.m_cardNameText, 10015},    {w.m_vehicleNameText, 10017},
+        {w.m_countryChoice, 10016},   {w.m_extensionChoice, 10014},
     };
     for (const auto& [member, id] : members) {
         ASSERT_NE(member, nullptr) << id;

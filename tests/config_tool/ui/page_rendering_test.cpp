@@ -13,7 +13,9 @@
 namespace {
 
 // Controls that lie on others by design (group boxes frame their rows).
-bool IsFrame(wxWindow* window) { return dynamic_cast<wxStaticBox*>(window) != nullptr; }
+bool IsFrame(wxWindow* window) {
+    return dynamic_cast<wxStaticBox*>(window) != nullptr;
+}
 
 void ExpectLaidOutWhole(wxWindow* container) {
     const wxRect area(container->GetClientSize());

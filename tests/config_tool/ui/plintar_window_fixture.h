@@ -48,7 +48,9 @@ protected:
     }
 
     // config.ini with the group line and `lines` (one key=value a line).
-    void WriteIni(const std::string& lines) { WriteTextFile(work_.file("config.ini"), "[VUDownload]\n" + lines); }
+    void WriteIni(const std::string& lines) {
+        WriteTextFile(work_.file("config.ini"), "[VUDownload]\n" + lines);
+    }
 
     // Builds the window exactly as start-up does.
     GeneralSettingsWindow& Open() {

@@ -30,21 +30,28 @@ public:
     void RemoveE() { fs::remove_all(driveE_); }
 };
 
-wxString Path(const std::string& path) { return wxString::FromUTF8(path); }
+wxString Path(const std::string& path) {
+    return wxString::FromUTF8(path);
+}
 
 const FailureCase kFailureCases[] = {
     // The device was pulled out after start-up: its folder is gone.
     {"DriveRemoved", [](SaveFailureTest& f) { f.RemoveE(); }, false,
-     [](SaveFailureTest& f) { return "can't open file '" + Path(f.ConfigOnE()) + "' (error 2: No such file or directory)"; },
+     [](SaveFailureTest& f) {
+         return "can't open file '" + Path(f.ConfigOnE()) + "' (error 2: No such file or directory)";
+     },
      false},
     // A full medium: the file opens, but its bytes never reach the medium.
-    {"FullMedium",
-     [](SaveFailureTest& f) { fs::create_symlink("/dev/full", f.ConfigOnE()); }, false,
-     [](SaveFailureTest& f) { return "failed to flush the file '" + Path(f.ConfigOnE()) + "' (error 28: No space left on device)"; },
+    {"FullMedium", [](SaveFailureTest& f) { fs::create_symlink("/dev/full", f.ConfigOnE()); }, false,
+     [](SaveFailureTest& f) {
+         return "failed to flush the file '" + Path(f.ConfigOnE()) + "' (error 28: No space left on device)";
+     },
      false},
     // config.ini cannot be written; the devices still are.
     {"ConfigIniIsAFolder", [](SaveFailureTest& f) { MakeDirs(f.WorkFile("config.ini")); }, true,
-     [](SaveFailureTest& f) { return "can't open file '" + Path(f.WorkFile("config.ini")) + "' (error 21: Is a directory)"; },
+     [](SaveFailureTest& f) {
+         return "can't open file '" + Path(f.WorkFile("config.ini")) + "' (error 21: Is a directory)";
+     },
      true},
 };
 
@@ -65,13 +72,13 @@ TEST_P(SaveFailureTest, ReportsTheFailureConfirmsOnlyWhatWasWrittenAndGoesOn) {
     const auto card = Bytes("cn_f_s_dt.DDD");
     const auto vehicle = Bytes("cr_dt.DDD");
     if (c.eWritten) {
-        EXPECT_EQ(RecordOn(driveE_),
-                  ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x32, 0x29, 0x0C, 0x17, 0x06, 0x0A}, 0,
-                                 card, vehicle));
+        EXPECT_EQ(RecordOn(driveE_), ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x32, 0x29,
+                                                     0x0C, 0x17, 0x06, 0x0A},
+                                                    0, card, vehicle));
     }
-    EXPECT_EQ(RecordOn(driveG_),
-              ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x07, 0x2A, 0x0C, 0x17, 0x06, 0x0A}, 0,
-                             card, vehicle));
+    EXPECT_EQ(RecordOn(driveG_), ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x07, 0x2A,
+                                                 0x0C, 0x17, 0x06, 0x0A},
+                                                0, card, vehicle));
 
     const auto boxes = recorder_.messageBoxes();
     EXPECT_EQ(boxes.size(), c.eWritten ? 2u : 1u);
@@ -79,6 +86,8 @@ TEST_P(SaveFailureTest, ReportsTheFailureConfirmsOnlyWhatWasWrittenAndGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, SaveFailureTest, testing::ValuesIn(kFailureCases),
-                         [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<FailureCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

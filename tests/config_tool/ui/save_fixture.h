@@ -43,7 +43,9 @@ inline std::vector<std::uint8_t> ExpectedRecord(const std::vector<std::uint8_t>&
     return r;
 }
 
-inline std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+inline std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 class SaveFixture : public testing::Test {
 protected:
@@ -76,12 +78,15 @@ protected:
         PumpEvents(10);
     }
 
-    void WriteIni(const std::string& lines) { WriteTextFile(work_.file("config.ini"), "[VUDownload]\n" + lines); }
+    void WriteIni(const std::string& lines) {
+        WriteTextFile(work_.file("config.ini"), "[VUDownload]\n" + lines);
+    }
 
     // Builds the window as start-up does: settings loaded, devices found.
     GeneralSettingsWindow& Open() {
-        window_ = new GeneralSettingsWindow(nullptr, ID_GENERALSETTINGSWINDOW, "Vaskor Configuration Utility",
-                                            wxDefaultPosition, wxSize(350, 350), wxDEFAULT_DIALOG_STYLE, state_);
+        window_ =
+            new GeneralSettingsWindow(nullptr, ID_GENERALSETTINGSWINDOW, "Vaskor Configuration Utility",
+                                      wxDefaultPosition, wxSize(350, 350), wxDEFAULT_DIALOG_STYLE, state_);
         return *window_;
     }
 
@@ -103,7 +108,9 @@ protected:
     }
 
     std::string IniText() { return ReadTextFile(work_.file("config.ini")); }
-    std::vector<std::uint8_t> RecordOn(const std::string& drive) { return ReadBinaryFile(drive + "/config.cfg"); }
+    std::vector<std::uint8_t> RecordOn(const std::string& drive) {
+        return ReadBinaryFile(drive + "/config.cfg");
+    }
     bool RecordExists(const std::string& drive) { return FileExists(drive + "/config.cfg"); }
 
     TempDir work_;

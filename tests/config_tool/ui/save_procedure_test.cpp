@@ -33,9 +33,9 @@ std::string IniValue(const std::string& text, const std::string& key) {
 }
 
 const std::vector<std::string> kDefaultIni = {
-    "[VUDownload]",     "Overview=1",         "Technical=1",      "EventsAndFaults=1",
-    "DetailedSpeed=1",  "CardDownload=0",     "Activities=1",     "ActivitiesFormLast=2",
-    "ActivitiesStart=", "ActivitiesEnd=90",   "FileType=0",       "fileNameC=cn_f_s_dt.DDD",
+    "[VUDownload]",        "Overview=1",       "Technical=1",  "EventsAndFaults=1",
+    "DetailedSpeed=1",     "CardDownload=0",   "Activities=1", "ActivitiesFormLast=2",
+    "ActivitiesStart=",    "ActivitiesEnd=90", "FileType=0",   "fileNameC=cn_f_s_dt.DDD",
     "fileNameV=cr_dt.DDD",
 };
 
@@ -58,12 +58,12 @@ TEST_F(SaveTest, DefaultsGoToConfigIniThenToEachDeviceWithItsOwnClock) {
 
     const auto card = Bytes("cn_f_s_dt.DDD");
     const auto vehicle = Bytes("cr_dt.DDD");
-    EXPECT_EQ(RecordOn(driveE_),
-              ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x32, 0x29, 0x0C, 0x17, 0x06, 0x0A}, 0,
-                             card, vehicle));
-    EXPECT_EQ(RecordOn(driveG_),
-              ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x07, 0x2A, 0x0C, 0x17, 0x06, 0x0A}, 0,
-                             card, vehicle));
+    EXPECT_EQ(RecordOn(driveE_), ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x32, 0x29,
+                                                 0x0C, 0x17, 0x06, 0x0A},
+                                                0, card, vehicle));
+    EXPECT_EQ(RecordOn(driveG_), ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x07, 0x2A,
+                                                 0x0C, 0x17, 0x06, 0x0A},
+                                                0, card, vehicle));
     EXPECT_EQ(clockReads_, 2u);
     EXPECT_EQ(IniLines(IniText()), kDefaultIni);
 
@@ -87,10 +87,10 @@ TEST_F(SaveTest, DefaultsGoToConfigIniThenToEachDeviceWithItsOwnClock) {
 
 struct RangeCase {
     const char* name;
-    std::string ini;                                 // lines after [VUDownload]
+    std::string ini;                                  // lines after [VUDownload]
     std::function<void(GeneralSettingsWindow&)> act;  // what the user does before Save
-    std::string mode, start, end;                    // ActivitiesFormLast, ActivitiesStart, ActivitiesEnd
-    std::vector<std::uint8_t> head;                  // bytes 0-8 of the record
+    std::string mode, start, end;                     // ActivitiesFormLast, ActivitiesStart, ActivitiesEnd
+    std::vector<std::uint8_t> head;                   // bytes 0-8 of the record
 };
 
 void ChoosePeriod(GeneralSettingsWindow& w, const wxDateTime& from, const wxDateTime& to) {
@@ -103,39 +103,91 @@ const wxDateTime kJune1(1, wxDateTime::Jun, 2010);
 const wxDateTime kJune30(30, wxDateTime::Jun, 2010);
 
 const RangeCase kRangeCases[] = {
-    {"FromLastDownload", "", [](GeneralSettingsWindow& w) { ClickRadioButton(w.m_fromLastRadio); },
-     "0", "", "", {0x3E, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
-    {"PeriodBothDates", "", [](GeneralSettingsWindow& w) { ChoosePeriod(w, kJune1, kJune30); },
-     "1", "2010-06-01", "2010-06-30", {0x3E, 0x4C, 0x04, 0x4D, 0x80, 0x4C, 0x2A, 0x89, 0x00}},
-    {"PeriodOnlyTo", "", [](GeneralSettingsWindow& w) { ChoosePeriod(w, wxInvalidDateTime, kJune30); },
-     "1", "", "2010-06-30", {0x3E, 0, 0, 0, 0, 0x4C, 0x2A, 0x89, 0x00}},
-    {"PeriodOnlyFrom", "", [](GeneralSettingsWindow& w) { ChoosePeriod(w, kJune1, wxInvalidDateTime); },
-     "1", "2010-06-01", "", {0x3E, 0x4C, 0x04, 0x4D, 0x80, 0xFF, 0xFF, 0xFF, 0xFF}},
-    {"NumberOfDays250", "ActivitiesFormLast=0\n",
+    {"FromLastDownload",
+     "",
+     [](GeneralSettingsWindow& w) { ClickRadioButton(w.m_fromLastRadio); },
+     "0",
+     "",
+     "",
+     {0x3E, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+    {"PeriodBothDates",
+     "",
+     [](GeneralSettingsWindow& w) { ChoosePeriod(w, kJune1, kJune30); },
+     "1",
+     "2010-06-01",
+     "2010-06-30",
+     {0x3E, 0x4C, 0x04, 0x4D, 0x80, 0x4C, 0x2A, 0x89, 0x00}},
+    {"PeriodOnlyTo",
+     "",
+     [](GeneralSettingsWindow& w) { ChoosePeriod(w, wxInvalidDateTime, kJune30); },
+     "1",
+     "",
+     "2010-06-30",
+     {0x3E, 0, 0, 0, 0, 0x4C, 0x2A, 0x89, 0x00}},
+    {"PeriodOnlyFrom",
+     "",
+     [](GeneralSettingsWindow& w) { ChoosePeriod(w, kJune1, wxInvalidDateTime); },
+     "1",
+     "2010-06-01",
+     "",
+     {0x3E, 0x4C, 0x04, 0x4D, 0x80, 0xFF, 0xFF, 0xFF, 0xFF}},
+    {"NumberOfDays250",
+     "ActivitiesFormLast=0\n",
      [](GeneralSettingsWindow& w) {
          ClickRadioButton(w.m_daysRadio);
          w.m_daysSpin->SetValue(250);
      },
-     "2", "", "250", {0x3E, 0, 0, 0, 0, 0, 0, 0, 0xFA}},
+     "2",
+     "",
+     "250",
+     {0x3E, 0, 0, 0, 0, 0, 0, 0, 0xFA}},
     // The loaded texts stay as they were, whatever they hold.
-    {"AllActivitiesKeepsLoadedTexts", "ActivitiesFormLast=3\nActivitiesStart=2010-06-01\nActivitiesEnd=17\n", {},
-     "3", "2010-06-01", "17", {0x3E, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
-    {"AllActivitiesChosen", "ActivitiesFormLast=1\nActivitiesStart=2009-01-01\nActivitiesEnd=2009-02-01\n",
+    {"AllActivitiesKeepsLoadedTexts",
+     "ActivitiesFormLast=3\nActivitiesStart=2010-06-01\nActivitiesEnd=17\n",
+     {},
+     "3",
+     "2010-06-01",
+     "17",
+     {0x3E, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
+    {"AllActivitiesChosen",
+     "ActivitiesFormLast=1\nActivitiesStart=2009-01-01\nActivitiesEnd=2009-02-01\n",
      [](GeneralSettingsWindow& w) { ClickRadioButton(w.m_allActivitiesRadio); },
-     "3", "2009-01-01", "2009-02-01", {0x3E, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
+     "3",
+     "2009-01-01",
+     "2009-02-01",
+     {0x3E, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
     // Activities off: no range on the device, none in config.ini, the mode kept.
-    {"ActivitiesSwitchedOff", "ActivitiesFormLast=1\nActivitiesStart=2010-06-01\nActivitiesEnd=2010-06-30\n",
+    {"ActivitiesSwitchedOff",
+     "ActivitiesFormLast=1\nActivitiesStart=2010-06-01\nActivitiesEnd=2010-06-30\n",
      [](GeneralSettingsWindow& w) { ClickCheckBox(w.m_activitiesCheck); },
-     "1", "", "", {0x2E, 0, 0, 0, 0, 0, 0, 0, 0}},
-    {"ActivitiesOffUnknownModeKept", "Activities=0\nActivitiesFormLast=7\nActivitiesEnd=12\n", {},
-     "7", "", "", {0x2E, 0, 0, 0, 0, 0, 0, 0, 0}},
+     "1",
+     "",
+     "",
+     {0x2E, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {"ActivitiesOffUnknownModeKept",
+     "Activities=0\nActivitiesFormLast=7\nActivitiesEnd=12\n",
+     {},
+     "7",
+     "",
+     "",
+     {0x2E, 0, 0, 0, 0, 0, 0, 0, 0}},
     // One flag each: card bit 0, speed bit 1, technical bit 2.
     {"CardDownloadAlone",
-     "Overview=0\nTechnical=0\nEventsAndFaults=0\nDetailedSpeed=0\nCardDownload=1\nActivities=0\nActivitiesFormLast=2\n",
-     {}, "2", "", "", {0x01, 0, 0, 0, 0, 0, 0, 0, 0}},
+     "Overview=0\nTechnical=0\nEventsAndFaults=0\nDetailedSpeed=0\nCardDownload=1\nActivities="
+     "0\nActivitiesFormLast=2\n",
+     {},
+     "2",
+     "",
+     "",
+     {0x01, 0, 0, 0, 0, 0, 0, 0, 0}},
     {"SpeedAndTechnical",
-     "Overview=0\nTechnical=1\nEventsAndFaults=0\nDetailedSpeed=1\nCardDownload=0\nActivities=0\nActivitiesFormLast=2\n",
-     {}, "2", "", "", {0x06, 0, 0, 0, 0, 0, 0, 0, 0}},
+     "Overview=0\nTechnical=1\nEventsAndFaults=0\nDetailedSpeed=1\nCardDownload=0\nActivities="
+     "0\nActivitiesFormLast=2\n",
+     {},
+     "2",
+     "",
+     "",
+     {0x06, 0, 0, 0, 0, 0, 0, 0, 0}},
 };
 
 class SaveRangeTest : public SaveFixture, public testing::WithParamInterface<RangeCase> {};
@@ -160,7 +212,9 @@ TEST_P(SaveRangeTest, StoresTheRangeInConfigIniAndOnTheDevice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, SaveRangeTest, testing::ValuesIn(kRangeCases),
-                         [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<RangeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---- Templates and extension as the user leaves them.
 
@@ -168,7 +222,9 @@ TEST_F(SaveTest, TemplatesAndExtensionReachTheDeviceAsShown) {
     Open();
     // 16 characters with one outside ASCII (é, one byte in ISO-8859-1), and an
     // empty vehicle template.
-    const wxString card = wxString::FromUTF8("Ann\xC3\xA9" "e_cn_dt.DDD1");
+    const wxString card = wxString::FromUTF8(
+        "Ann\xC3\xA9"
+        "e_cn_dt.DDD1");
     ASSERT_EQ(card.length(), 16u);
 
     EXPECT_EQ(ClickSave([&](GeneralSettingsWindow& w) {
@@ -180,10 +236,16 @@ TEST_F(SaveTest, TemplatesAndExtensionReachTheDeviceAsShown) {
 
     const auto record = RecordOn(driveE_);
     ASSERT_EQ(record.size(), 80u);
-    EXPECT_EQ(record, ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x32, 0x29, 0x0C, 0x17, 0x06, 0x0A},
-                                     4, Bytes("Ann\xE9" "e_cn_dt.DDD1"), {}));
+    EXPECT_EQ(
+        record,
+        ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x32, 0x29, 0x0C, 0x17, 0x06, 0x0A}, 4,
+                       Bytes("Ann\xE9"
+                             "e_cn_dt.DDD1"),
+                       {}));
     const std::string ini = IniText();
-    EXPECT_EQ(IniValue(ini, "fileNameC"), "Ann\xC3\xA9" "e_cn_dt.DDD1");  // UTF-8 in config.ini
+    EXPECT_EQ(IniValue(ini, "fileNameC"),
+              "Ann\xC3\xA9"
+              "e_cn_dt.DDD1");  // UTF-8 in config.ini
     EXPECT_EQ(IniValue(ini, "fileNameV"), "");
     EXPECT_EQ(IniValue(ini, "FileType"), "4");
 }
@@ -200,7 +262,8 @@ TEST_F(SaveTest, PeriodWithoutDatesIsRefusedAndTheDialogStaysOpen) {
     EXPECT_TRUE(stillOpen_);
     const auto boxes = recorder_.messageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].message, "Invalid start and end date for download period.\nPlease Review your settings!");
+    EXPECT_EQ(boxes[0].message,
+              "Invalid start and end date for download period.\nPlease Review your settings!");
     EXPECT_EQ(boxes[0].caption, "Message");
     EXPECT_EQ(boxes[0].style, kRefusalStyle);
     EXPECT_EQ(IniText(), ini);
@@ -223,15 +286,18 @@ TEST_F(SaveTest, PeriodDateTheDeviceCannotHoldIsRefused) {
     WriteTextFile(work_.file("config.ini"), ini);
     Open();
 
-    EXPECT_EQ(ClickSave([](GeneralSettingsWindow& w) { w.m_fromDate->SetValue(wxDateTime(31, wxDateTime::Dec, 1969)); }),
+    EXPECT_EQ(ClickSave([](GeneralSettingsWindow& w) {
+                  w.m_fromDate->SetValue(wxDateTime(31, wxDateTime::Dec, 1969));
+              }),
               wxID_CANCEL);
 
     EXPECT_TRUE(stillOpen_);
     const auto boxes = recorder_.messageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].message,
-              "The date 1969-12-31 cannot be stored on the Zorbix: the download period must lie between 1970-01-01 "
-              "and 2106-02-07.\nPlease Review your settings!");
+    EXPECT_EQ(
+        boxes[0].message,
+        "The date 1969-12-31 cannot be stored on the Zorbix: the download period must lie between 1970-01-01 "
+        "and 2106-02-07.\nPlease Review your settings!");
     EXPECT_EQ(boxes[0].caption, "Message");
     EXPECT_EQ(boxes[0].style, kRefusalStyle);
     EXPECT_EQ(IniText(), ini);
@@ -247,14 +313,18 @@ struct TemplateCase {
 
 const TemplateCase kTemplateCases[] = {
     {"CardTwentyCharacters", "fileNameC=cn_f_s_dt_v_r_i1.DDD\n",
-     "The file naming format for card is longer than 16 characters:\ncn_f_s_dt_v_r_i1.DDD\nPlease shorten it."},
+     "The file naming format for card is longer than 16 characters:\ncn_f_s_dt_v_r_i1.DDD\nPlease shorten "
+     "it."},
     {"VehicleSeventeenCharacters", "fileNameV=cr_dt_v_i_n_1.DDD\n",
-     "The file naming format for vehicle is longer than 16 characters:\ncr_dt_v_i_n_1.DDD\nPlease shorten it."},
+     "The file naming format for vehicle is longer than 16 characters:\ncr_dt_v_i_n_1.DDD\nPlease shorten "
+     "it."},
     {"CardOutsideLatin1", "fileNameC=cn_\xE2\x82\xAC_dt.DDD\n",
-     "The file naming format for card contains characters the Zorbix cannot store:\ncn_\xE2\x82\xAC_dt.DDD\nPlease "
+     "The file naming format for card contains characters the Zorbix cannot "
+     "store:\ncn_\xE2\x82\xAC_dt.DDD\nPlease "
      "change it."},
     {"VehicleOutsideLatin1", "fileNameV=cr_\xCE\xA9.DDD\n",
-     "The file naming format for vehicle contains characters the Zorbix cannot store:\ncr_\xCE\xA9.DDD\nPlease change "
+     "The file naming format for vehicle contains characters the Zorbix cannot "
+     "store:\ncr_\xCE\xA9.DDD\nPlease change "
      "it."},
 };
 
@@ -283,6 +353,8 @@ TEST_P(SaveTemplateRefusalTest, RefusesBeforeWritingAnything) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, SaveTemplateRefusalTest, testing::ValuesIn(kTemplateCases),
-                         [](const testing::TestParamInfo<TemplateCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<TemplateCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -29,26 +29,29 @@ struct ShownCase {
 const ShownCase kCases[] = {
     {"period", "ActivitiesFormLast=1\nActivitiesStart=2010-06-01\nActivitiesEnd=2010-06-30\n", PERIOD,
      Day{2010, 6, 1}, Day{2010, 6, 30}, 7, "DDD"},
-    {"period, other separators", "ActivitiesFormLast=1\nActivitiesStart=2010/06/01\nActivitiesEnd=2011x12y31\n",
-     PERIOD, Day{2010, 6, 1}, Day{2011, 12, 31}, 7, "DDD"},
-    {"period, 9-character start", "ActivitiesFormLast=1\nActivitiesStart=2010-06-0\nActivitiesEnd=2010-06-30\n",
-     PERIOD, std::nullopt, Day{2010, 6, 30}, 7, "DDD"},
+    {"period, other separators",
+     "ActivitiesFormLast=1\nActivitiesStart=2010/06/01\nActivitiesEnd=2011x12y31\n", PERIOD, Day{2010, 6, 1},
+     Day{2011, 12, 31}, 7, "DDD"},
+    {"period, 9-character start",
+     "ActivitiesFormLast=1\nActivitiesStart=2010-06-0\nActivitiesEnd=2010-06-30\n", PERIOD, std::nullopt,
+     Day{2010, 6, 30}, 7, "DDD"},
     {"period, no dates", "ActivitiesFormLast=1\n", PERIOD, std::nullopt, std::nullopt, 7, "DDD"},
-    {"period, impossible days", "ActivitiesFormLast=1\nActivitiesStart=2010-02-30\nActivitiesEnd=2010-13-01\n",
-     PERIOD, Day{1970, 1, 1}, Day{1970, 1, 1}, 7, "DDD"},
-    {"period, leap day", "ActivitiesFormLast=1\nActivitiesStart=2012-02-29\nActivitiesEnd=2011-02-29\n", PERIOD,
-     Day{2012, 2, 29}, Day{1970, 1, 1}, 7, "DDD"},
+    {"period, impossible days",
+     "ActivitiesFormLast=1\nActivitiesStart=2010-02-30\nActivitiesEnd=2010-13-01\n", PERIOD, Day{1970, 1, 1},
+     Day{1970, 1, 1}, 7, "DDD"},
+    {"period, leap day", "ActivitiesFormLast=1\nActivitiesStart=2012-02-29\nActivitiesEnd=2011-02-29\n",
+     PERIOD, Day{2012, 2, 29}, Day{1970, 1, 1}, 7, "DDD"},
     {"days", "ActivitiesFormLast=2\nActivitiesEnd=250\n", DAYS, std::nullopt, std::nullopt, 250, "DDD"},
-    {"days cut to eight bits", "ActivitiesFormLast=2\nActivitiesEnd=300\n", DAYS, std::nullopt, std::nullopt, 44,
-     "DDD"},
+    {"days cut to eight bits", "ActivitiesFormLast=2\nActivitiesEnd=300\n", DAYS, std::nullopt, std::nullopt,
+     44, "DDD"},
     {"days from a leading number", "ActivitiesFormLast=2\nActivitiesEnd=+45 days\n", DAYS, std::nullopt,
      std::nullopt, 45, "DDD"},
-    {"days from a date text", "ActivitiesFormLast=2\nActivitiesEnd=0012-06-30\n", DAYS, std::nullopt, std::nullopt,
-     12, "DDD"},
-    {"from last download", "ActivitiesFormLast=0\nActivitiesEnd=30\n", FROM_LAST, std::nullopt, std::nullopt, 7,
-     "DDD"},
-    {"all activities", "ActivitiesFormLast=3\nActivitiesStart=2010-06-01\nActivitiesEnd=30\n", ALL, std::nullopt,
-     std::nullopt, 7, "DDD"},
+    {"days from a date text", "ActivitiesFormLast=2\nActivitiesEnd=0012-06-30\n", DAYS, std::nullopt,
+     std::nullopt, 12, "DDD"},
+    {"from last download", "ActivitiesFormLast=0\nActivitiesEnd=30\n", FROM_LAST, std::nullopt, std::nullopt,
+     7, "DDD"},
+    {"all activities", "ActivitiesFormLast=3\nActivitiesStart=2010-06-01\nActivitiesEnd=30\n", ALL,
+     std::nullopt, std::nullopt, 7, "DDD"},
     {"mode out of range", "ActivitiesFormLast=7\nActivitiesStart=2010-06-01\nActivitiesEnd=30\n", FROM_LAST,
      std::nullopt, std::nullopt, 7, "DDD"},
     {"file type 3", "FileType=3\n", DAYS, std::nullopt, std::nullopt, 90, "DTC"},
@@ -113,11 +116,17 @@ TEST_F(PlintarWindowTest, SwitchesAndAllFollowTheStoredItems) {
         bool rangeEnabled;
     } cases[] = {
         {"Overview=1\nTechnical=1\nEventsAndFaults=1\nDetailedSpeed=1\nCardDownload=1\nActivities=1\n",
-         {true, true, true, true, true, true}, wxCHK_CHECKED, true},
+         {true, true, true, true, true, true},
+         wxCHK_CHECKED,
+         true},
         {"Overview=0\nTechnical=0\nEventsAndFaults=0\nDetailedSpeed=0\nCardDownload=0\nActivities=0\n",
-         {false, false, false, false, false, false}, wxCHK_UNCHECKED, false},
+         {false, false, false, false, false, false},
+         wxCHK_UNCHECKED,
+         false},
         {"Overview=0\nTechnical=1\nEventsAndFaults=0\nDetailedSpeed=1\nCardDownload=0\nActivities=0\n",
-         {false, false, false, true, true, false}, wxCHK_UNDETERMINED, false},
+         {false, false, false, true, true, false},
+         wxCHK_UNDETERMINED,
+         false},
         {"", {true, true, true, true, true, false}, wxCHK_UNDETERMINED, true},
     };
     for (const auto& c : cases) {
@@ -128,9 +137,10 @@ TEST_F(PlintarWindowTest, SwitchesAndAllFollowTheStoredItems) {
                                w.m_speedCheck,    w.m_technicalCheck,  w.m_cardCheck};
         for (int i = 0; i < 6; ++i) EXPECT_EQ(items[i]->GetValue(), c.items[i]) << items[i]->GetLabel();
         EXPECT_EQ(w.m_allCheck->Get3StateValue(), c.all);
-        for (wxWindow* range : {static_cast<wxWindow*>(w.m_fromLastRadio), static_cast<wxWindow*>(w.m_periodRadio),
-                                static_cast<wxWindow*>(w.m_daysRadio), static_cast<wxWindow*>(w.m_allActivitiesRadio),
-                                static_cast<wxWindow*>(w.m_rangeBox)})
+        for (wxWindow* range :
+             {static_cast<wxWindow*>(w.m_fromLastRadio), static_cast<wxWindow*>(w.m_periodRadio),
+              static_cast<wxWindow*>(w.m_daysRadio), static_cast<wxWindow*>(w.m_allActivitiesRadio),
+              static_cast<wxWindow*>(w.m_rangeBox)})
             EXPECT_EQ(range->IsEnabled(), c.rangeEnabled) << range->GetLabel();
         EXPECT_FALSE(w.m_overviewCheck->IsEnabled());
         window_->Destroy();
@@ -145,7 +155,8 @@ TEST_F(PlintarWindowTest, SwitchesAndAllFollowTheStoredItems) {
 // with TZ set (this test binary again, running only the child test below).
 
 TEST_F(PlintarWindowTest, ZoneChildPickersShowTheStoredDays) {
-    if (!std::getenv("PLINTAR_ZONE_CHILD")) GTEST_SKIP() << "runs only as the child of StoredDatesInEveryZone";
+    if (!std::getenv("PLINTAR_ZONE_CHILD"))
+        GTEST_SKIP() << "runs only as the child of StoredDatesInEveryZone";
     WriteIni("ActivitiesFormLast=1\nActivitiesStart=2010-06-01\nActivitiesEnd=2010-06-30\n");
     ExpectDate(Open().m_fromDate, Day{2010, 6, 1});
     ExpectDate(window_->m_toDate, Day{2010, 6, 30});
@@ -181,8 +192,8 @@ TEST(StoredDatesInEveryZone, PickersShowTheStoredDays) {
     const std::string self = wxStandardPaths::Get().GetExecutablePath().utf8_string();
     for (const char* zone : {"UTC0", "LINT-14", "SST11", "NPT-5:45", "PST8PDT,M3.2.0,M11.1.0",
                              "CET-1CEST,M3.5.0,M10.5.0/3", "BRT3BRST,M10.3.0/0,M2.3.0/0"}) {
-        const std::string command = std::string("PLINTAR_ZONE_CHILD=1 TZ='") + zone +
-                                    "' '" + self + "' --gtest_filter=PlintarWindowTest.ZoneChild* >zone.log 2>&1";
+        const std::string command = std::string("PLINTAR_ZONE_CHILD=1 TZ='") + zone + "' '" + self +
+                                    "' --gtest_filter=PlintarWindowTest.ZoneChild* >zone.log 2>&1";
         TempDir dir;
         ScopedChdir here(dir.path());
         EXPECT_EQ(std::system(command.c_str()), 0) << zone << ":\n" << ReadTextFile(dir.file("zone.log"));

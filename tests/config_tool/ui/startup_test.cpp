@@ -28,7 +28,8 @@ public:
     CloseRecorder() { wxEvtHandler::AddFilter(this); }
     ~CloseRecorder() override { wxEvtHandler::RemoveFilter(this); }
     int FilterEvent(wxEvent& event) override {
-        if (event.GetEventType() == wxEVT_CLOSE_WINDOW) vetoable.push_back(static_cast<wxCloseEvent&>(event).CanVeto());
+        if (event.GetEventType() == wxEVT_CLOSE_WINDOW)
+            vetoable.push_back(static_cast<wxCloseEvent&>(event).CanVeto());
         return Event_Skip;
     }
     std::vector<bool> vetoable;
@@ -108,32 +109,35 @@ TEST_F(PlintarWindowTest, MissingConfigIniIsCreatedEmptyAndDefaultsAreShown) {
 
 // The system language comes from the environment as on a user's machine; the
 // templates that config.ini lacks follow it, the country choice does not.
-class TemplatesBySystemLanguage : public PlintarWindowTest,
-                                  public testing::WithParamInterface<std::tuple<const char*, const char*, const char*>> {
+class TemplatesBySystemLanguage
+    : public PlintarWindowTest,
+      public testing::WithParamInterface<std::tuple<const char*, const char*, const char*>> {
 protected:
     TemplatesBySystemLanguage()
-        : lang_("LANG", std::get<0>(GetParam())), all_("LC_ALL", nullptr), messages_("LC_MESSAGES", nullptr) {}
+        : lang_("LANG", std::get<0>(GetParam())),
+          all_("LC_ALL", nullptr),
+          messages_("LC_MESSAGES", nullptr) {}
     ScopedEnv lang_, all_, messages_;
 };
 
 TEST_P(TemplatesBySystemLanguage, TemplateDefaults) {
     const auto& [lang, card, vehicle] = GetParam();
     state_.systemLanguage = DetectSystemLanguage();
-    ASSERT_NE(state_.systemLanguage, wxLANGUAGE_UNKNOWN) << lang << " is not installed (see scripts/setup.sh)";
+    ASSERT_NE(state_.systemLanguage, wxLANGUAGE_UNKNOWN)
+        << lang << " is not installed (see scripts/setup.sh)";
     GeneralSettingsWindow& w = Open();
     EXPECT_EQ(w.m_cardNameText->GetValue(), card);
     EXPECT_EQ(w.m_vehicleNameText->GetValue(), vehicle);
     EXPECT_EQ(w.m_countryChoice->GetStringSelection(), "Custom");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Locales, TemplatesBySystemLanguage,
-    testing::Values(std::make_tuple("es_ES.UTF-8", "C_n_c_d_t.TGD", "V_r_c_d_t.TGD"),
-                    std::make_tuple("fr_FR.UTF-8", "cndt.C1B", "crdt.V1B"),
-                    std::make_tuple("fr_BE.UTF-8", "cndt.C1B", "crdt.V1B"),
-                    std::make_tuple("fr_CA.UTF-8", "cn_f_s_dt.DDD", "cr_dt.DDD"),
-                    std::make_tuple("en_US.UTF-8", "cn_f_s_dt.DDD", "cr_dt.DDD"),
-                    std::make_tuple("de_DE.UTF-8", "cn_f_s_dt.DDD", "cr_dt.DDD")));
+INSTANTIATE_TEST_SUITE_P(Locales, TemplatesBySystemLanguage,
+                         testing::Values(std::make_tuple("es_ES.UTF-8", "C_n_c_d_t.TGD", "V_r_c_d_t.TGD"),
+                                         std::make_tuple("fr_FR.UTF-8", "cndt.C1B", "crdt.V1B"),
+                                         std::make_tuple("fr_BE.UTF-8", "cndt.C1B", "crdt.V1B"),
+                                         std::make_tuple("fr_CA.UTF-8", "cn_f_s_dt.DDD", "cr_dt.DDD"),
+                                         std::make_tuple("en_US.UTF-8", "cn_f_s_dt.DDD", "cr_dt.DDD"),
+                                         std::make_tuple("de_DE.UTF-8", "cn_f_s_dt.DDD", "cr_dt.DDD")));
 
 TEST_F(PlintarWindowTest, StoredTemplatesWinOverTheLanguageDefaults) {
     WriteIni("fileNameC=mine\nfileNameV=\n");

@@ -10,11 +10,17 @@ int g_pipe = 0;
 
 extern "C" {
 
-std::uint32_t _MPUSBGetDLLVersion() { return 1; }
+std::uint32_t _MPUSBGetDLLVersion() {
+    return 1;
+}
 
-std::uint32_t _MPUSBGetDeviceCount(const char*) { return 1; }
+std::uint32_t _MPUSBGetDeviceCount(const char*) {
+    return 1;
+}
 
-void* _MPUSBOpen(std::uint32_t, const char*, const char*, std::uint32_t, std::uint32_t) { return &g_pipe; }
+void* _MPUSBOpen(std::uint32_t, const char*, const char*, std::uint32_t, std::uint32_t) {
+    return &g_pipe;
+}
 
 std::uint32_t _MPUSBWrite(void*, const void*, std::uint32_t length, std::uint32_t* written, std::uint32_t) {
     *written = length;
@@ -31,6 +37,8 @@ std::uint32_t _MPUSBReadInt(void*, void*, std::uint32_t length, std::uint32_t* r
     return 1;
 }
 
-std::int32_t _MPUSBClose(void*) { return 1; }
+std::int32_t _MPUSBClose(void*) {
+    return 1;
+}
 
 }  // extern "C"

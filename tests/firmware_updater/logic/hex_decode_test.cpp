@@ -54,7 +54,8 @@ TEST(DecodeHexLine, NeverWritesPastTheRecordBuffer) {
     const wxString longLine = ":" + wxString('1', 2 * (RECORD_BUFFER_SIZE + guard) + 1);
     DecodeHexLine(longLine, buffer.data(), RECORD_BUFFER_SIZE);
     for (std::size_t i = 0; i < RECORD_BUFFER_SIZE; ++i) ASSERT_EQ(buffer[i], 0x11) << "byte " << i;
-    for (std::size_t i = RECORD_BUFFER_SIZE; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xA5) << "byte " << i;
+    for (std::size_t i = RECORD_BUFFER_SIZE; i < buffer.size(); ++i)
+        ASSERT_EQ(buffer[i], 0xA5) << "byte " << i;
 }
 
 TEST(ReadFirmwareFile, TakesEveryByteAsOneCharacter) {

@@ -32,8 +32,12 @@ std::string Record(unsigned type, unsigned offset, const std::vector<std::uint8_
     return line + checksum + "\n";
 }
 
-std::string Data(unsigned offset, const std::vector<std::uint8_t>& data) { return Record(0, offset, data); }
-std::string Elar(std::uint8_t high, std::uint8_t low) { return Record(4, 0, {high, low}); }
+std::string Data(unsigned offset, const std::vector<std::uint8_t>& data) {
+    return Record(0, offset, data);
+}
+std::string Elar(std::uint8_t high, std::uint8_t low) {
+    return Record(4, 0, {high, low});
+}
 const std::string EOF_RECORD = ":00000001FF\n";
 
 std::vector<std::uint8_t> Bytes(std::size_t count, std::uint8_t first) {
@@ -92,43 +96,61 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BuildProgramImageTest,
     testing::Values(
         ImageCase{"DataAt0700LandsAtIndex0", Data(0x0700, {1, 2, 3}) + EOF_RECORD, {{0, {1, 2, 3}}}, 3},
-        ImageCase{"RecordReachingPast0700FromBelowIsDroppedWhole", Data(0x06F0, Bytes(32, 0x11)) + EOF_RECORD,
-                  {}, 0},
-        ImageCase{"RecordAt7FF0FillsTheLast16Bytes", Data(0x7FF0, Bytes(16, 0x21)) + EOF_RECORD,
-                  {{0x78F0, Bytes(16, 0x21)}}, 16},
-        ImageCase{"BytesFrom8000OnAreDropped", Data(0x7FF8, Bytes(16, 0x41)) + EOF_RECORD,
-                  {{0x78F8, Bytes(8, 0x41)}}, 8},
+        ImageCase{"RecordReachingPast0700FromBelowIsDroppedWhole",
+                  Data(0x06F0, Bytes(32, 0x11)) + EOF_RECORD,
+                  {},
+                  0},
+        ImageCase{"RecordAt7FF0FillsTheLast16Bytes",
+                  Data(0x7FF0, Bytes(16, 0x21)) + EOF_RECORD,
+                  {{0x78F0, Bytes(16, 0x21)}},
+                  16},
+        ImageCase{"BytesFrom8000OnAreDropped",
+                  Data(0x7FF8, Bytes(16, 0x41)) + EOF_RECORD,
+                  {{0x78F8, Bytes(8, 0x41)}},
+                  8},
         ImageCase{"RecordAbove8000IsDropped", Data(0x9000, {1, 2}) + EOF_RECORD, {}, 0},
         ImageCase{"ExtendedLinearAddressGatesData",
                   Elar(0x00, 0x30) + Data(0x0700, {0xA1}) + Elar(0x01, 0x00) + Data(0x0710, {0xB1}) +
                       Elar(0x00, 0x30) + Data(0x0720, {0xC1}) + Elar(0x00, 0x00) + Data(0x0730, {0xD1}) +
                       EOF_RECORD,
-                  {{0x10, {0xB1}}, {0x30, {0xD1}}}, 2},
+                  {{0x10, {0xB1}}, {0x30, {0xD1}}},
+                  2},
         ImageCase{"ExtendedSegmentAddressChangesNothing",
-                  Record(2, 0, {0x10, 0x00}) + Data(0x0800, {1, 2}) + EOF_RECORD, {{0x100, {1, 2}}}, 2},
+                  Record(2, 0, {0x10, 0x00}) + Data(0x0800, {1, 2}) + EOF_RECORD,
+                  {{0x100, {1, 2}}},
+                  2},
         ImageCase{"StartAddressRecordsAreNotData",
-                  Record(3, 0x0700, {1, 2, 3, 4}) + Record(5, 0x0704, {5, 6, 7, 8}) + EOF_RECORD, {}, 0},
-        ImageCase{"TypeAbove5IsNotData", Record(7, 0x0700, {1}) + Record(0xFF, 0x0701, {2}) + EOF_RECORD, {}, 0},
+                  Record(3, 0x0700, {1, 2, 3, 4}) + Record(5, 0x0704, {5, 6, 7, 8}) + EOF_RECORD,
+                  {},
+                  0},
+        ImageCase{
+            "TypeAbove5IsNotData", Record(7, 0x0700, {1}) + Record(0xFF, 0x0701, {2}) + EOF_RECORD, {}, 0},
         ImageCase{"RecordsAfterEndOfFileAreIgnored",
-                  Data(0x0700, {1}) + EOF_RECORD + Data(0x0701, {2}) + EOF_RECORD, {{0, {1}}}, 1},
+                  Data(0x0700, {1}) + EOF_RECORD + Data(0x0701, {2}) + EOF_RECORD,
+                  {{0, {1}}},
+                  1},
         ImageCase{"WrongChecksumIsUsed", ":0207000012340F\n" + EOF_RECORD, {{0, {0x12, 0x34}}}, 2},
-        ImageCase{"SingleLineFile", Data(0x0700, {1}), {}, 0},
-        ImageCase{"EmptyFile", "", {}, 0},
+        ImageCase{"SingleLineFile", Data(0x0700, {1}), {}, 0}, ImageCase{"EmptyFile", "", {}, 0},
         ImageCase{"LastLineDataRecordIsLost", Data(0x0700, {1}) + Data(0x0710, {2}), {{0, {1}}}, 1},
-        ImageCase{"LaterRecordWins", Data(0x0700, {1, 2, 3}) + Data(0x0701, {9}) + EOF_RECORD,
-                  {{0, {1, 9, 3}}}, 4},
+        ImageCase{
+            "LaterRecordWins", Data(0x0700, {1, 2, 3}) + Data(0x0701, {9}) + EOF_RECORD, {{0, {1, 9, 3}}}, 4},
         ImageCase{"LowerCaseDigits", ":0207ab00abcdd4\n" + EOF_RECORD, {{0xAB, {0xAB, 0xCD}}}, 2},
         ImageCase{"SeparatorRunsAndCrLf",
-                  "\r\n\r\n:0207000001F204\r\n\n\r:010710007771\r\n" + EOF_RECORD + "\r\n", {{0, {0x01, 0xF2}}, {0x10, {0x77}}}, 3},
+                  "\r\n\r\n:0207000001F204\r\n\n\r:010710007771\r\n" + EOF_RECORD + "\r\n",
+                  {{0, {0x01, 0xF2}}, {0x10, {0x77}}},
+                  3},
         ImageCase{"LengthByteLongerThanTheLine", ":0407000011\n" + EOF_RECORD, {{0, {0x11, 0, 0, 0}}}, 4},
-        ImageCase{"StrayLatin1ByteSpoilsOnlyItsLine", "\xE9t\xE9\n" + Data(0x0700, {7}) + EOF_RECORD,
-                  {{0, {7}}}, 1}),
+        ImageCase{"StrayLatin1ByteSpoilsOnlyItsLine",
+                  "\xE9t\xE9\n" + Data(0x0700, {7}) + EOF_RECORD,
+                  {{0, {7}}},
+                  1}),
     [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
 
 TEST(BuildProgramImage, TracesEveryRecordThatIsNotData) {
     const std::string file = Record(2, 0, {0x10, 0x00}) + Data(0x0700, {1}) + Elar(0x00, 0x00) +
-                             Record(3, 0x0123, {0, 0, 0, 0}) + Record(7, 0x1234, {1}) + Record(0xFF, 0xABCD, {}) +
-                             Record(5, 0, {0, 0, 1, 0}) + EOF_RECORD + Record(4, 0, {0, 0}) + EOF_RECORD;
+                             Record(3, 0x0123, {0, 0, 0, 0}) + Record(7, 0x1234, {1}) +
+                             Record(0xFF, 0xABCD, {}) + Record(5, 0, {0, 0, 1, 0}) + EOF_RECORD +
+                             Record(4, 0, {0, 0}) + EOF_RECORD;
     LogCapture log;
     ProgramImage image;
     BuildFromFile(file, image);
@@ -178,7 +200,7 @@ TEST(BuildProgramImage, FullSizeImageMatchesObjcopy) {
     };
 
     const unsigned gapBegin = 0x2000, gapEnd = 0x2040;  // left uncovered: gap-filled with 0xFF
-    std::string file = Data(0x0000, randomBytes(16));    // bootloader area, also fixes objcopy's base at 0
+    std::string file = Data(0x0000, randomBytes(16));   // bootloader area, also fixes objcopy's base at 0
     file += Elar(0x00, 0x01) + Data(0x0000, randomBytes(16)) + Elar(0x00, 0x00);  // linear 0x10000
     std::size_t inRange = 0;
     unsigned address = 0x0700;

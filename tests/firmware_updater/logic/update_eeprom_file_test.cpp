@@ -18,7 +18,9 @@ EepromImage Pattern(std::uint8_t seed) {
     return eeprom;
 }
 
-std::vector<std::uint8_t> Bytes(const EepromImage& eeprom) { return {eeprom.begin(), eeprom.end()}; }
+std::vector<std::uint8_t> Bytes(const EepromImage& eeprom) {
+    return {eeprom.begin(), eeprom.end()};
+}
 
 // Files may grow to `bytes` only while this lives: a write beyond fails (EFBIG).
 class FileSizeLimit {

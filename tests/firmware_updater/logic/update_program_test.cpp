@@ -22,7 +22,9 @@ protected:
     std::string FirmwarePath() const { return dir_.file("firmware.hex"); }
     void Program(const wxString& path) { ProgramFirmware(path, env_, *data_); }
     void Program() { Program(wxString::FromUTF8(FirmwarePath())); }
-    std::vector<std::uint8_t> DeviceEeprom() const { return {env_.device.eeprom.begin(), env_.device.eeprom.end()}; }
+    std::vector<std::uint8_t> DeviceEeprom() const {
+        return {env_.device.eeprom.begin(), env_.device.eeprom.end()};
+    }
 
     TempDir dir_;
     ScopedChdir cwd_;
@@ -104,7 +106,8 @@ TEST_P(ProgramFirmwareEepromFailureTest, AsksToConnectTheDeviceAndKeepsTheOldCop
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, ProgramFirmwareEepromFailureTest,
-                         testing::Values(EepromFailure{"FirstFails", 1, 0}, EepromFailure{"LastAnswersShort", 16, 2},
+                         testing::Values(EepromFailure{"FirstFails", 1, 0},
+                                         EepromFailure{"LastAnswersShort", 16, 2},
                                          EepromFailure{"MiddleFails", 7, 0}),
                          [](const testing::TestParamInfo<EepromFailure>& info) { return info.param.name; });
 

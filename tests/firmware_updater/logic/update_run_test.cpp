@@ -72,7 +72,11 @@ TEST_F(RunUpdateTest, SendsIdentifyThenEraseWriteAndReadPassesOverTheWholeRange)
     EXPECT_EQ(commands[0].bytesSent, 14u);
     EXPECT_EQ(commands[0].expected, 14u);
 
-    struct Pass { int code; std::size_t first, count; std::uint32_t step, bytesSent, expected; };
+    struct Pass {
+        int code;
+        std::size_t first, count;
+        std::uint32_t step, bytesSent, expected;
+    };
     for (const Pass& pass : {Pass{CMD_ERASE, 1, 484, 64, 7, 1}, Pass{CMD_WRITE, 485, 646, 48, 53, 1},
                              Pass{CMD_READ, 1131, 646, 48, 53, 53}}) {
         SCOPED_TRACE(pass.code);
@@ -87,17 +91,18 @@ TEST_F(RunUpdateTest, SendsIdentifyThenEraseWriteAndReadPassesOverTheWholeRange)
     EXPECT_EQ(commands.back().address, 0x7FF0u);
 
     // Nothing after the last read-back: the pipes close, the window goes, then the connector.
-    const std::size_t lastRead = env_.log.size() - 1 -
-        std::distance(env_.log.rbegin(), std::find_if(env_.log.rbegin(), env_.log.rend(), [](const UpdateEvent& e) {
-                          return e.kind == UpdateEvent::Command;
-                      }));
+    const std::size_t lastRead =
+        env_.log.size() - 1 -
+        std::distance(env_.log.rbegin(),
+                      std::find_if(env_.log.rbegin(), env_.log.rend(),
+                                   [](const UpdateEvent& e) { return e.kind == UpdateEvent::Command; }));
     std::vector<UpdateEvent::Kind> after;
     for (std::size_t i = lastRead + 1; i < env_.log.size(); ++i)
         if (env_.log[i].kind != UpdateEvent::Gauge && env_.log[i].kind != UpdateEvent::Refresh &&
             env_.log[i].kind != UpdateEvent::Yield)
             after.push_back(env_.log[i].kind);
     EXPECT_EQ(after, (std::vector<UpdateEvent::Kind>{UpdateEvent::PipesClosed, UpdateEvent::ProgressGone,
-                                                      UpdateEvent::ConnectorGone}));
+                                                     UpdateEvent::ConnectorGone}));
 }
 
 TEST_F(RunUpdateTest, GaugesGetEveryValueInOrder) {
@@ -134,7 +139,8 @@ TEST_F(RunUpdateTest, ProgressStepsFollowTheirCommandAndYieldOnlyWhereDue) {
         if (e.kind != UpdateEvent::Gauge) continue;
         SCOPED_TRACE(testing::Message() << "gauge event " << i << " value " << e.value);
         const bool refreshed = i + 1 < env_.log.size() && env_.log[i + 1].kind == UpdateEvent::Refresh;
-        const bool yielded = refreshed && i + 2 < env_.log.size() && env_.log[i + 2].kind == UpdateEvent::Yield;
+        const bool yielded =
+            refreshed && i + 2 < env_.log.size() && env_.log[i + 2].kind == UpdateEvent::Yield;
         if (e.value == 32768) {
             EXPECT_FALSE(refreshed) << "a full gauge is set without refresh or yield";
         } else if (e.gauge == UpdateGauge::Verify) {
@@ -219,8 +225,8 @@ TEST_P(RunUpdateDifferenceTest, ReportsTheFirstDifferenceThenTheFailure) {
     env_.device.corruptRead = GetParam().corrupt;
     Run();
 
-    EXPECT_EQ(env_.Messages(),
-              (std::vector<wxString>{wxString("Fatal error|") + GetParam().reported, "Error|Update FAILED!"}));
+    EXPECT_EQ(env_.Messages(), (std::vector<wxString>{wxString("Fatal error|") + GetParam().reported,
+                                                      "Error|Update FAILED!"}));
     std::vector<int> verify = GaugeValues(UpdateGauge::Verify);
     ASSERT_FALSE(verify.empty());
     EXPECT_EQ(verify.back(), 32768) << "the Verify gauge ends full";
@@ -239,10 +245,10 @@ TEST_P(RunUpdateDifferenceTest, ReportsTheFirstDifferenceThenTheFailure) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, RunUpdateDifferenceTest,
-    testing::Values(Difference{"FirstByte", {0x0700}, "Program verification failed at: 0x0700!", -1},
-                    Difference{"LastByte", {0x7FFF}, "Program verification failed at: 0x7FFF!", 30832},
-                    Difference{"OnlyTheFirstOfTwo", {0x1234, 0x2000}, "Program verification failed at: 0x1234!",
-                               2624}),
+    testing::Values(
+        Difference{"FirstByte", {0x0700}, "Program verification failed at: 0x0700!", -1},
+        Difference{"LastByte", {0x7FFF}, "Program verification failed at: 0x7FFF!", 30832},
+        Difference{"OnlyTheFirstOfTwo", {0x1234, 0x2000}, "Program verification failed at: 0x1234!", 2624}),
     [](const testing::TestParamInfo<Difference>& info) { return info.param.name; });
 
 TEST_F(RunUpdateTest, UnopenableFirmwareFileIsReportedAndTheDeviceIsNotContacted) {
@@ -259,15 +265,17 @@ struct EmptyFirmware {
     const char* content;
 };
 
-class RunUpdateWithoutProgramDataTest : public RunUpdateTest, public testing::WithParamInterface<EmptyFirmware> {};
+class RunUpdateWithoutProgramDataTest : public RunUpdateTest,
+                                        public testing::WithParamInterface<EmptyFirmware> {};
 
 TEST_P(RunUpdateWithoutProgramDataTest, IsRefusedBeforeAnythingIsErased) {
     WriteTextFile(FirmwarePath(), GetParam().content);
     Run();
 
-    EXPECT_EQ(env_.Messages(),
-              std::vector<wxString>{"Error|The firmware file holds no program data for addresses 0x0700-0x7FFF:\n" +
-                                    wxString::FromUTF8(FirmwarePath())});
+    EXPECT_EQ(
+        env_.Messages(),
+        std::vector<wxString>{"Error|The firmware file holds no program data for addresses 0x0700-0x7FFF:\n" +
+                              wxString::FromUTF8(FirmwarePath())});
     EXPECT_TRUE(env_.Only(UpdateEvent::Command).empty());
     EXPECT_TRUE(env_.Only(UpdateEvent::ProgressShown).empty());
     EXPECT_EQ(env_.device.program, std::vector<std::uint8_t>(0x8000, FakeDevice::OLD_CONTENT));
@@ -279,7 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(EmptyFirmware{"Empty", ""},
                     EmptyFirmware{"NotIntelHex", "This is not a firmware file.\nSecond line.\nThird line.\n"},
                     EmptyFirmware{"OnlyBootloaderArea", ":0406000001020304EC\n:00000001FF\n"},
-                    EmptyFirmware{"OnlyAboveTheRange", ":020000040001F9\n:0407000001020304EB\n:00000001FF\n"}),
+                    EmptyFirmware{"OnlyAboveTheRange",
+                                  ":020000040001F9\n:0407000001020304EB\n:00000001FF\n"}),
     [](const testing::TestParamInfo<EmptyFirmware>& info) { return info.param.name; });
 
 TEST_F(RunUpdateTest, DeviceNotOpenedForTheUpdateEndsSilently) {

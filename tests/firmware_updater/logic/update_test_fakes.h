@@ -8,21 +8,32 @@
 
 #include <array>
 #include <cstdint>
-#include <ostream>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <utility>
 #include <vector>
 
 // Texts in failure messages as text, not as arrays of characters.
-inline void PrintTo(const wxString& text, std::ostream* out) { *out << '"' << text.utf8_str() << '"'; }
+inline void PrintTo(const wxString& text, std::ostream* out) {
+    *out << '"' << text.utf8_str() << '"';
+}
 
 struct UpdateEvent {
     enum Kind {
-        ConnectorMade, Opened, Command, PipesClosed, ConnectorGone,
-        ProgressShown, Gauge, Refresh, Yield, ProgressGone,
-        Information, Error,
+        ConnectorMade,
+        Opened,
+        Command,
+        PipesClosed,
+        ConnectorGone,
+        ProgressShown,
+        Gauge,
+        Refresh,
+        Yield,
+        ProgressGone,
+        Information,
+        Error,
     };
     UpdateEvent(Kind k) : kind(k) {}  // NOLINT: events are written as {Kind}
     Kind kind;
@@ -31,8 +42,8 @@ struct UpdateEvent {
     std::uint32_t bytesSent = 0;  // Command
     std::uint32_t expected = 0;   // Command: answer bytes asked for
     UpdateGauge gauge = UpdateGauge::Erase;
-    int value = 0;                // Gauge
-    wxString text, caption;       // Information, Error
+    int value = 0;           // Gauge
+    wxString text, caption;  // Information, Error
 };
 
 using UpdateLog = std::vector<UpdateEvent>;
@@ -53,8 +64,8 @@ struct FakeDevice {
     // (command code, n-th command of that code in one connection, from 1) -> the
     // result SendReceive gives instead of 1. The command is still carried out.
     std::map<std::pair<int, int>, int> faults;
-    std::set<std::uint32_t> corruptRead;   // addresses read back inverted
-    std::vector<std::uint8_t> beyondEnd;   // written bytes addressed at 0x8000 and above
+    std::set<std::uint32_t> corruptRead;  // addresses read back inverted
+    std::vector<std::uint8_t> beyondEnd;  // written bytes addressed at 0x8000 and above
 };
 
 class FakeLink : public MpusbLink {

@@ -197,12 +197,13 @@ TEST_P(PipeFailsToOpenTest, OpenFailsAndThePipeThatOpenedIsClosedByDestruction) 
     EXPECT_EQ(Calls(), GetParam().callsAfterDestruction);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pipes, PipeFailsToOpenTest,
-    testing::Values(FailOpenCase{"in", {"GetDeviceCount", "Open 0", "Open 1", "Close"}},
-                    FailOpenCase{"out", {"GetDeviceCount", "Open 0", "Open 1", "Close"}},
-                    FailOpenCase{"both", {"GetDeviceCount", "Open 0", "Open 1"}}),
-    [](const testing::TestParamInfo<FailOpenCase>& info) { return std::string(info.param.failing); });
+INSTANTIATE_TEST_SUITE_P(Pipes, PipeFailsToOpenTest,
+                         testing::Values(FailOpenCase{"in", {"GetDeviceCount", "Open 0", "Open 1", "Close"}},
+                                         FailOpenCase{"out", {"GetDeviceCount", "Open 0", "Open 1", "Close"}},
+                                         FailOpenCase{"both", {"GetDeviceCount", "Open 0", "Open 1"}}),
+                         [](const testing::TestParamInfo<FailOpenCase>& info) {
+                             return std::string(info.param.failing);
+                         });
 
 // ---- Sending and receiving -----------------------------------------------
 
@@ -235,16 +236,37 @@ TEST_P(AnswerTest, ResultFollowsTheLengthThatCameBack) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, AnswerTest,
     testing::Values(
-        AnswerCase{"ExactEeprom", "", MakeReadEeprom(0xF0), SR_EXACT, 21, {"Write eeprom 0x00F0 21", "Read 21"}},
-        AnswerCase{"ExactProgram", "", MakeReadProgramMemory(0x78F0), SR_EXACT, 53,
+        AnswerCase{
+            "ExactEeprom", "", MakeReadEeprom(0xF0), SR_EXACT, 21, {"Write eeprom 0x00F0 21", "Read 21"}},
+        AnswerCase{"ExactProgram",
+                   "",
+                   MakeReadProgramMemory(0x78F0),
+                   SR_EXACT,
+                   53,
                    {"Write read 0x7FF0 53", "Read 53"}},
-        AnswerCase{"ShortEeprom", "eeprom:1:short", MakeReadEeprom(0x10), SR_SHORT, 20,
+        AnswerCase{"ShortEeprom",
+                   "eeprom:1:short",
+                   MakeReadEeprom(0x10),
+                   SR_SHORT,
+                   20,
                    {"Write eeprom 0x0010 21", "Read 21"}},
-        AnswerCase{"ShortProgramRead", "read:1:short", MakeReadProgramMemory(0), SR_SHORT, 52,
+        AnswerCase{"ShortProgramRead",
+                   "read:1:short",
+                   MakeReadProgramMemory(0),
+                   SR_SHORT,
+                   52,
                    {"Write read 0x0700 53", "Read 53"}},
-        AnswerCase{"ExpectingNothingStillReads", "", MakeIdentify(0), SR_EXACT, 0,
+        AnswerCase{"ExpectingNothingStillReads",
+                   "",
+                   MakeIdentify(0),
+                   SR_EXACT,
+                   0,
                    {"Write identify 0x0000 14", "Read 0"}},
-        AnswerCase{"EraseAnswersOneByte", "", MakeEraseProgramMemory(0), SR_EXACT, 1,
+        AnswerCase{"EraseAnswersOneByte",
+                   "",
+                   MakeEraseProgramMemory(0),
+                   SR_EXACT,
+                   1,
                    {"Write erase 0x0700 7", "Read 1"}}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 

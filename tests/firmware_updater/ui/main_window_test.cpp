@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr long MAIN_WINDOW_STYLE = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxTAB_TRAVERSAL;
+constexpr long MAIN_WINDOW_STYLE =
+    wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxTAB_TRAVERSAL;
 
 class MainWindowTest : public testing::Test {
 protected:
@@ -49,7 +50,10 @@ TEST_F(MainWindowTest, HoldsItsControlsWithTheirIdsLabelsAndNames) {
     EXPECT_TRUE(window_->m_filePicker->HasTextCtrl());
     EXPECT_TRUE(window_->m_filePicker->GetPath().empty());
 
-    struct { int id; const char* label; } buttons[] = {{10002, "Program..."}, {10003, "Close"}};
+    struct {
+        int id;
+        const char* label;
+    } buttons[] = {{10002, "Program..."}, {10003, "Close"}};
     for (const auto& b : buttons) {
         ASSERT_NE(Button(b.id), nullptr) << b.id;
         EXPECT_EQ(Button(b.id)->GetLabel(), b.label);

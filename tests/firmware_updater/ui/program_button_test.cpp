@@ -64,7 +64,8 @@ TEST_F(ProgramButtonTest, WindowIsUsableForASecondUpdate) {
     });
 
     EXPECT_TRUE(recorder_.dialogs().empty());
-    EXPECT_EQ(window_->m_filePicker->GetPath(), wxString::FromUTF8(FirmwarePath())) << "the picker keeps its path";
+    EXPECT_EQ(window_->m_filePicker->GetPath(), wxString::FromUTF8(FirmwarePath()))
+        << "the picker keeps its path";
     EXPECT_TRUE(DeviceProgramRange() == expectedImage_);
     EXPECT_EQ(CountPrefix(SimLog(), "Write write "), 2u * 646u);
 }
@@ -106,14 +107,15 @@ TEST_P(ProgramButtonStopTest, ShowsWhyAndLeavesDeviceAndBackupAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     FailureTable, ProgramButtonStopTest,
-    testing::Values(
-        StopBeforeUpdate{"NoDevice", "MPUSB_SIM_DEVICES", "0", "Message|No devices connected."},
-        StopBeforeUpdate{"ReadPipeNotOpening", "MPUSB_SIM_FAIL_OPEN", "in", "Message|Failed to open data pipes."},
-        StopBeforeUpdate{"BothPipesNotOpening", "MPUSB_SIM_FAIL_OPEN", "both", "Message|Failed to open data pipes."},
-        StopBeforeUpdate{"EepromReadUnanswered", "MPUSB_SIM_FAULTS", "eeprom:3:none",
-                         "Message|Please connect device first!"},
-        StopBeforeUpdate{"LastEepromReadShort", "MPUSB_SIM_FAULTS", "eeprom:16:short",
-                         "Message|Please connect device first!"}),
+    testing::Values(StopBeforeUpdate{"NoDevice", "MPUSB_SIM_DEVICES", "0", "Message|No devices connected."},
+                    StopBeforeUpdate{"ReadPipeNotOpening", "MPUSB_SIM_FAIL_OPEN", "in",
+                                     "Message|Failed to open data pipes."},
+                    StopBeforeUpdate{"BothPipesNotOpening", "MPUSB_SIM_FAIL_OPEN", "both",
+                                     "Message|Failed to open data pipes."},
+                    StopBeforeUpdate{"EepromReadUnanswered", "MPUSB_SIM_FAULTS", "eeprom:3:none",
+                                     "Message|Please connect device first!"},
+                    StopBeforeUpdate{"LastEepromReadShort", "MPUSB_SIM_FAULTS", "eeprom:16:short",
+                                     "Message|Please connect device first!"}),
     [](const testing::TestParamInfo<StopBeforeUpdate>& info) { return info.param.name; });
 
 struct LibraryProblem {
@@ -136,11 +138,12 @@ TEST_P(ProgramButtonLibraryTest, ShowsTheBindingMessageAndStops) {
     EXPECT_EQ(DeviceProgram(), InitialProgram());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FailureTable, ProgramButtonLibraryTest,
-    testing::Values(LibraryProblem{"LibraryMissing", "libno_such_library.so", "Message|Error loading mpusbapi.dll\n"},
-                    LibraryProblem{"EntryPointMissing", "libmpusb_missing_entry.so", "Message|GetProcAddress Error\n"}),
-    [](const testing::TestParamInfo<LibraryProblem>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(FailureTable, ProgramButtonLibraryTest,
+                         testing::Values(LibraryProblem{"LibraryMissing", "libno_such_library.so",
+                                                        "Message|Error loading mpusbapi.dll\n"},
+                                         LibraryProblem{"EntryPointMissing", "libmpusb_missing_entry.so",
+                                                        "Message|GetProcAddress Error\n"}),
+                         [](const testing::TestParamInfo<LibraryProblem>& info) { return info.param.name; });
 
 // Rows of the failure table that stop during the update.
 struct UpdateFailure {
@@ -151,7 +154,8 @@ struct UpdateFailure {
     std::size_t readBacks;  // "Write read" commands in the log
 };
 
-class ProgramButtonUpdateFailureTest : public SimUpdateTest, public testing::WithParamInterface<UpdateFailure> {};
+class ProgramButtonUpdateFailureTest : public SimUpdateTest,
+                                       public testing::WithParamInterface<UpdateFailure> {};
 
 TEST_P(ProgramButtonUpdateFailureTest, ReportsWhileTheProgressDialogIsUp) {
     const UpdateFailure& row = GetParam();
@@ -179,16 +183,27 @@ TEST_P(ProgramButtonUpdateFailureTest, ReportsWhileTheProgressDialogIsUp) {
 INSTANTIATE_TEST_SUITE_P(
     FailureTable, ProgramButtonUpdateFailureTest,
     testing::Values(
-        UpdateFailure{"WriteUnanswered", "MPUSB_SIM_FAULTS", "write:3:none", {"Error|Error UPDATING! (2)"}, 0},
+        UpdateFailure{
+            "WriteUnanswered", "MPUSB_SIM_FAULTS", "write:3:none", {"Error|Error UPDATING! (2)"}, 0},
         UpdateFailure{"WriteShort", "MPUSB_SIM_FAULTS", "write:646:short", {"Error|Error UPDATING! (2)"}, 0},
         UpdateFailure{"ReadBackShort", "MPUSB_SIM_FAULTS", "read:2:short", {"Error|Error UPDATING! (3)"}, 2},
-        UpdateFailure{"ReadBackUnanswered", "MPUSB_SIM_FAULTS", "read:646:none", {"Error|Error UPDATING! (3)"}, 646},
-        UpdateFailure{"FirstByteDiffers", "MPUSB_SIM_CORRUPT_READ", "0x0700",
-                      {"Fatal error|Program verification failed at: 0x0700!", "Error|Update FAILED!"}, 646},
-        UpdateFailure{"LastByteDiffers", "MPUSB_SIM_CORRUPT_READ", "0x7FFF",
-                      {"Fatal error|Program verification failed at: 0x7FFF!", "Error|Update FAILED!"}, 646},
-        UpdateFailure{"WriteNotCarriedOut", "MPUSB_SIM_FAULTS", "write:5:skip",
-                      {"Fatal error|Program verification failed at: 0x07C0!", "Error|Update FAILED!"}, 646}),
+        UpdateFailure{
+            "ReadBackUnanswered", "MPUSB_SIM_FAULTS", "read:646:none", {"Error|Error UPDATING! (3)"}, 646},
+        UpdateFailure{"FirstByteDiffers",
+                      "MPUSB_SIM_CORRUPT_READ",
+                      "0x0700",
+                      {"Fatal error|Program verification failed at: 0x0700!", "Error|Update FAILED!"},
+                      646},
+        UpdateFailure{"LastByteDiffers",
+                      "MPUSB_SIM_CORRUPT_READ",
+                      "0x7FFF",
+                      {"Fatal error|Program verification failed at: 0x7FFF!", "Error|Update FAILED!"},
+                      646},
+        UpdateFailure{"WriteNotCarriedOut",
+                      "MPUSB_SIM_FAULTS",
+                      "write:5:skip",
+                      {"Fatal error|Program verification failed at: 0x07C0!", "Error|Update FAILED!"},
+                      646}),
     [](const testing::TestParamInfo<UpdateFailure>& info) { return info.param.name; });
 
 TEST_F(ProgramButtonTest, DeviceGoneDuringTheWriteIsNotCalledAgain) {
@@ -216,7 +231,8 @@ TEST_F(ProgramButtonTest, UnopenableFirmwareFileIsNamedAndTheDeviceStaysUnchange
 
     PressProgram();
 
-    ASSERT_EQ(Messages(), std::vector<wxString>{"Error|Cannot open the firmware file:\n" + wxString::FromUTF8(vanishing)});
+    ASSERT_EQ(Messages(), std::vector<wxString>{"Error|Cannot open the firmware file:\n" +
+                                                wxString::FromUTF8(vanishing)});
     EXPECT_EQ(recorder_.messageBoxes()[0].style, ERROR_STYLE);
     EXPECT_EQ(DeviceProgram(), InitialProgram());
     EXPECT_EQ(CountPrefix(SimLog(), "Open "), 2u) << "only the backup's connection opened its pipes";

@@ -24,7 +24,9 @@
 #include <vector>
 
 // Texts in failure messages as text, not as arrays of characters.
-inline void PrintTo(const wxString& text, std::ostream* out) { *out << '"' << text.utf8_str() << '"'; }
+inline void PrintTo(const wxString& text, std::ostream* out) {
+    *out << '"' << text.utf8_str() << '"';
+}
 
 constexpr std::size_t SIM_PROGRAM_SIZE = 0x8000;
 constexpr std::size_t SIM_EEPROM_SIZE = 256;
@@ -70,7 +72,8 @@ inline std::string MakeFirmwareHex(bool withBootloaderRecord) {
 
 // objcopy's image of `hexPath`, filled with 0xFF between records.
 inline std::vector<std::uint8_t> ObjcopyImage(const std::string& hexPath, const std::string& binPath) {
-    const std::string command = "objcopy -I ihex -O binary --gap-fill 0xff '" + hexPath + "' '" + binPath + "'";
+    const std::string command =
+        "objcopy -I ihex -O binary --gap-fill 0xff '" + hexPath + "' '" + binPath + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return ReadBinaryFile(binPath);
 }
@@ -128,7 +131,9 @@ protected:
     std::string FirmwarePath() const { return dir_.file("firmware.hex"); }
     std::string EepromPath() const { return dir_.file("eeprom.dat"); }
 
-    wxButton* ProgramButton() const { return wxDynamicCast(window_->FindWindow(ID_PROGRAM_BUTTON), wxButton); }
+    wxButton* ProgramButton() const {
+        return wxDynamicCast(window_->FindWindow(ID_PROGRAM_BUTTON), wxButton);
+    }
 
     // Presses "Program..." `times` times inside the main window's modal loop,
     // running `between` before each press.

@@ -14,8 +14,8 @@
 namespace {
 
 std::unique_ptr<UpdateProgressDlg> MakeDialog() {
-    return std::make_unique<UpdateProgressDlg>(nullptr, 10108, "Update Zorbix/Quenta program", wxDefaultPosition,
-                                               wxSize(400, 300),
+    return std::make_unique<UpdateProgressDlg>(nullptr, 10108, "Update Zorbix/Quenta program",
+                                               wxDefaultPosition, wxSize(400, 300),
                                                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
 }
 
@@ -23,7 +23,8 @@ std::unique_ptr<UpdateProgressDlg> MakeDialog() {
 std::vector<wxStaticBox*> Boxes(UpdateProgressDlg& dialog) {
     std::vector<wxStaticBox*> boxes;
     for (wxSizerItem* item : dialog.GetSizer()->GetChildren())
-        if (auto* boxSizer = dynamic_cast<wxStaticBoxSizer*>(item->GetSizer())) boxes.push_back(boxSizer->GetStaticBox());
+        if (auto* boxSizer = dynamic_cast<wxStaticBoxSizer*>(item->GetSizer()))
+            boxes.push_back(boxSizer->GetStaticBox());
     return boxes;
 }
 
@@ -36,7 +37,11 @@ TEST(UpdateProgressDlgTest, ShowsThreeBoxedGaugesEachAtOne) {
 
     const auto boxes = Boxes(*dialog);
     ASSERT_EQ(boxes.size(), 3u);
-    struct Row { const char* label; int id; wxGauge* member; };
+    struct Row {
+        const char* label;
+        int id;
+        wxGauge* member;
+    };
     const Row rows[] = {{"Erase", 10109, dialog->m_eraseGauge},
                         {"Program", 10111, dialog->m_programGauge},
                         {"Verify", 10112, dialog->m_verifyGauge}};
@@ -50,7 +55,8 @@ TEST(UpdateProgressDlgTest, ShowsThreeBoxedGaugesEachAtOne) {
         EXPECT_EQ(rows[i].member->GetValue(), 1);
         EXPECT_EQ(rows[i].member->GetSize().x, 250);
         EXPECT_EQ(rows[i].member->GetName(), "gauge");
-        EXPECT_EQ(rows[i].member->GetWindowStyleFlag() & (wxGA_HORIZONTAL | wxGA_SMOOTH), wxGA_HORIZONTAL | wxGA_SMOOTH);
+        EXPECT_EQ(rows[i].member->GetWindowStyleFlag() & (wxGA_HORIZONTAL | wxGA_SMOOTH),
+                  wxGA_HORIZONTAL | wxGA_SMOOTH);
         EXPECT_FALSE(rows[i].member->IsVertical());
     }
     EXPECT_EQ(dialog->FindWindow(10110), nullptr);
