@@ -1,5 +1,6 @@
 #include "update_program.h"
 
+#include "firmware_file_check.h"
 #include "update_command.h"
 #include "update_eeprom_file.h"
 #include "update_run.h"
@@ -30,6 +31,25 @@ bool BackUpEeprom(MpusbLink& link, EepromImage& eeprom) {
     return true;
 }
 
+// Reads the file into the firmware text and decides whether the update may
+// use it. Asks the user about a damaged file; No (the default) refuses it.
+bool AcceptFirmwareFile(const wxString& firmwarePath, UpdateEnvironment& environment, UpdateData& data) {
+    const FirmwareFileCheck check = CheckFirmwareFile(firmwarePath, data.firmwareText);
+    switch (check.status) {
+        case FirmwareFileStatus::Clean:
+            return true;
+        case FirmwareFileStatus::Damaged:
+            return environment.AskYesNo(DamagedFirmwareQuestion(check), _("Warning"));
+        case FirmwareFileStatus::TooLarge:
+            environment.ShowError(FirmwareTooLargeMessage(firmwarePath), _("Error"));
+            return false;
+        case FirmwareFileStatus::Unreadable:
+            break;
+    }
+    environment.ShowError(FirmwareUnreadableMessage(firmwarePath), _("Error"));
+    return false;
+}
+
 }  // namespace
 
 void ProgramFirmware(const wxString& firmwarePath, UpdateEnvironment& environment, UpdateData& data) {
@@ -37,6 +57,8 @@ void ProgramFirmware(const wxString& firmwarePath, UpdateEnvironment& environmen
         environment.ShowInformation(_("No file to update Zorbix or Quenta!"), _("Message"));
         return;
     }
+
+    if (!AcceptFirmwareFile(firmwarePath, environment, data)) return;
 
     // This connection only saves the EEPROM; the update opens its own.
     std::unique_ptr<MpusbLink> connector = environment.MakeConnector();

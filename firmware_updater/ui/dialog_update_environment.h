@@ -13,6 +13,7 @@ public:
     std::unique_ptr<UpdateProgress> ShowProgress() override;
     void ShowInformation(const wxString& message, const wxString& caption) override;
     void ShowError(const wxString& message, const wxString& caption) override;
+    bool AskYesNo(const wxString& question, const wxString& caption) override;
 };
 
 // The program's one set of update values, kept for the whole run.
