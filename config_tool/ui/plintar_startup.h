@@ -17,7 +17,8 @@ int DetectSystemLanguage();
 // Initialises `locale` with `language` and loads the "vkr" catalogue from
 // "./lng/". Returns false, with "Locale not supported by the system!" in the
 // error log, when the system cannot use the language; the caller must then
-// stop.
+// stop. Under the C (POSIX) locale a language that cannot be set up is no
+// failure: the texts stay English as written.
 bool SetUpLanguage(wxLocale& locale, int language);
 
 // The settings dialog as start-up creates it (id 10060, 350 x 350, default
