@@ -10,4 +10,15 @@
 
 #include <wx/string.h>
 
-void RunUpdate(const wxString& firmwarePath, UpdateEnvironment& environment, UpdateData& data);
+// How an update ended; the user has been told already.
+enum class UpdateResult {
+    Updated,            // the device holds the file's image
+    FileUnreadable,     // the firmware file could not be opened or read
+    NoProgramData,      // nothing of the file lies in 0x0700-0x7FFF; nothing erased
+    NotConnected,       // the library, the device or its pipes failed; nothing erased
+    WriteFailed,        // "Error UPDATING! (2)"
+    ReadBackFailed,     // "Error UPDATING! (3)"
+    VerificationFailed  // read back whole, but a byte differs
+};
+
+UpdateResult RunUpdate(const wxString& firmwarePath, UpdateEnvironment& environment, UpdateData& data);

@@ -23,7 +23,7 @@ protected:
     RunUpdateTest() : cwd_(dir_.path()) { WriteTextFile(FirmwarePath(), TEST_FIRMWARE); }
 
     std::string FirmwarePath() const { return dir_.file("firmware.hex"); }
-    void Run(const std::string& path) { RunUpdate(wxString::FromUTF8(path), env_, *data_); }
+    void Run(const std::string& path) { result_ = RunUpdate(wxString::FromUTF8(path), env_, *data_); }
     void Run() { Run(FirmwarePath()); }
 
     // Device memory 0x0700-0x7FFF.
@@ -41,6 +41,7 @@ protected:
     ScopedChdir cwd_;
     FakeEnvironment env_;
     std::unique_ptr<UpdateData> data_ = std::make_unique<UpdateData>();
+    UpdateResult result_ = UpdateResult::Updated;
 };
 
 // Values from 0 in steps of `step` up to `last`.
@@ -51,7 +52,9 @@ std::vector<int> Steps(int step, int last) {
 }
 
 TEST_F(RunUpdateTest, SuccessfulUpdateProgramsTheDeviceAndShowsNothing) {
+    result_ = UpdateResult::NotConnected;
     Run();
+    EXPECT_EQ(result_, UpdateResult::Updated);
 
     EXPECT_EQ(ProgramRange(), TestFirmwareImage());
     EXPECT_TRUE(std::all_of(env_.device.program.begin(), env_.device.program.begin() + 0x0700,
@@ -175,6 +178,7 @@ TEST_P(RunUpdatePassFailureTest, StopsWithItsCodeAndCleansUp) {
     Run();
 
     EXPECT_EQ(env_.Messages(), std::vector<wxString>{wxString("Error|") + f.message});
+    EXPECT_EQ(result_, f.command == CMD_WRITE ? UpdateResult::WriteFailed : UpdateResult::ReadBackFailed);
     if (f.command == CMD_WRITE) {
         EXPECT_EQ(env_.Commands(CMD_WRITE).size(), static_cast<std::size_t>(f.nth));
         EXPECT_TRUE(env_.Commands(CMD_READ).empty()) << "no read-back after a failed write";
@@ -227,6 +231,7 @@ TEST_P(RunUpdateDifferenceTest, ReportsTheFirstDifferenceThenTheFailure) {
 
     EXPECT_EQ(env_.Messages(), (std::vector<wxString>{wxString("Fatal error|") + GetParam().reported,
                                                       "Error|Update FAILED!"}));
+    EXPECT_EQ(result_, UpdateResult::VerificationFailed);
     std::vector<int> verify = GaugeValues(UpdateGauge::Verify);
     ASSERT_FALSE(verify.empty());
     EXPECT_EQ(verify.back(), 32768) << "the Verify gauge ends full";
@@ -254,6 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RunUpdateTest, UnopenableFirmwareFileIsReportedAndTheDeviceIsNotContacted) {
     const std::string missing = dir_.file("no such firmware.hex");
     Run(missing);
+    EXPECT_EQ(result_, UpdateResult::FileUnreadable);
 
     EXPECT_EQ(env_.Messages(),
               std::vector<wxString>{"Error|Cannot open the firmware file:\n" + wxString::FromUTF8(missing)});
@@ -271,6 +277,7 @@ class RunUpdateWithoutProgramDataTest : public RunUpdateTest,
 TEST_P(RunUpdateWithoutProgramDataTest, IsRefusedBeforeAnythingIsErased) {
     WriteTextFile(FirmwarePath(), GetParam().content);
     Run();
+    EXPECT_EQ(result_, UpdateResult::NoProgramData);
 
     EXPECT_EQ(
         env_.Messages(),
@@ -294,6 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RunUpdateTest, DeviceNotOpenedForTheUpdateEndsSilently) {
     env_.device.opens = false;
     Run();
+    EXPECT_EQ(result_, UpdateResult::NotConnected);
 
     EXPECT_TRUE(env_.Messages().empty()) << "the connector tells the user itself";
     EXPECT_TRUE(env_.Only(UpdateEvent::Command).empty());
