@@ -2,11 +2,11 @@
 
 #include "logic/boot_protocol.h"
 #include "logic/device_reads.h"
-#include "logic/firmware_file_check.h"
 #include "logic/hex_writer.h"
 #include "logic/replace_file.h"
 #include "logic/update_command.h"
 #include "logic/update_eeprom_file.h"
+#include "logic/update_program.h"
 #include "logic/update_run.h"
 
 #include <wx/intl.h>
@@ -24,40 +24,16 @@ wxString NoProgramDataMessage(const wxString& path) {
                             path);
 }
 
-// The window program's checks. Where it would ask about a damaged file, the
-// command line never asks: it refuses unless told to go on.
-bool CheckedFirmwareFile(const wxString& path, bool force, CliConsole& console, wxString& firmwareText) {
-    const FirmwareFileCheck check = CheckFirmwareFile(path, firmwareText);
-    switch (check.status) {
-        case FirmwareFileStatus::Clean:
-            return true;
-        case FirmwareFileStatus::Unreadable:
-            console.Message(wxString::Format(_("Cannot open the firmware file:\n%s"), path));
-            return false;
-        case FirmwareFileStatus::TooLarge:
-            console.Message(FirmwareTooLargeMessage(path));
-            return false;
-        case FirmwareFileStatus::Damaged:
-            console.Message(DamagedFirmwareQuestion(check));
-            if (force) {
-                console.Message("Yes: --force was given.");
-                return true;
-            }
-            console.Message("No: the file is refused. Give --force to use it anyway.");
-            return false;
-    }
-    return false;
-}
-
-// The file's image in `data.programImage`, once the file has passed the
-// checks and holds something for program memory; before the device is
-// contacted at all.
-bool AcceptFirmwareFile(const wxString& path, bool force, CliConsole& console, UpdateData& data) {
-    if (!CheckedFirmwareFile(path, force, console, data.firmwareText)) return false;
+// The window program's checks (its question answered by --force), then the
+// file's image in `data.programImage` when it holds something for program
+// memory; all before the device is contacted. The text checked is the text
+// the update programs: the file is not read again.
+bool AcceptFirmwareFile(const wxString& path, CliEnvironment& environment, UpdateData& data) {
+    if (!::AcceptFirmwareFile(path, environment, data)) return false;
     std::vector<std::uint8_t> record(ANSWER_SIZE);
     if (BuildProgramImage(data.firmwareText, record.data(), record.size(), data.programImage) > 0)
         return true;
-    console.Message(NoProgramDataMessage(path));
+    environment.Console().Message(NoProgramDataMessage(path));
     return false;
 }
 
@@ -65,7 +41,6 @@ CliExitCode ExitCodeOf(UpdateResult result) {
     switch (result) {
         case UpdateResult::Updated:
             return CliExitCode::Done;
-        case UpdateResult::FileUnreadable:
         case UpdateResult::NoProgramData:
             return CliExitCode::FileRefused;
         case UpdateResult::NotConnected:
@@ -99,10 +74,9 @@ bool WriteOutput(const wxString& path, const void* data, std::size_t size, CliCo
 
 }  // namespace
 
-CliExitCode UpdateCommand(const wxString& firmwarePath, bool force, CliEnvironment& environment,
-                          UpdateData& data) {
+CliExitCode UpdateCommand(const wxString& firmwarePath, CliEnvironment& environment, UpdateData& data) {
     CliConsole& console = environment.Console();
-    if (!AcceptFirmwareFile(firmwarePath, force, console, data)) return CliExitCode::FileRefused;
+    if (!AcceptFirmwareFile(firmwarePath, environment, data)) return CliExitCode::FileRefused;
 
     // This connection only saves the EEPROM; the update opens its own.
     std::unique_ptr<MpusbLink> connector = environment.MakeConnector();
@@ -124,10 +98,9 @@ CliExitCode UpdateCommand(const wxString& firmwarePath, bool force, CliEnvironme
     return ExitCodeOf(result);
 }
 
-CliExitCode VerifyCommand(const wxString& firmwarePath, bool force, CliEnvironment& environment,
-                          UpdateData& data) {
+CliExitCode VerifyCommand(const wxString& firmwarePath, CliEnvironment& environment, UpdateData& data) {
     CliConsole& console = environment.Console();
-    if (!AcceptFirmwareFile(firmwarePath, force, console, data)) return CliExitCode::FileRefused;
+    if (!AcceptFirmwareFile(firmwarePath, environment, data)) return CliExitCode::FileRefused;
 
     std::unique_ptr<MpusbLink> connector = environment.MakeConnector();
     if (!connector->Open()) return CliExitCode::NoDevice;

@@ -9,15 +9,13 @@
 #include <wx/string.h>
 
 // The window program's update: the file checked first (a damaged file only
-// with `force`), the EEPROM saved to "eeprom.dat", then erase, write, read
-// back and compare.
-CliExitCode UpdateCommand(const wxString& firmwarePath, bool force, CliEnvironment& environment,
-                          UpdateData& data);
+// when the environment answers Yes, that is with --force), the EEPROM saved
+// to "eeprom.dat", then erase, write, read back and compare.
+CliExitCode UpdateCommand(const wxString& firmwarePath, CliEnvironment& environment, UpdateData& data);
 
 // Reads program memory back and compares it with the file's image; nothing
 // is erased or written.
-CliExitCode VerifyCommand(const wxString& firmwarePath, bool force, CliEnvironment& environment,
-                          UpdateData& data);
+CliExitCode VerifyCommand(const wxString& firmwarePath, CliEnvironment& environment, UpdateData& data);
 
 // Saves program memory 0x0700-0x7FFF to `outPath` as Intel HEX.
 CliExitCode ReadCommand(const wxString& outPath, CliEnvironment& environment, UpdateData& data);

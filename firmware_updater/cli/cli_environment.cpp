@@ -3,6 +3,8 @@
 #include "logic/hex_reader.h"
 #include "platform/pic_connector.h"
 
+#include <wx/intl.h>
+
 namespace {
 
 wxString PassName(UpdatePass pass) {
@@ -56,6 +58,17 @@ void CliEnvironment::ShowInformation(const wxString& message, const wxString&) {
 
 void CliEnvironment::ShowError(const wxString& message, const wxString&) {
     m_console.Message(message);
+}
+
+// The one question an update asks is whether to use a damaged firmware file.
+bool CliEnvironment::AskYesNo(const wxString& question, const wxString&) {
+    m_console.Message(question);
+    if (m_force) {
+        m_console.Message(_("Yes: --force was given."));
+        return true;
+    }
+    m_console.Message(_("No: the file is refused. Give --force to use it anyway."));
+    return false;
 }
 
 void CliEnvironment::ShowConnectorMessage(const wxString& text) {

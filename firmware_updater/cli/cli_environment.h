@@ -9,7 +9,9 @@
 
 class CliEnvironment : public UpdateEnvironment, public ConnectorMessages {
 public:
-    explicit CliEnvironment(CliConsole& console) : m_console(console) {}
+    // `force` answers the questions the window program would ask: with it
+    // Yes, without it No.
+    CliEnvironment(CliConsole& console, bool force) : m_console(console), m_force(force) {}
 
     CliConsole& Console() { return m_console; }
 
@@ -19,10 +21,13 @@ public:
     std::unique_ptr<UpdateProgress> ShowProgress() override;
     void ShowInformation(const wxString& message, const wxString& caption) override;
     void ShowError(const wxString& message, const wxString& caption) override;
+    // Never reads standard input: prints the question and the answer --force gives.
+    bool AskYesNo(const wxString& question, const wxString& caption) override;
 
     void ShowConnectorMessage(const wxString& text) override;
     void TraceTransferError(const wxString& line) override;
 
 private:
     CliConsole& m_console;
+    bool m_force;
 };

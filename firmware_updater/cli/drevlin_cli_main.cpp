@@ -44,15 +44,15 @@ int DrevlinCliApp::OnRun() {
     }
 
     CliConsole console(stdout, stderr, IsTerminal(stderr));
-    CliEnvironment environment(console);
+    CliEnvironment environment(console, parsed.force);
     static UpdateData data;  // the program's one set of update values; large, so not on the stack
     CliExitCode code = CliExitCode::Done;
     switch (parsed.command) {
         case CliCommand::Update:
-            code = UpdateCommand(parsed.file, parsed.force, environment, data);
+            code = UpdateCommand(parsed.file, environment, data);
             break;
         case CliCommand::Verify:
-            code = VerifyCommand(parsed.file, parsed.force, environment, data);
+            code = VerifyCommand(parsed.file, environment, data);
             break;
         case CliCommand::Read:
             code = ReadCommand(parsed.file, environment, data);

@@ -1,79 +1,91 @@
-// TEMPORARY STAND-IN, replaced at merge (see firmware_file_check.h).
-
 #include "firmware_file_check.h"
 
-#include <wx/ffile.h>
-#include <wx/log.h>
-#include <wx/tokenzr.h>
+#include "hex_reader.h"
 
-#include <vector>
+#include <wx/intl.h>
+
+#include <array>
+#include <cstdint>
 
 namespace {
 
-int Digit(wxUniChar c) {
-    const auto v = c.GetValue();
-    if (v >= '0' && v <= '9') return static_cast<int>(v - '0');
-    if (v >= 'A' && v <= 'F') return static_cast<int>(v - 'A' + 10);
-    if (v >= 'a' && v <= 'f') return static_cast<int>(v - 'a' + 10);
-    return -1;
+constexpr std::size_t RECORD_FRAME_BYTES = 5;  // length, offset (2), type, checksum
+
+bool IsHexDigit(wxUniChar c) {
+    const wxUniChar::value_type v = c.GetValue();
+    return (v >= '0' && v <= '9') || (v >= 'A' && v <= 'F') || (v >= 'a' && v <= 'f');
 }
 
-// -1: damaged; otherwise the record type.
-int RecordType(wxString line) {
-    line.Trim(true).Trim(false);
-    if (line.length() < 11 || line[0] != ':' || line.length() % 2 == 0) return -1;
-    std::vector<int> bytes;
-    for (std::size_t i = 1; i + 1 < line.length(); i += 2) {
-        const int high = Digit(line[i]), low = Digit(line[i + 1]);
-        if (high < 0 || low < 0) return -1;
-        bytes.push_back(high * 16 + low);
-    }
-    int sum = 0;
-    for (int b : bytes) sum += b;
-    if (static_cast<std::size_t>(bytes[0]) + 5 != bytes.size() || (sum & 0xFF) != 0) return -1;
-    return bytes[3];
+// Whether a line, as the reader decodes it into `record`, is a sound record:
+// hex digits only, as many as its length byte says, and a checksum that makes
+// the sum of its bytes zero. On the end-of-file record only the record itself
+// is looked at; what follows it on the line (a Ctrl-Z) is after the end.
+bool IsSoundRecord(const wxString& characters, const std::uint8_t* record) {
+    const std::size_t length = record[0];
+    const std::size_t recordCharacters = 2 * (RECORD_FRAME_BYTES + length);
+    const bool endOfFile = record[RECORD_TYPE_BYTE] == RECORD_END_OF_FILE;
+    if (endOfFile ? characters.length() < recordCharacters : characters.length() != recordCharacters)
+        return false;
+    for (std::size_t i = 0; i < recordCharacters; ++i)
+        if (!IsHexDigit(characters[i])) return false;
+
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < RECORD_FRAME_BYTES + length; ++i) sum += record[i];
+    return (sum & 0xFF) == 0;
 }
 
 }  // namespace
 
+FirmwareFileCheck CheckFirmwareText(const wxString& firmwareText) {
+    FirmwareFileCheck check;
+    check.status = FirmwareFileStatus::Clean;
+    std::array<std::uint8_t, RECORD_BUFFER_SIZE> record{};
+
+    // The same lines, in the same order, as the image is built from.
+    for (const FirmwareLine& line : SplitFirmwareLines(firmwareText)) {
+        const wxString characters = RecordCharacters(line.text);
+        if (characters.empty()) continue;  // a blank line
+        record.fill(0);
+        DecodeHexLine(line.text, record.data(), record.size());
+
+        if (!IsSoundRecord(characters, record.data())) {
+            if (check.damagedLines++ == 0) check.firstDamagedLine = line.number;
+            check.status = FirmwareFileStatus::Damaged;
+        }
+        if (record[RECORD_TYPE_BYTE] == RECORD_END_OF_FILE) break;
+    }
+    return check;
+}
+
 FirmwareFileCheck CheckFirmwareFile(const wxString& path, wxString& firmwareText) {
     FirmwareFileCheck check;
-    wxLogNull quiet;
-    wxFFile file;
-    if (!file.Open(path, "rb")) return check;
-    std::vector<unsigned char> buffer;
-    unsigned char chunk[16384];
-    for (;;) {
-        const std::size_t got = file.Read(chunk, sizeof chunk);
-        if (file.Error()) return check;
-        buffer.insert(buffer.end(), chunk, chunk + got);
-        if (buffer.size() > FIRMWARE_FILE_SIZE_LIMIT) {
+    switch (ReadFirmwareFile(path, FIRMWARE_FILE_SIZE_LIMIT, firmwareText)) {
+        case FirmwareReadResult::Read:
+            return CheckFirmwareText(firmwareText);
+        case FirmwareReadResult::TooLarge:
             check.status = FirmwareFileStatus::TooLarge;
             return check;
-        }
-        if (got == 0 || file.Eof()) break;
+        case FirmwareReadResult::Unreadable:
+            break;
     }
-    wxString text;
-    for (unsigned char byte : buffer) text += wxUniChar(static_cast<unsigned>(byte));
-    firmwareText = text;
-
-    const wxArrayString lines = wxStringTokenize(text, "\n", wxTOKEN_RET_EMPTY_ALL);
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        wxString line = lines[k];
-        if (line.Trim(true).Trim(false).empty()) continue;
-        const int type = RecordType(line);
-        if (type == 1) break;
-        if (type < 0 && check.damagedLines++ == 0) check.firstDamagedLine = static_cast<int>(k + 1);
-    }
-    check.status = check.damagedLines ? FirmwareFileStatus::Damaged : FirmwareFileStatus::Clean;
+    check.status = FirmwareFileStatus::Unreadable;
     return check;
 }
 
 wxString DamagedFirmwareQuestion(const FirmwareFileCheck& check) {
-    return wxString::Format("The firmware file has %d damaged lines, the first at line %d.\nUpdate anyway?",
-                            check.damagedLines, check.firstDamagedLine);
+    if (check.damagedLines == 1)
+        return wxString::Format(_("The firmware file is damaged at line %d!\nUpdate anyway?"),
+                                check.firstDamagedLine);
+    return wxString::Format(
+        _("The firmware file is damaged: %d lines, the first at line %d!\nUpdate anyway?"),
+        check.damagedLines, check.firstDamagedLine);
 }
 
 wxString FirmwareTooLargeMessage(const wxString& path) {
-    return wxString::Format("The firmware file is too large:\n%s", path);
+    return wxString::Format(_("The firmware file is too large (more than %d MB):\n%s"),
+                            static_cast<int>(FIRMWARE_FILE_SIZE_LIMIT / (1024 * 1024)), path);
+}
+
+wxString FirmwareUnreadableMessage(const wxString& path) {
+    return wxString::Format(_("Cannot open the firmware file:\n%s"), path);
 }

@@ -7,7 +7,6 @@ namespace {
 
 constexpr std::size_t HEX_ROW_SIZE = 16;
 constexpr std::uint8_t RECORD_DATA = 0;
-constexpr std::uint8_t RECORD_END_OF_FILE = 1;
 constexpr std::uint8_t RECORD_EXTENDED_LINEAR_ADDRESS = 4;
 
 // One record: ":", length, address, type, data, checksum (two's complement

@@ -41,6 +41,8 @@ public:
     virtual void ShowInformation(const wxString& message, const wxString& caption) = 0;
     // Error box (OK button, error icon).
     virtual void ShowError(const wxString& message, const wxString& caption) = 0;
+    // Question box (Yes and No, No the default, warning icon). True for Yes.
+    virtual bool AskYesNo(const wxString& question, const wxString& caption) = 0;
 };
 
 // Range of each progress gauge; a gauge set to it is full.

@@ -1,16 +1,36 @@
 #include "update_program.h"
 
 #include "device_reads.h"
+#include "firmware_file_check.h"
 #include "update_eeprom_file.h"
 #include "update_run.h"
 
 #include <wx/intl.h>
+
+bool AcceptFirmwareFile(const wxString& firmwarePath, UpdateEnvironment& environment, UpdateData& data) {
+    const FirmwareFileCheck check = CheckFirmwareFile(firmwarePath, data.firmwareText);
+    switch (check.status) {
+        case FirmwareFileStatus::Clean:
+            return true;
+        case FirmwareFileStatus::Damaged:
+            return environment.AskYesNo(DamagedFirmwareQuestion(check), _("Warning"));
+        case FirmwareFileStatus::TooLarge:
+            environment.ShowError(FirmwareTooLargeMessage(firmwarePath), _("Error"));
+            return false;
+        case FirmwareFileStatus::Unreadable:
+            break;
+    }
+    environment.ShowError(FirmwareUnreadableMessage(firmwarePath), _("Error"));
+    return false;
+}
 
 void ProgramFirmware(const wxString& firmwarePath, UpdateEnvironment& environment, UpdateData& data) {
     if (firmwarePath.empty()) {
         environment.ShowInformation(_("No file to update Zorbix or Quenta!"), _("Message"));
         return;
     }
+
+    if (!AcceptFirmwareFile(firmwarePath, environment, data)) return;
 
     // This connection only saves the EEPROM; the update opens its own.
     std::unique_ptr<MpusbLink> connector = environment.MakeConnector();

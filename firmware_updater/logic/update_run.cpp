@@ -66,12 +66,6 @@ void ReportUpdateError(MpusbLink& link, UpdateEnvironment& environment, int code
 }  // namespace
 
 UpdateResult RunUpdate(const wxString& firmwarePath, UpdateEnvironment& environment, UpdateData& data) {
-    if (!ReadFirmwareFile(firmwarePath, data.firmwareText)) {
-        environment.ShowError(wxString::Format(_("Cannot open the firmware file:\n%s"), firmwarePath),
-                              _("Error"));
-        return UpdateResult::FileUnreadable;
-    }
-
     std::vector<std::uint8_t> answer(UPDATE_ANSWER_SIZE);
     std::unique_ptr<MpusbLink> connector = environment.MakeConnector();
     if (!connector->Open()) return UpdateResult::NotConnected;  // the connector has told the user why

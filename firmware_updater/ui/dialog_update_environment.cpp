@@ -65,6 +65,10 @@ void DialogUpdateEnvironment::ShowError(const wxString& message, const wxString&
     wxMessageBox(message, caption, wxICON_ERROR);
 }
 
+bool DialogUpdateEnvironment::AskYesNo(const wxString& question, const wxString& caption) {
+    return wxMessageBox(question, caption, wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION) == wxYES;
+}
+
 UpdateData& ProcessUpdateData() {
     static UpdateData data;
     return data;

@@ -14,6 +14,7 @@ public:
     std::unique_ptr<UpdateProgress> ShowProgress() override;
     void ShowInformation(const wxString& message, const wxString& caption) override;
     void ShowError(const wxString& message, const wxString& caption) override;
+    bool AskYesNo(const wxString& question, const wxString& caption) override;
 
 private:
     ConnectorMessageBoxes m_connectorMessages;  // outlives the connectors made here

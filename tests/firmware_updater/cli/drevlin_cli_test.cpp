@@ -210,13 +210,14 @@ TEST_P(RefusedFileTest, ExitWithFileRefusedAndTheDeviceUntouched) {
 }
 
 // A data line at 0x0700 whose checksum is off by one, in an otherwise good file.
-const char* const DAMAGED_FILE = ":020000040000FA\n:0407000001020304EA\n:0407040005060708D9\n:00000001FF\n";
+const char* const DAMAGED_FILE = ":020000040000FA\n:0407000001020304EA\n:0407040005060708D7\n:00000001FF\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RefusedFileTest,
     testing::Values(RefusedCase{"Missing", "update given.hex", nullptr, "Cannot open the firmware file:"},
                     RefusedCase{"DamagedWithoutForce", "update given.hex", DAMAGED_FILE,
-                                "Give --force to use it anyway."},
+                                "The firmware file is damaged at line 2!\nUpdate anyway?\n"
+                                "No: the file is refused. Give --force to use it anyway."},
                     RefusedCase{"DamagedVerify", "verify given.hex", DAMAGED_FILE,
                                 "Give --force to use it anyway."},
                     RefusedCase{"NoProgramData", "update given.hex", ":0406000001020304EC\n:00000001FF\n",
@@ -231,6 +232,7 @@ TEST_F(DrevlinCliTest, OversizedFileIsRefusedBeforeTheDeviceIsContacted) {
     WriteTextFile(dir_.file("big.hex"), big);
     const CliRun run = Run("update big.hex");
     EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(Contains(run.err, "The firmware file is too large (more than 4 MB):\nbig.hex")) << run.err;
     EXPECT_EQ(SimLog(), "");
     EXPECT_EQ(State(), initialState_);
 }
@@ -239,7 +241,9 @@ TEST_F(DrevlinCliTest, DamagedFileWithForceIsWrittenAsTheReaderTakesIt) {
     WriteTextFile(dir_.file("given.hex"), DAMAGED_FILE);
     const CliRun run = Run("update --force given.hex");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(Contains(run.err, "Yes: --force was given.")) << run.err;
+    EXPECT_TRUE(
+        Contains(run.err, "The firmware file is damaged at line 2!\nUpdate anyway?\nYes: --force was given."))
+        << run.err;
     const Bytes program = ProgramRange(State());
     ASSERT_EQ(program.size(), PROGRAM_SIZE - FIRMWARE_BASE);
     EXPECT_EQ(Slice(program, 0, 9), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 0xFF}));

@@ -3,6 +3,7 @@
 
 #include "update_test_fakes.h"
 
+#include "logic/firmware_file_check.h"
 #include "logic/update_run.h"
 
 #include "temp_dir.h"
@@ -23,7 +24,12 @@ protected:
     RunUpdateTest() : cwd_(dir_.path()) { WriteTextFile(FirmwarePath(), TEST_FIRMWARE); }
 
     std::string FirmwarePath() const { return dir_.file("firmware.hex"); }
-    void Run(const std::string& path) { result_ = RunUpdate(wxString::FromUTF8(path), env_, *data_); }
+    // Reads the file as "Program..." does before the update, then runs it.
+    void Run(const std::string& path) {
+        ASSERT_EQ(ReadFirmwareFile(wxString::FromUTF8(path), FIRMWARE_FILE_SIZE_LIMIT, data_->firmwareText),
+                  FirmwareReadResult::Read);
+        result_ = RunUpdate(wxString::FromUTF8(path), env_, *data_);
+    }
     void Run() { Run(FirmwarePath()); }
 
     // Device memory 0x0700-0x7FFF.
@@ -256,14 +262,15 @@ INSTANTIATE_TEST_SUITE_P(
         Difference{"OnlyTheFirstOfTwo", {0x1234, 0x2000}, "Program verification failed at: 0x1234!", 2624}),
     [](const testing::TestParamInfo<Difference>& info) { return info.param.name; });
 
-TEST_F(RunUpdateTest, UnopenableFirmwareFileIsReportedAndTheDeviceIsNotContacted) {
-    const std::string missing = dir_.file("no such firmware.hex");
-    Run(missing);
-    EXPECT_EQ(result_, UpdateResult::FileUnreadable);
+TEST_F(RunUpdateTest, ProgramsTheTextThatWasReadNotWhatTheFileHoldsNow) {
+    ASSERT_EQ(
+        ReadFirmwareFile(wxString::FromUTF8(FirmwarePath()), FIRMWARE_FILE_SIZE_LIMIT, data_->firmwareText),
+        FirmwareReadResult::Read);
+    WriteTextFile(FirmwarePath(), ":0107000055A3\n:00000001FF\n");  // changed after the check
+    EXPECT_EQ(RunUpdate(wxString::FromUTF8(FirmwarePath()), env_, *data_), UpdateResult::Updated);
 
-    EXPECT_EQ(env_.Messages(),
-              std::vector<wxString>{"Error|Cannot open the firmware file:\n" + wxString::FromUTF8(missing)});
-    EXPECT_TRUE(env_.Only(UpdateEvent::ConnectorMade).empty());
+    EXPECT_TRUE(env_.Messages().empty());
+    EXPECT_EQ(ProgramRange(), TestFirmwareImage());
 }
 
 struct EmptyFirmware {
