@@ -10,4 +10,9 @@
 
 #include <wx/string.h>
 
+// Reads the file into `data.firmwareText` and decides whether the update may
+// use it: a file too large or unreadable is refused with an error, a damaged
+// one is asked about (AskYesNo, No refuses it). The device is not contacted.
+bool AcceptFirmwareFile(const wxString& firmwarePath, UpdateEnvironment& environment, UpdateData& data);
+
 void ProgramFirmware(const wxString& firmwarePath, UpdateEnvironment& environment, UpdateData& data);

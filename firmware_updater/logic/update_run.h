@@ -10,7 +10,17 @@
 
 #include <wx/string.h>
 
+// How an update ended; the user has been told already.
+enum class UpdateResult {
+    Updated,            // the device holds the file's image
+    NoProgramData,      // nothing of the file lies in 0x0700-0x7FFF; nothing erased
+    NotConnected,       // the library, the device or its pipes failed; nothing erased
+    WriteFailed,        // "Error UPDATING! (2)"
+    ReadBackFailed,     // "Error UPDATING! (3)"
+    VerificationFailed  // read back whole, but a byte differs
+};
+
 // `data.firmwareText` holds the file's content as the caller read and checked
 // it (the file is not read again, so what is programmed is what was checked);
 // `firmwarePath` names the file in messages.
-void RunUpdate(const wxString& firmwarePath, UpdateEnvironment& environment, UpdateData& data);
+UpdateResult RunUpdate(const wxString& firmwarePath, UpdateEnvironment& environment, UpdateData& data);

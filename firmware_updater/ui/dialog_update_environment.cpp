@@ -49,8 +49,8 @@ private:
 }  // namespace
 
 std::unique_ptr<MpusbLink> DialogUpdateEnvironment::MakeConnector() {
-    if (LibraryName().empty()) return std::make_unique<PICConnector>();
-    return std::make_unique<PICConnector>(LibraryName());
+    if (LibraryName().empty()) return std::make_unique<PICConnector>(m_connectorMessages);
+    return std::make_unique<PICConnector>(m_connectorMessages, LibraryName());
 }
 
 std::unique_ptr<UpdateProgress> DialogUpdateEnvironment::ShowProgress() {

@@ -28,7 +28,7 @@ protected:
     void Run(const std::string& path) {
         ASSERT_EQ(ReadFirmwareFile(wxString::FromUTF8(path), FIRMWARE_FILE_SIZE_LIMIT, data_->firmwareText),
                   FirmwareReadResult::Read);
-        RunUpdate(wxString::FromUTF8(path), env_, *data_);
+        result_ = RunUpdate(wxString::FromUTF8(path), env_, *data_);
     }
     void Run() { Run(FirmwarePath()); }
 
@@ -47,6 +47,7 @@ protected:
     ScopedChdir cwd_;
     FakeEnvironment env_;
     std::unique_ptr<UpdateData> data_ = std::make_unique<UpdateData>();
+    UpdateResult result_ = UpdateResult::Updated;
 };
 
 // Values from 0 in steps of `step` up to `last`.
@@ -57,7 +58,9 @@ std::vector<int> Steps(int step, int last) {
 }
 
 TEST_F(RunUpdateTest, SuccessfulUpdateProgramsTheDeviceAndShowsNothing) {
+    result_ = UpdateResult::NotConnected;
     Run();
+    EXPECT_EQ(result_, UpdateResult::Updated);
 
     EXPECT_EQ(ProgramRange(), TestFirmwareImage());
     EXPECT_TRUE(std::all_of(env_.device.program.begin(), env_.device.program.begin() + 0x0700,
@@ -181,6 +184,7 @@ TEST_P(RunUpdatePassFailureTest, StopsWithItsCodeAndCleansUp) {
     Run();
 
     EXPECT_EQ(env_.Messages(), std::vector<wxString>{wxString("Error|") + f.message});
+    EXPECT_EQ(result_, f.command == CMD_WRITE ? UpdateResult::WriteFailed : UpdateResult::ReadBackFailed);
     if (f.command == CMD_WRITE) {
         EXPECT_EQ(env_.Commands(CMD_WRITE).size(), static_cast<std::size_t>(f.nth));
         EXPECT_TRUE(env_.Commands(CMD_READ).empty()) << "no read-back after a failed write";
@@ -233,6 +237,7 @@ TEST_P(RunUpdateDifferenceTest, ReportsTheFirstDifferenceThenTheFailure) {
 
     EXPECT_EQ(env_.Messages(), (std::vector<wxString>{wxString("Fatal error|") + GetParam().reported,
                                                       "Error|Update FAILED!"}));
+    EXPECT_EQ(result_, UpdateResult::VerificationFailed);
     std::vector<int> verify = GaugeValues(UpdateGauge::Verify);
     ASSERT_FALSE(verify.empty());
     EXPECT_EQ(verify.back(), 32768) << "the Verify gauge ends full";
@@ -262,7 +267,7 @@ TEST_F(RunUpdateTest, ProgramsTheTextThatWasReadNotWhatTheFileHoldsNow) {
         ReadFirmwareFile(wxString::FromUTF8(FirmwarePath()), FIRMWARE_FILE_SIZE_LIMIT, data_->firmwareText),
         FirmwareReadResult::Read);
     WriteTextFile(FirmwarePath(), ":0107000055A3\n:00000001FF\n");  // changed after the check
-    RunUpdate(wxString::FromUTF8(FirmwarePath()), env_, *data_);
+    EXPECT_EQ(RunUpdate(wxString::FromUTF8(FirmwarePath()), env_, *data_), UpdateResult::Updated);
 
     EXPECT_TRUE(env_.Messages().empty());
     EXPECT_EQ(ProgramRange(), TestFirmwareImage());
@@ -279,6 +284,7 @@ class RunUpdateWithoutProgramDataTest : public RunUpdateTest,
 TEST_P(RunUpdateWithoutProgramDataTest, IsRefusedBeforeAnythingIsErased) {
     WriteTextFile(FirmwarePath(), GetParam().content);
     Run();
+    EXPECT_EQ(result_, UpdateResult::NoProgramData);
 
     EXPECT_EQ(
         env_.Messages(),
@@ -302,6 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RunUpdateTest, DeviceNotOpenedForTheUpdateEndsSilently) {
     env_.device.opens = false;
     Run();
+    EXPECT_EQ(result_, UpdateResult::NotConnected);
 
     EXPECT_TRUE(env_.Messages().empty()) << "the connector tells the user itself";
     EXPECT_TRUE(env_.Only(UpdateEvent::Command).empty());
