@@ -6,7 +6,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configuration tool and firmware updater for Zorbix and Quenta devices")
 set(CPACK_PACKAGE_DESCRIPTION
     "plintar chooses what a Zorbix or Quenta tachograph download device fetches and how it names its files.
-drevlin updates the device's firmware through its USB bootloader; a udev rule lets the user at the seat
+drevlin (and drevlin-cli, from the command line) updates the device's firmware through its USB bootloader; a udev rule lets the user at the seat
 reach the bootloader without root rights.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

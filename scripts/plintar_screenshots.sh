@@ -32,7 +32,7 @@ cleanup() {
     rm -rf "$root"
 }
 trap cleanup EXIT
-mount_standin_stick "$root"
+make_stand_in_stick "$root/stick" "$root/sys"
 
 shot() { sleep 0.7; import -window root "$SHOT_DIR/$1"; }
 # Clicks "About", the first button of the bottom row of window $1.

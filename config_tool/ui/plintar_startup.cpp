@@ -2,6 +2,8 @@
 
 #include "general_settings_window.h"
 
+#include "platform/system_locale.h"
+
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/intl.h>
@@ -39,6 +41,10 @@ bool SetUpLanguage(wxLocale& locale, int language, const wxString& installedCata
         // its own warning: both are refused here before Init is called.
         if (language == wxLANGUAGE_UNKNOWN || language == wxLANGUAGE_DEFAULT ||
             !wxLocale::IsAvailable(language) || !locale.Init(language, 0)) {
+            // The C locale asks for no language: the texts are English as
+            // written, also where no English locale is installed (minimal
+            // systems and containers have none).
+            if (SystemLocaleIsC()) return true;
             wxLogError(LOCALE_ERROR);
             return false;
         }

@@ -25,7 +25,8 @@ wxString InstalledCatalogueFolder();
 // "./lng/" or, when that has none for the language, from
 // `installedCatalogues`. Returns false, with "Locale not supported by the
 // system!" in the error log, when the system cannot use the language; the
-// caller must then stop.
+// caller must then stop. Under the C (POSIX) locale a language that cannot be
+// set up is no failure: the texts stay English as written.
 bool SetUpLanguage(wxLocale& locale, int language,
                    const wxString& installedCatalogues = InstalledCatalogueFolder());
 

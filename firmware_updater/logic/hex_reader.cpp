@@ -2,7 +2,6 @@
 
 #include <wx/ffile.h>
 #include <wx/log.h>
-#include <wx/tokenzr.h>
 
 #include <algorithm>
 #include <vector>
@@ -12,7 +11,6 @@ const char* const RecordTypeNames[6] = {"Data record", "EOF", "ESAR", "SSAR", "E
 namespace {
 
 constexpr std::uint8_t RECORD_DATA = 0;
-constexpr std::uint8_t RECORD_END_OF_FILE = 1;
 constexpr std::uint8_t RECORD_EXTENDED_LINEAR_ADDRESS = 4;
 
 // Bytes cleared before each line is decoded, on top of what the decoder clears.
@@ -42,19 +40,21 @@ void TraceRecord(std::size_t lineNumber, std::uint8_t length, unsigned offset, s
 
 }  // namespace
 
-bool ReadFirmwareFile(const wxString& path, wxString& firmwareText) {
+FirmwareReadResult ReadFirmwareFile(const wxString& path, std::size_t sizeLimit, wxString& firmwareText) {
     // The caller tells the user; keep the toolkit's own file errors out of sight.
     wxLogNull quiet;
     wxFFile file;
-    if (!file.Open(path, "rb")) return false;
+    if (!file.Open(path, "rb")) return FirmwareReadResult::Unreadable;
 
     // Read to the end instead of trusting the reported length, which is
-    // meaningless for anything but a regular file (a folder, a pipe).
+    // meaningless for anything but a regular file (a folder, a pipe); stop
+    // as soon as the content is longer than any firmware file can be.
     std::vector<unsigned char> buffer;
     unsigned char chunk[16384];
     while (!file.Eof()) {
         const std::size_t got = file.Read(chunk, sizeof chunk);
-        if (file.Error()) return false;
+        if (file.Error()) return FirmwareReadResult::Unreadable;
+        if (got > sizeLimit - buffer.size()) return FirmwareReadResult::TooLarge;
         buffer.insert(buffer.end(), chunk, chunk + got);
         if (got == 0) break;
     }
@@ -66,14 +66,49 @@ bool ReadFirmwareFile(const wxString& path, wxString& firmwareText) {
     text.reserve(buffer.size());
     for (unsigned char byte : buffer) text += wxUniChar(static_cast<unsigned>(byte));
     firmwareText = text;
-    return true;
+    return FirmwareReadResult::Read;
+}
+
+std::vector<FirmwareLine> SplitFirmwareLines(const wxString& firmwareText) {
+    std::vector<FirmwareLine> lines;
+    FirmwareLine current;
+    current.number = 1;
+    auto endLine = [&]() {
+        if (!current.text.empty()) lines.push_back(current);
+        current.text.clear();
+        ++current.number;
+    };
+    const std::size_t length = firmwareText.length();
+    for (std::size_t i = 0; i < length; ++i) {
+        const wxUniChar c = firmwareText[i];
+        if (c == '\r') {
+            if (i + 1 < length && firmwareText[i + 1] == '\n') ++i;  // CR LF ends one line
+            endLine();
+        } else if (c == '\n') {
+            endLine();
+        } else {
+            current.text += c;
+        }
+    }
+    if (!current.text.empty()) lines.push_back(current);
+    return lines;
+}
+
+wxString RecordCharacters(const wxString& line) {
+    wxString characters;
+    characters.reserve(line.length());
+    for (wxUniChar c : line)
+        if (c != ':' && c != '\n' && c != '\r') characters += c;
+    // Blanks around the record are not part of it (an editor shows the same
+    // record either way); blanks inside it are decoded like any other
+    // character that is no digit.
+    characters.Trim(false);
+    characters.Trim(true);
+    return characters;
 }
 
 void DecodeHexLine(const wxString& line, std::uint8_t* record, std::size_t recordSize) {
-    wxString digits;
-    digits.reserve(line.length());
-    for (wxUniChar c : line)
-        if (c != ':' && c != '\n' && c != '\r') digits += c;
+    const wxString digits = RecordCharacters(line);
 
     const std::size_t n = digits.length();
     std::fill(record, record + std::min(n / 2 + 1, recordSize), std::uint8_t{0});
@@ -95,15 +130,16 @@ std::size_t BuildProgramImage(const wxString& firmwareText, std::uint8_t* record
     // Bytes past the lent buffer read as zero.
     auto at = [&](std::size_t i) -> std::uint8_t { return i < recordSize ? record[i] : 0; };
 
-    const wxArrayString lines = wxStringTokenize(firmwareText, "\r\n", wxTOKEN_STRTOK);
-    // The last line (the end-of-file record of a well-formed file) is never decoded.
-    for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+    // Every line is decoded, the last one too: a file without an end-of-file
+    // record loses no data line.
+    const std::vector<FirmwareLine> lines = SplitFirmwareLines(firmwareText);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
         std::fill(record, record + std::min(RECORD_CLEAR_SIZE, recordSize), std::uint8_t{0});
-        DecodeHexLine(lines[k], record, recordSize);
+        DecodeHexLine(lines[k].text, record, recordSize);
 
         const std::uint8_t length = at(0);
         const unsigned offset = at(1) * 256u + at(2);
-        const std::uint8_t type = at(3);
+        const std::uint8_t type = at(RECORD_TYPE_BYTE);
 
         if (type != RECORD_DATA) TraceRecord(k, length, offset, type);
         if (type == RECORD_END_OF_FILE) break;

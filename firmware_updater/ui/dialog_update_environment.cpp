@@ -49,8 +49,8 @@ private:
 }  // namespace
 
 std::unique_ptr<MpusbLink> DialogUpdateEnvironment::MakeConnector() {
-    if (LibraryName().empty()) return std::make_unique<PICConnector>();
-    return std::make_unique<PICConnector>(LibraryName());
+    if (LibraryName().empty()) return std::make_unique<PICConnector>(m_connectorMessages);
+    return std::make_unique<PICConnector>(m_connectorMessages, LibraryName());
 }
 
 std::unique_ptr<UpdateProgress> DialogUpdateEnvironment::ShowProgress() {
@@ -63,6 +63,10 @@ void DialogUpdateEnvironment::ShowInformation(const wxString& message, const wxS
 
 void DialogUpdateEnvironment::ShowError(const wxString& message, const wxString& caption) {
     wxMessageBox(message, caption, wxICON_ERROR);
+}
+
+bool DialogUpdateEnvironment::AskYesNo(const wxString& question, const wxString& caption) {
+    return wxMessageBox(question, caption, wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION) == wxYES;
 }
 
 UpdateData& ProcessUpdateData() {

@@ -9,7 +9,7 @@ set -euo pipefail
 export PLINTAR="$BUILD_DIR/config_tool/plintar" # for the helpers; the test starts the installed one
 source "$SOURCE_DIR/tests/config_tool/e2e/plintar_e2e.sh"
 set -e
-in_mount_namespace "$@"
+in_private_mounts "$@"
 
 root=$(mktemp -d /tmp/install-layout.XXXXXX)
 pids=()
@@ -29,10 +29,9 @@ top="$stage$prefix"
 
 # --- Every file where it belongs, and nothing else (no simulated device).
 expected=(
-    "$prefix/bin/plintar" "$prefix/bin/drevlin" "$prefix/$LIBDIR/drevlin/libmpusbapi.so"
+    "$prefix/bin/plintar" "$prefix/bin/drevlin" "$prefix/bin/drevlin-cli" "$prefix/$LIBDIR/drevlin/libmpusbapi.so"
     "$UDEV_RULES_DIR/60-zorbix-bootloader.rules"
 )
-for p in ${EXTRA_PROGRAMS:-}; do expected+=("$prefix/bin/$p"); done
 for lang in de es fr; do expected+=("$prefix/share/locale/$lang/LC_MESSAGES/vkr.mo"); done
 for program in plintar drevlin; do
     expected+=("$prefix/share/applications/$program.desktop"
@@ -48,9 +47,9 @@ case "$UDEV_RULES_DIR" in "$prefix"/* | /usr/local/*) fail "udev rule under the 
 cmp -s "$top/$LIBDIR/drevlin/libmpusbapi.so" "$BUILD_DIR/lib/usb/libmpusbapi.so" ||
     fail "the installed libmpusbapi.so is not the USB library"
 
-# --- The updater names the library's folder in a RUNPATH (searched after
+# --- The updater and its command line name the library's folder in a RUNPATH (searched after
 # LD_LIBRARY_PATH), not an RPATH (searched before it).
-for p in drevlin ${EXTRA_PROGRAMS:-}; do
+for p in drevlin drevlin-cli; do
     dyn=$(readelf -d "$top/bin/$p")
     grep -q '(RPATH)' <<<"$dyn" && fail "$p carries an RPATH"
     runpath=$(sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p' <<<"$dyn")
@@ -99,9 +98,27 @@ got=$(loaded_library "")
 got=$(loaded_library "$BUILD_DIR/lib/sim")
 [ "$got" = "$BUILD_DIR/lib/sim/libmpusbapi.so" ] || fail "LD_LIBRARY_PATH did not select the simulated device: '$got'"
 
+# --- drevlin-cli, started from the staging folder, the same: the installed
+# library by name (no device on this machine: "no device", status 4), and the
+# simulated device under LD_LIBRARY_PATH (its EEPROM read: status 0).
+cli_loaded_library() { # $1: LD_LIBRARY_PATH value, $2: expected status; prints the libmpusbapi.so loaded
+    local log="$root/cli-ld-$RANDOM.log" status=0
+    (cd "$root" && env LD_LIBRARY_PATH="$1" LD_DEBUG=files LD_DEBUG_OUTPUT="$log" \
+        MPUSB_SIM_STATE="$root/sim-state.bin" "$top/bin/drevlin-cli" eeprom "$root/eeprom-out.dat") \
+        >"$root/cli.out" 2>&1 || status=$?
+    [ "$status" -eq "$2" ] || fail "drevlin-cli (LD_LIBRARY_PATH='$1') ended with $status, expected $2: $(cat "$root/cli.out")"
+    grep -h 'calling init: .*libmpusbapi.so' "$log".* 2>/dev/null | head -1 | sed 's/.*calling init: //'
+}
+got=$(cli_loaded_library "" 4)
+[ "$got" = "$top/bin/../$LIBDIR/drevlin/libmpusbapi.so" ] || fail "installed drevlin-cli loaded '$got', not the installed library"
+rm -f "$root/eeprom-out.dat"
+got=$(cli_loaded_library "$BUILD_DIR/lib/sim" 0)
+[ "$got" = "$BUILD_DIR/lib/sim/libmpusbapi.so" ] || fail "LD_LIBRARY_PATH did not select the simulated device for drevlin-cli: '$got'"
+[ "$(stat -c %s "$root/eeprom-out.dat")" -eq 256 ] || fail "drevlin-cli read no EEPROM from the simulated device"
+
 # --- plintar, started from the staging folder in a working folder without
 # ./lng/, finds the installed catalogue of the user's language.
-mount_standin_stick "$root"
+make_stand_in_stick "$root/stick" "$root/sys"
 mkdir -p "$root/work"
 for case in "fr_FR.UTF-8|Utilitaire de configuration Vaskor" "de_DE.UTF-8|Vaskor Konfigurationsprogramm" \
     "C.UTF-8|Vaskor Configuration Utility"; do

@@ -135,7 +135,8 @@ TEST(FindLinuxDeviceDrives, AStickWithAPartition) {
     const DeviceDriveList drives = sys.Scan();
     ASSERT_EQ(drives.size(), 1u);
     EXPECT_EQ(drives[0].name, "/media/user/ZORBIX");
-    EXPECT_EQ(drives[0].configFilePath, "/media/user/ZORBIX/config.cfg");
+    EXPECT_EQ(drives[0].rootFolder, "/media/user/ZORBIX");
+    EXPECT_EQ(drives[0].deviceNumber, "8:17");  // checked again before the save writes there
 }
 
 TEST(FindLinuxDeviceDrives, ADeviceFormattedWithoutAPartitionTable) {
@@ -200,7 +201,7 @@ TEST(FindLinuxDeviceDrives, AMountPointWithABlank) {
     const DeviceDriveList drives = sys.Scan();
     ASSERT_EQ(drives.size(), 1u);
     EXPECT_EQ(drives[0].name, "/media/user/MY ZORBIX");
-    EXPECT_EQ(drives[0].configFilePath, "/media/user/MY ZORBIX/config.cfg");
+    EXPECT_EQ(drives[0].rootFolder, "/media/user/MY ZORBIX");
 }
 
 TEST(FindLinuxDeviceDrives, NothingToReadGivesNoDrives) {
