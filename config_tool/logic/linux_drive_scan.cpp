@@ -55,7 +55,10 @@ std::map<std::string, std::string> RootMountsByDevice(const std::string& mountIn
         while (fieldStream >> field && fields.size() <= MOUNTINFO_MOUNT_POINT) fields.push_back(field);
         if (fields.size() <= MOUNTINFO_MOUNT_POINT) continue;
         if (fields[MOUNTINFO_ROOT] != "/") continue;
-        mounts.emplace(fields[MOUNTINFO_DEVICE], DecodeMountInfoField(fields[MOUNTINFO_MOUNT_POINT]));
+        const std::string mountPoint = DecodeMountInfoField(fields[MOUNTINFO_MOUNT_POINT]);
+        // No path holds a NUL ("\000"): the text would end there and name another folder.
+        if (mountPoint.find('\0') != std::string::npos) continue;
+        mounts.emplace(fields[MOUNTINFO_DEVICE], mountPoint);
     }
     return mounts;
 }

@@ -4,6 +4,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 const char* const RecordTypeNames[6] = {"Data record", "EOF", "ESAR", "SSAR", "ELAR", "SLAR"};
@@ -20,8 +21,7 @@ constexpr std::size_t RECORD_HEADER_SIZE = 4;  // length, offset high, offset lo
 constexpr std::uint32_t IMAGE_END = IMAGE_BASE + IMAGE_SIZE;  // 0x8000
 
 // Position of `c` in "0123456789ABCDEF" (lower case accepted), -1 for any other character.
-int HexDigitValue(wxUniChar c) {
-    const wxUniChar::value_type v = c.GetValue();
+int HexDigitValue(wchar_t v) {
     if (v >= '0' && v <= '9') return static_cast<int>(v - '0');
     if (v >= 'A' && v <= 'F') return static_cast<int>(v - 'A' + 10);
     if (v >= 'a' && v <= 'f') return static_cast<int>(v - 'a' + 10);
@@ -61,64 +61,89 @@ FirmwareReadResult ReadFirmwareFile(const wxString& path, std::size_t sizeLimit,
     file.Close();
 
     // One character per byte (ISO-8859-1): a stray non-ASCII byte stays one
-    // harmless character instead of making the whole conversion fail.
-    wxString text;
-    text.reserve(buffer.size());
-    for (unsigned char byte : buffer) text += wxUniChar(static_cast<unsigned>(byte));
-    firmwareText = text;
+    // harmless character instead of making the whole conversion fail. The
+    // first 256 character codes are those of ISO-8859-1, so each byte widens
+    // to its character, all in one go (not one toolkit character at a time).
+    firmwareText = wxString(std::wstring(buffer.begin(), buffer.end()));
     return FirmwareReadResult::Read;
 }
 
+// The text functions below work on the wide characters of the strings
+// directly and make each result string in one piece: character by character
+// through the toolkit's string they cost more than the rest of the update's
+// work with the file.
+
 std::vector<FirmwareLine> SplitFirmwareLines(const wxString& firmwareText) {
     std::vector<FirmwareLine> lines;
-    FirmwareLine current;
-    current.number = 1;
-    auto endLine = [&]() {
-        if (!current.text.empty()) lines.push_back(current);
-        current.text.clear();
-        ++current.number;
-    };
+    // (a pointer into the string itself where the toolkit keeps wide text)
+    const auto wide = firmwareText.wc_str();
+    const wchar_t* const text = wide;
     const std::size_t length = firmwareText.length();
+    int number = 1;
+    std::size_t start = 0;
+    auto endLine = [&](std::size_t end) {
+        if (end > start) lines.push_back({wxString(text + start, end - start), number});
+        ++number;
+    };
     for (std::size_t i = 0; i < length; ++i) {
-        const wxUniChar c = firmwareText[i];
-        if (c == '\r') {
-            if (i + 1 < length && firmwareText[i + 1] == '\n') ++i;  // CR LF ends one line
-            endLine();
-        } else if (c == '\n') {
-            endLine();
-        } else {
-            current.text += c;
-        }
+        const wchar_t c = text[i];
+        if (c != L'\r' && c != L'\n') continue;
+        endLine(i);
+        if (c == L'\r' && i + 1 < length && text[i + 1] == L'\n') ++i;  // CR LF ends one line
+        start = i + 1;
     }
-    if (!current.text.empty()) lines.push_back(current);
+    endLine(length);
     return lines;
 }
 
 wxString RecordCharacters(const wxString& line) {
-    wxString characters;
-    characters.reserve(line.length());
-    for (wxUniChar c : line)
-        if (c != ':' && c != '\n' && c != '\r') characters += c;
+    const auto wide = line.wc_str();
+    const wchar_t* const text = wide;
+    std::wstring characters(line.length(), L'\0');
+    const auto kept = std::remove_copy_if(text, text + line.length(), characters.begin(),
+                                          [](wchar_t c) { return c == L':' || c == L'\n' || c == L'\r'; });
+    characters.erase(kept, characters.end());
     // Blanks around the record are not part of it (an editor shows the same
     // record either way); blanks inside it are decoded like any other
-    // character that is no digit.
-    characters.Trim(false);
-    characters.Trim(true);
-    return characters;
+    // character that is no digit. (LF and CR are gone already.)
+    const wchar_t* const blanks = L" \t\v\f";
+    const std::size_t first = characters.find_first_not_of(blanks);
+    if (first == std::wstring::npos) return wxString();
+    const std::size_t last = characters.find_last_not_of(blanks);
+    return wxString(characters.data() + first, last + 1 - first);
 }
 
 void DecodeHexLine(const wxString& line, std::uint8_t* record, std::size_t recordSize) {
-    const wxString digits = RecordCharacters(line);
-
-    const std::size_t n = digits.length();
+    // The characters of RecordCharacters(line), taken in place: the record
+    // runs from the first character that is neither removed nor a blank to
+    // the last such one, and the removed ones inside it are skipped.
+    const auto wide = line.wc_str();
+    const wchar_t* const text = wide;
+    const auto removed = [](wchar_t c) { return c == L':' || c == L'\n' || c == L'\r'; };
+    const auto outside = [&](wchar_t c) {
+        return removed(c) || c == L' ' || c == L'\t' || c == L'\v' || c == L'\f';
+    };
+    std::size_t begin = 0, end = line.length();
+    while (begin < end && outside(text[begin])) ++begin;
+    while (end > begin && outside(text[end - 1])) --end;
+    const std::size_t n = static_cast<std::size_t>(
+        std::count_if(text + begin, text + end, [&](wchar_t c) { return !removed(c); }));
     std::fill(record, record + std::min(n / 2 + 1, recordSize), std::uint8_t{0});
 
-    for (std::size_t i = 0; i < n && i / 2 < recordSize; i += 2) {
-        const int high = HexDigitValue(digits[i]);
-        const int low = i + 1 < n ? HexDigitValue(digits[i + 1]) : 0;
-        // Non-digits count as -1; the sum wraps modulo 256 like the stored byte.
-        record[i / 2] = static_cast<std::uint8_t>(high * 16 + low);
+    std::size_t i = 0;  // digits taken so far
+    int high = 0;
+    for (std::size_t at = begin; at < end && i / 2 < recordSize; ++at) {
+        if (removed(text[at])) continue;
+        if (i % 2 == 0) {
+            high = HexDigitValue(text[at]);
+        } else {
+            // Non-digits count as -1; the sum wraps modulo 256 like the stored byte.
+            record[i / 2] = static_cast<std::uint8_t>(high * 16 + HexDigitValue(text[at]));
+        }
+        ++i;
     }
+    // An odd count leaves the last digit without its partner: the low digit is 0.
+    if (n % 2 == 1 && i == n) record[n / 2] = static_cast<std::uint8_t>(high * 16);
 }
 
 std::size_t BuildProgramImage(const wxString& firmwareText, std::uint8_t* record, std::size_t recordSize,

@@ -204,6 +204,20 @@ TEST(FindLinuxDeviceDrives, AMountPointWithABlank) {
     EXPECT_EQ(drives[0].rootFolder, "/media/user/MY ZORBIX");
 }
 
+// No path holds a NUL: a mount point that decodes to one is no place for
+// config.cfg (its text would end at the NUL, naming another folder).
+TEST(FindLinuxDeviceDrives, AMountPointWithAnEscapedNulIsSkipped) {
+    Sysfs sys;
+    sys.AddUsbDisk("sdb", "8:16", kVendor, {{"sdb1", "8:17"}});
+    sys.AddMount("8:17", "/", "/media/a\\000b");
+    EXPECT_EQ(Names(sys.Scan()), Names_{});
+
+    sys.AddMount("8:17", "/", "/media/user/ZORBIX");
+    const DeviceDriveList drives = sys.Scan();
+    ASSERT_EQ(drives.size(), 1u);
+    EXPECT_EQ(drives[0].rootFolder, "/media/user/ZORBIX");
+}
+
 TEST(FindLinuxDeviceDrives, NothingToReadGivesNoDrives) {
     TempDir dir;
     EXPECT_TRUE(FindLinuxDeviceDrives(dir.file("no-sys"), dir.file("no-mountinfo")).empty());
