@@ -111,11 +111,13 @@ public:
     void Yield() override {}
 };
 
-class WindowlessEnvironment : public UpdateEnvironment {
+class WindowlessEnvironment : public UpdateEnvironment, public ConnectorMessages {
 public:
     std::unique_ptr<MpusbLink> MakeConnector() override {
-        return std::make_unique<PICConnector>(SIM_LIBRARY_PATH);
+        return std::make_unique<PICConnector>(*this, SIM_LIBRARY_PATH);
     }
+    void ShowConnectorMessage(const wxString& text) override { failure = text; }
+    void TraceTransferError(const wxString&) override {}
     std::unique_ptr<UpdateProgress> ShowProgress() override { return std::make_unique<QuietProgress>(); }
     void ShowInformation(const wxString& message, const wxString&) override { failure = message; }
     void ShowError(const wxString& message, const wxString&) override { failure = message; }
