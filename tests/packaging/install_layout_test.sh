@@ -91,7 +91,7 @@ loaded_library() { # $1: LD_LIBRARY_PATH value; prints the libmpusbapi.so drevli
     done
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null || true
-    grep -h 'calling init: .*libmpusbapi.so' "$log".* 2>/dev/null | head -1 | sed 's/.*calling init: //'
+    { grep -h 'calling init: .*libmpusbapi.so' "$log".* 2>/dev/null || true; } | head -1 | sed 's/.*calling init: //'
 }
 got=$(loaded_library "")
 [ "$got" = "$top/bin/../$LIBDIR/drevlin/libmpusbapi.so" ] || fail "installed drevlin loaded '$got', not the installed library"
@@ -107,7 +107,7 @@ cli_loaded_library() { # $1: LD_LIBRARY_PATH value, $2: expected status; prints 
         MPUSB_SIM_STATE="$root/sim-state.bin" "$top/bin/drevlin-cli" eeprom "$root/eeprom-out.dat") \
         >"$root/cli.out" 2>&1 || status=$?
     [ "$status" -eq "$2" ] || fail "drevlin-cli (LD_LIBRARY_PATH='$1') ended with $status, expected $2: $(cat "$root/cli.out")"
-    grep -h 'calling init: .*libmpusbapi.so' "$log".* 2>/dev/null | head -1 | sed 's/.*calling init: //'
+    { grep -h 'calling init: .*libmpusbapi.so' "$log".* 2>/dev/null || true; } | head -1 | sed 's/.*calling init: //'
 }
 got=$(cli_loaded_library "" 4)
 [ "$got" = "$top/bin/../$LIBDIR/drevlin/libmpusbapi.so" ] || fail "installed drevlin-cli loaded '$got', not the installed library"
