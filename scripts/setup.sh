@@ -10,6 +10,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-apps imagemagick
   g++-mingw-w64-x86-64 binutils
   locales gettext
+  qemu-system-x86 busybox-static dosfstools
 )
 LOCALES=(en_US es_ES fr_FR fr_BE fr_CA de_DE)
 
