@@ -11,7 +11,9 @@ namespace boot_gadget {
 
 int BootSession::Begin() {
     m_identified = false;
-    return sim::LoadState(m_statePath, m_memory);
+    // Each plug-in reads the file anew, as a device powering up would.
+    m_stateFile.Close();
+    return m_stateFile.Open(m_statePath, m_memory);
 }
 
 std::optional<std::vector<std::uint8_t>> BootSession::Handle(const std::uint8_t* bytes, std::size_t size) {
@@ -23,7 +25,7 @@ std::optional<std::vector<std::uint8_t>> BootSession::Handle(const std::uint8_t*
     m_identified |= outcome.identified;
     if (outcome.memoryChanged) {
         // The change is in the file before the host can read the answer.
-        if (const int error = sim::SaveState(m_statePath, m_memory)) {
+        if (const int error = m_stateFile.Save(m_memory)) {
             std::fprintf(stderr, "bootloader gadget: cannot save %s: %s\n", m_statePath.c_str(),
                          std::strerror(error));
             return std::nullopt;

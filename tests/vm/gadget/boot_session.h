@@ -5,6 +5,7 @@
 // EEPROM) that is read at every plug-in and written after every change.
 
 #include "device_memory.h"
+#include "state_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,7 @@ public:
 private:
     std::string m_statePath;
     sim::DeviceMemory m_memory = sim::DeviceMemory::Erased();
+    sim::StateFile m_stateFile;
     bool m_identified = false;
 };
 
