@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-apps imagemagick
   g++-mingw-w64-x86-64 binutils
   locales gettext
+  qemu-system-x86 busybox-static dosfstools
   udev desktop-file-utils appstream
 )
 LOCALES=(en_US es_ES fr_FR fr_BE fr_CA de_DE)
