@@ -13,5 +13,6 @@ export NO_AT_BRIDGE=1
 # emulation, where a busy host can stretch a window's first appearance past a
 # wait: a failed bench test gets one more run.
 (cd build && ctest --output-on-failure -L vm --repeat until-pass:2 "$@")
-bash scripts/test-sanitizers.sh -LE vm "$@"
+# The install layout checks where files go, not memory: it runs once, above.
+bash scripts/test-sanitizers.sh -LE "vm|install" "$@"
 bash scripts/fuzz.sh
