@@ -27,6 +27,12 @@ mount -t 9p -o trans=virtio,version=9p2000.L,msize=262144,ro hostroot $H || die 
 mount -t 9p -o trans=virtio,version=9p2000.L,msize=262144 benchout /out || die "cannot mount the results folder"
 . /out/job
 
+# The host's root as it is, without what the guest mounts over it: the
+# sources and the build may live under /tmp or /run, which get the guest's
+# own tmpfs below.
+mkdir -p /hostview
+mount -o bind $H /hostview || die "cannot keep a view of the host's root"
+
 mount -t proc proc $H/proc
 mount -t sysfs sysfs $H/sys
 mount -t devtmpfs devtmpfs $H/dev
@@ -39,6 +45,14 @@ mount -t devpts devpts $H/dev/pts
 mount -t tmpfs tmpfs $H/dev/shm
 mount -t tmpfs tmpfs $H/tmp
 mount -t tmpfs tmpfs $H/run
+for kept in "$BENCH_SOURCE" "$BENCH_BUILD"; do
+    case "$kept" in
+        /tmp/* | /run/*)
+            mkdir -p "$H$kept"
+            mount -o bind "/hostview$kept" "$H$kept" || die "cannot show $kept in the guest"
+            ;;
+    esac
+done
 mkdir -p $H/run/bench/out $H/run/bench/mnt
 mount --bind /out $H/run/bench/out
 mount -t configfs configfs $H/sys/kernel/config || die "cannot mount configfs"
