@@ -71,20 +71,28 @@ FileWriteResult ReplaceFileInFolder(int folderFd, const std::string& name, const
     }
     ok = ok && WriteWholeFile(fd, bytes);
     int error = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
     if (!ok) {
+        close(fd);
         unlinkat(folderFd, tempName.c_str(), 0);
         return Failed(FileWriteStep::Write, error);
     }
     if (renameat(folderFd, tempName.c_str(), folderFd, name.c_str()) != 0) {
         error = errno;
+        close(fd);
         unlinkat(folderFd, tempName.c_str(), 0);
         return Failed(FileWriteStep::Commit, error);
     }
-    // The new entry must be on the medium too (a stick pulled out next).
+    // FAT writes a file's size and first cluster into its folder entry with
+    // the file, not with the rename, which leaves the new entry empty: the file
+    // is flushed again under its new name, then the folder, so that a stick
+    // pulled out next holds the whole file.
+    ok = Synced(fd);
+    error = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) return Failed(FileWriteStep::Commit, error);
     if (!Synced(folderFd)) return Failed(FileWriteStep::Commit, errno);
     return FileWriteResult{};
 }

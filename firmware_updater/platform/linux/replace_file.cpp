@@ -98,12 +98,16 @@ bool ReplaceFileWith(const wxString& path, const void* data, std::size_t size) {
     if (fd < 0) return false;
 
     bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, data, size);
-    ok = close(fd) == 0 && ok;
     if (ok) ok = rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
+        close(fd);
         unlink(temporary.c_str());
         return false;
     }
+    // FAT writes a file's size and first cluster into its folder entry with
+    // the file, not with the rename: flushed again under its new name.
+    ok = fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
     SyncFolder(folder);
-    return true;
+    return ok;
 }
