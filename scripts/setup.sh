@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev googletest
   xvfb xauth xdotool x11-apps imagemagick
   g++-mingw-w64-x86-64 binutils
+  libz-mingw-w64-dev dpkg-dev make xz-utils wine wine64 icoutils
   locales gettext
 )
 LOCALES=(en_US es_ES fr_FR fr_BE fr_CA de_DE)
