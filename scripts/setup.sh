@@ -6,11 +6,14 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config ccache
   libwxgtk3.2-dev libusb-1.0-0-dev
-  libgtest-dev googletest
+  libgtest-dev googletest libbenchmark-dev libx11-dev
+  clang libclang-rt-14-dev
   xvfb xauth xdotool x11-apps imagemagick
   g++-mingw-w64-x86-64 binutils
   libz-mingw-w64-dev dpkg-dev make xz-utils wine wine64 icoutils
   locales gettext
+  qemu-system-x86 busybox-static dosfstools
+  udev desktop-file-utils appstream
 )
 LOCALES=(en_US es_ES fr_FR fr_BE fr_CA de_DE)
 

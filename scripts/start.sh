@@ -14,6 +14,7 @@ if [ "${1:-}" = "--demo" ]; then
   export MPUSB_SIM_STATE="$root/run/sim-state.bin"
 fi
 mkdir -p run
+ln -sfn "$root/build/lng" run/lng # plintar's catalogues, found under ./lng/
 cd run
 "$root/build/config_tool/plintar" &
 LD_LIBRARY_PATH="$lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" "$root/build/firmware_updater/drevlin" &

@@ -3,11 +3,13 @@
 
 #include <wx/string.h>
 
+#include <string>
 #include <vector>
 
 struct DeviceDrive {
-    wxString name;            // Windows: the drive letter ("E"); Linux: the mount point
-    wxString configFilePath;  // where config.cfg goes: "E:\config.cfg", "/media/x/config.cfg"
+    wxString name;             // Windows: the drive letter ("E"); Linux: the mount point
+    wxString rootFolder;       // where config.cfg goes: "E:\\", "/media/x"
+    std::string deviceNumber;  // Linux: "major:minor" of the filesystem the scan found there
 };
 
 using DeviceDriveList = std::vector<DeviceDrive>;

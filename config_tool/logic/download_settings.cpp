@@ -127,6 +127,70 @@ std::string WithoutNamelessKeys(const std::string& bytes, std::vector<std::size_
     return text;
 }
 
+// Catches the toolkit's assertions while it is alive, so that a line the
+// parser cannot take is found instead of stopping the program.
+class AssertionCatcher {
+public:
+    AssertionCatcher() : previous_(wxSetAssertHandler(&AssertionCatcher::Caught)) { failed_ = false; }
+    ~AssertionCatcher() { wxSetAssertHandler(previous_); }
+    bool Failed() const { return failed_; }
+
+private:
+    static void Caught(const wxString&, int, const wxString&, const wxString&, const wxString&) {
+        failed_ = true;
+    }
+    static inline bool failed_ = false;
+    wxAssertHandler_t previous_;
+};
+
+// Takes the reports of a trial parse and drops them (the real parse reports
+// what it finds). Not wxLogNull: that skips the very calls that assert.
+class DroppedReports : public wxLog {
+public:
+    DroppedReports() : previous_(wxLog::SetActiveTarget(this)) {}
+    ~DroppedReports() override { wxLog::SetActiveTarget(previous_); }
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString&, const wxLogRecordInfo&) override {}
+
+private:
+    wxLog* previous_;
+};
+
+bool ParsesWithoutAssertion(const std::string& text) {
+    DroppedReports dropped;
+    AssertionCatcher catcher;
+    wxMemoryInputStream stream(text.data(), text.size());
+    wxFileConfig config(stream, wxConvAuto(wxFONTENCODING_ISO8859_1));
+    return !catcher.Failed();
+}
+
+// Lines that make the toolkit's parser fail an assertion (a repeated group
+// header, text after a value's closing quote, ...) become comments; their
+// numbers, counted from 1, go to `lines`. Found by parsing ever longer parts
+// of the text, which is done only when the whole text fails.
+std::string WithoutUnparsableLines(const std::string& text, std::vector<std::size_t>& lines) {
+    if (ParsesWithoutAssertion(text)) return text;
+    static const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+    std::size_t i = text.compare(0, 3, BYTE_ORDER_MARK) == 0 ? 3 : 0;
+    std::string accepted = text.substr(0, i);
+    for (std::size_t line = 1; i < text.size(); ++line) {
+        std::size_t end = i;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+        std::size_t next = end < text.size() ? end + 1 : end;  // past the line end
+        if (next < text.size() && text[end] == '\r' && text[next] == '\n') ++next;
+        const std::string current = text.substr(i, next - i);
+        if (ParsesWithoutAssertion(accepted + current)) {
+            accepted += current;
+        } else {
+            accepted += ";" + current;
+            lines.push_back(line);
+        }
+        i = next;
+    }
+    return accepted;
+}
+
 // Settings files of earlier runs may have been saved by hand in another
 // encoding: UTF-8 (with or without byte-order mark) is read as UTF-8, anything
 // that is not valid UTF-8 as ISO-8859-1 instead of being lost. What is wrong
@@ -136,9 +200,13 @@ public:
     SettingsReader(const std::string& bytes, const wxString& fileName) {
         ParseReports reports;
         std::vector<std::size_t> namelessKeys;
-        const std::string text = WithoutNamelessKeys(bytes, namelessKeys);
+        std::vector<std::size_t> unparsable;
+        const std::string text = WithoutUnparsableLines(WithoutNamelessKeys(bytes, namelessKeys), unparsable);
         for (std::size_t line : namelessKeys)
             wxLogError(_("file '%s', line %lu: key name expected."), fileName,
+                       static_cast<unsigned long>(line));
+        for (std::size_t line : unparsable)
+            wxLogError(_("file '%s', line %lu: line not understood, ignored."), fileName,
                        static_cast<unsigned long>(line));
         wxMemoryInputStream stream(text.data(), text.size());
         config_ = std::make_unique<wxFileConfig>(stream, wxConvAuto(wxFONTENCODING_ISO8859_1));

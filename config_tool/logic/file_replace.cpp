@@ -1,8 +1,9 @@
 #include "file_replace.h"
 
+#include "platform/atomic_file.h"
+
+#include <wx/ffile.h>
 #include <wx/file.h>
-#include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
@@ -15,23 +16,13 @@ namespace {
 
 // Links may point at links; give up on a loop after as many hops as Linux.
 constexpr int MAX_LINK_HOPS = 40;
-// How many names "<file>.tmp", "<file>.tmp1", ... are tried for the temporary file.
-constexpr int TEMP_NAME_ATTEMPTS = 100;
 
 fs::path ToFsPath(const wxString& path) {
-#ifdef __WINDOWS__
-    return fs::path(path.ToStdWstring());
-#else
-    return fs::path(std::string(path.fn_str()));
-#endif
+    return fs::path(path.fn_str().data());
 }
 
 wxString FromFsPath(const fs::path& path) {
-#ifdef __WINDOWS__
-    return wxString(path.wstring());
-#else
-    return wxString(path.native().c_str(), *wxConvFileName);
-#endif
+    return wxString(path.c_str(), *wxConvFileName);
 }
 
 // The file a write to `path` really lands in: `path` itself, or the final
@@ -48,50 +39,32 @@ fs::path FinalTarget(const fs::path& path) {
     return current;
 }
 
-bool WriteWhole(wxFile& file, const std::string& bytes) {
-    if (!bytes.empty() && file.Write(bytes.data(), bytes.size()) != bytes.size()) return false;
-    return file.Flush();  // the toolkit's Flush also syncs the file to the medium
-}
-
-// Creates a new, empty file beside `target` that no one else uses.
-bool CreateTempBeside(const wxString& target, wxFile& file, wxString& tempName) {
-    wxLogNull quiet;  // not being able to is not an error: the file is written in place then
-    for (int attempt = 0; attempt < TEMP_NAME_ATTEMPTS; ++attempt) {
-        wxString name = target + ".tmp";
-        if (attempt > 0) name << attempt;
-        if (wxFileName::Exists(name, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW)) continue;
-        if (file.Create(name, false, wxS_DEFAULT)) {
-            tempName = name;
-            return true;
-        }
-        return false;
+bool ReadWhole(const wxString& path, std::string& bytes) {
+    wxFFile file;
+    if (!file.Open(path, "rb")) return false;  // the toolkit reports why
+    char buffer[4096];
+    for (;;) {
+        const std::size_t count = file.Read(buffer, sizeof buffer);
+        if (file.Error()) return false;
+        bytes.append(buffer, count);
+        if (count == 0 || file.Eof()) return true;
     }
-    return false;
 }
 
-bool WriteInPlace(const wxString& target, const std::string& bytes) {
+void Report(const wxString& target, const FileWriteResult& result) {
+    wxLogError(_("Could not write the file '%s' (error %lu: %s)."), target, result.systemError,
+               wxSysErrorMsgStr(result.systemError));
+    if (result.failedStep == FileWriteStep::Restore)
+        wxLogError(_("The file '%s' could not be put back as it was."), target);
+}
+
+// A device or a pipe: written as it is, there is nothing to replace.
+bool WriteSpecialFile(const wxString& target, const std::string& bytes) {
     wxFile file;
-    if (!file.Create(target, true, wxS_DEFAULT)) return false;
-    const bool written = WriteWhole(file, bytes);
-    const bool closed = file.Close();
-    return written && closed;
-}
-
-bool WriteThroughTemp(const wxString& target, wxFile& temp, const wxString& tempName,
-                      const std::string& bytes, bool keepTargetPermissions) {
-    bool ok = WriteWhole(temp, bytes);
-    ok = temp.Close() && ok;
-    if (ok && keepTargetPermissions) {
-        std::error_code ec;
-        const fs::perms perms = fs::status(ToFsPath(target), ec).permissions();
-        if (!ec) fs::permissions(ToFsPath(tempName), perms, ec);
-    }
-    if (ok) ok = wxRenameFile(tempName, target, true);
-    if (!ok) {
-        wxLogNull quiet;
-        wxRemoveFile(tempName);
-    }
-    return ok;
+    if (!file.Open(target, wxFile::write)) return false;  // the toolkit reports why
+    const bool written = bytes.empty() || file.Write(bytes.data(), bytes.size()) == bytes.size();
+    const bool flushed = written && file.Flush();
+    return file.Close() && flushed;
 }
 
 }  // namespace
@@ -109,15 +82,27 @@ bool ReplaceFileContents(const wxString& path, const std::string& bytes) {
         wxFile probe;
         if (!probe.Open(target, wxFile::write_append)) return false;
     }
+    if (exists && !fs::is_regular_file(status)) {
+        if (WriteSpecialFile(target, bytes)) return true;
+        wxLogError(_("Could not write the file '%s'."), target);
+        return false;
+    }
 
-    bool ok;
-    wxFile temp;
-    wxString tempName;
-    if ((!exists || fs::is_regular_file(status)) && CreateTempBeside(target, temp, tempName))
-        ok = WriteThroughTemp(target, temp, tempName, bytes, exists);
-    else
-        ok = WriteInPlace(target, bytes);
+    const FileWriteResult replaced = ReplaceFileAtomically(targetPath, bytes);
+    if (replaced.Ok()) return true;
+    if (replaced.failedStep != FileWriteStep::CreateTemp || !exists) {
+        Report(target, replaced);
+        return false;
+    }
 
-    if (!ok) wxLogError(_("Could not write the file '%s'."), target);
-    return ok;
+    // The folder takes no new file (a read-only folder holding a writable
+    // file): the file is written in place, its old bytes kept to be put back.
+    std::string previous;
+    if (!ReadWhole(target, previous)) {
+        wxLogError(_("Could not write the file '%s'."), target);
+        return false;
+    }
+    const FileWriteResult overwritten = OverwriteInPlace(targetPath, bytes, previous);
+    if (!overwritten.Ok()) Report(target, overwritten);
+    return overwritten.Ok();
 }

@@ -5,11 +5,12 @@
 
 #include <string>
 
-// Replaces the content of the file at `path` with `bytes`: written to a
-// temporary file beside it, flushed to the medium and renamed over it. A
-// symbolic link is written through to its target. A file that is not a
-// regular file (a device, a pipe), or one whose folder takes no new file, is
-// written in place. A file that cannot be opened for writing (a folder, no
-// rights) is left untouched. Every failure is reported through the toolkit's
-// error log; returns false then.
+// Replaces the content of the file at `path` with `bytes`, all or nothing:
+// written to a new file beside it, flushed to the medium and put in its place
+// in one step. A symbolic link is written through to its target. A file that
+// is not a regular file (a device, a pipe) is written as it is. An existing
+// file whose folder takes no new file is written in place and, when that
+// fails, gets its old bytes back. A file that cannot be opened for writing (a
+// folder, no rights) is left untouched. Every failure is reported through the
+// toolkit's error log; returns false then.
 bool ReplaceFileContents(const wxString& path, const std::string& bytes);

@@ -2,7 +2,6 @@
 
 #include <wx/strconv.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,7 +15,6 @@ namespace {
 
 constexpr char DEVICE_VENDOR[] = "QLM";
 constexpr char USB_SUBSYSTEM[] = "usb";
-constexpr char CONFIG_FILE_NAME[] = "config.cfg";
 
 // Fields of a mountinfo line, counted from 0.
 constexpr std::size_t MOUNTINFO_DEVICE = 2;
@@ -57,7 +55,10 @@ std::map<std::string, std::string> RootMountsByDevice(const std::string& mountIn
         while (fieldStream >> field && fields.size() <= MOUNTINFO_MOUNT_POINT) fields.push_back(field);
         if (fields.size() <= MOUNTINFO_MOUNT_POINT) continue;
         if (fields[MOUNTINFO_ROOT] != "/") continue;
-        mounts.emplace(fields[MOUNTINFO_DEVICE], DecodeMountInfoField(fields[MOUNTINFO_MOUNT_POINT]));
+        const std::string mountPoint = DecodeMountInfoField(fields[MOUNTINFO_MOUNT_POINT]);
+        // No path holds a NUL ("\000"): the text would end there and name another folder.
+        if (mountPoint.find('\0') != std::string::npos) continue;
+        mounts.emplace(fields[MOUNTINFO_DEVICE], mountPoint);
     }
     return mounts;
 }
@@ -96,13 +97,11 @@ std::vector<fs::path> DiskAndPartitions(const fs::path& diskFolder) {
     return folders;
 }
 
-DeviceDrive DriveAt(const std::string& mountPoint) {
+DeviceDrive DriveAt(const std::string& mountPoint, const std::string& deviceNumber) {
     DeviceDrive drive;
     drive.name = wxString(mountPoint.c_str(), *wxConvFileName);
-    std::string configFile = mountPoint;
-    if (configFile.empty() || configFile.back() != '/') configFile += '/';
-    configFile += CONFIG_FILE_NAME;
-    drive.configFilePath = wxString(configFile.c_str(), *wxConvFileName);
+    drive.rootFolder = drive.name;
+    drive.deviceNumber = deviceNumber;
     return drive;
 }
 
@@ -126,7 +125,7 @@ std::string DecodeMountInfoField(const std::string& field) {
 
 DeviceDriveList FindLinuxDeviceDrives(const std::string& sysfsRoot, const std::string& mountInfoPath) {
     const std::map<std::string, std::string> mounts = RootMountsByDevice(mountInfoPath);
-    std::vector<std::string> mountPoints;
+    std::map<std::string, std::string> found;  // mount point -> device number, ordered by mount point
 
     std::error_code ec;
     const fs::path blockFolder = fs::path(sysfsRoot) / "block";
@@ -135,12 +134,11 @@ DeviceDriveList FindLinuxDeviceDrives(const std::string& sysfsRoot, const std::s
         if (!ReportsDeviceVendor(disk) || !HangsOnUsb(sysfsRoot, disk)) continue;
         for (const fs::path& folder : DiskAndPartitions(disk)) {
             const auto mount = mounts.find(DeviceNumber(folder));
-            if (mount != mounts.end()) mountPoints.push_back(mount->second);
+            if (mount != mounts.end()) found.emplace(mount->second, mount->first);
         }
     }
 
-    std::sort(mountPoints.begin(), mountPoints.end());
     DeviceDriveList drives;
-    for (const std::string& mountPoint : mountPoints) drives.push_back(DriveAt(mountPoint));
+    for (const auto& [mountPoint, deviceNumber] : found) drives.push_back(DriveAt(mountPoint, deviceNumber));
     return drives;
 }

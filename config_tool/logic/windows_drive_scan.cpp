@@ -54,6 +54,20 @@ char DriveLetterFromMask(std::uint32_t mask) {
     return static_cast<char>('A' + zeros);
 }
 
+bool IsDeviceDrive(StorageOperations& storage, char letter) {
+    // Some devices report themselves as fixed disks: they pass the same test
+    // (USB bus, vendor "QLM") as removable ones, so that every listed drive
+    // is one of the devices.
+    const DriveKind kind = storage.DriveTypeOf(letter);
+    if (kind != DriveKind::Removable && kind != DriveKind::Fixed) return false;
+
+    StorageOperations::VolumeHandle volume = nullptr;
+    if (!storage.OpenVolume(letter, volume)) return false;
+    const bool device = VolumeIsDevice(storage, volume);
+    storage.CloseVolume(volume);
+    return device;
+}
+
 std::string FindDeviceDrives(StorageOperations& storage) {
     std::string letters;
     const std::uint32_t mask = storage.LogicalDriveMask();
@@ -62,17 +76,7 @@ std::string FindDeviceDrives(StorageOperations& storage) {
         const std::uint32_t bit = 1u << position;
         if ((mask & bit) == 0) continue;
         const char letter = DriveLetterFromMask(bit);
-        // Some devices report themselves as fixed disks: they pass the same
-        // test (USB bus, vendor "QLM") as removable ones, so that every listed
-        // drive is one of the devices.
-        const DriveKind kind = storage.DriveTypeOf(letter);
-        if (kind != DriveKind::Removable && kind != DriveKind::Fixed) continue;
-
-        StorageOperations::VolumeHandle volume = nullptr;
-        if (!storage.OpenVolume(letter, volume)) continue;
-        const bool device = VolumeIsDevice(storage, volume);
-        storage.CloseVolume(volume);
-        if (device) letters += letter;
+        if (IsDeviceDrive(storage, letter)) letters += letter;
     }
     return letters;
 }

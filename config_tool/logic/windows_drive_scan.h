@@ -47,6 +47,11 @@ constexpr std::size_t VENDOR_QUERY_SIZE = 10000;
 // (counting stops at 26).
 char DriveLetterFromMask(std::uint32_t mask);
 
+// Whether the drive with this letter is a download device now: a removable
+// or fixed drive whose volume hangs on the USB bus with vendor "QLM". The
+// scan's test, asked again before a drive found earlier is written to.
+bool IsDeviceDrive(StorageOperations& storage, char letter);
+
 // The letters of the drives that are download devices, in drive order.
 std::string FindDeviceDrives(StorageOperations& storage);
 

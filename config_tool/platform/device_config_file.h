@@ -3,11 +3,15 @@
 // pulls the device out after the confirmation.
 
 #include "logic/device_config_record.h"
+#include "logic/device_drives.h"
+#include "logic/device_write_reports.h"
 
 #include <wx/string.h>
 
-// Creates or empties the file, writes the 80 bytes in one write, flushes them
-// to the medium and closes the file. Every failure (no such folder, full or
-// write-protected medium) is reported through the toolkit's error log; returns
-// false then.
-bool WriteDeviceConfigFile(const wxString& path, const DeviceConfigRecord& record);
+// Writes the 80 bytes as config.cfg into the drive's root folder, all or
+// nothing: a failed write leaves the previous file whole (or none where there
+// was none) and no other file behind. First checks that the folder is still
+// the device the scan found (the device may have been removed while its
+// folder stays): if not, nothing is written. Every failure is reported
+// through the toolkit's error log; returns false then.
+bool WriteDeviceConfigFile(const DeviceDrive& drive, const DeviceConfigRecord& record);

@@ -8,34 +8,41 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
+#include <wx/dateevt.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
+#include <wx/textctrl.h>
 
-wxBEGIN_EVENT_TABLE(GeneralSettingsWindow, wxDialog) EVT_CHECKBOX(ID_ALL_CHECK,
-                                                                  GeneralSettingsWindow::OnAllClicked)
+// clang-format off
+wxBEGIN_EVENT_TABLE(GeneralSettingsWindow, wxDialog)
+    EVT_CHECKBOX(ID_ALL_CHECK, GeneralSettingsWindow::OnAllClicked)
     EVT_CHECKBOX(ID_OVERVIEW_CHECK, GeneralSettingsWindow::OnItemClicked)
-        EVT_CHECKBOX(ID_ACTIVITIES_CHECK,
-                     GeneralSettingsWindow::OnItemClicked) EVT_CHECKBOX(ID_EVENTS_CHECK,
-                                                                        GeneralSettingsWindow::OnItemClicked)
-            EVT_CHECKBOX(ID_SPEED_CHECK, GeneralSettingsWindow::OnItemClicked)
-                EVT_CHECKBOX(ID_TECHNICAL_CHECK, GeneralSettingsWindow::OnItemClicked)
-                    EVT_CHECKBOX(ID_CARD_CHECK, GeneralSettingsWindow::OnItemClicked)
-                        EVT_RADIOBUTTON(ID_FROM_LAST_RADIO, GeneralSettingsWindow::OnFromLastOrAllSelected)
-                            EVT_RADIOBUTTON(ID_PERIOD_RADIO, GeneralSettingsWindow::OnPeriodSelected)
-                                EVT_RADIOBUTTON(ID_DAYS_RADIO, GeneralSettingsWindow::OnDaysSelected)
-                                    EVT_RADIOBUTTON(ID_ALL_ACTIVITIES_RADIO,
-                                                    GeneralSettingsWindow::OnFromLastOrAllSelected)
-                                        EVT_CHOICE(ID_COUNTRY_CHOICE, GeneralSettingsWindow::OnCountryChoice)
-                                            EVT_BUTTON(ID_ABOUT_BUTTON, GeneralSettingsWindow::OnAboutClicked)
-                                                EVT_BUTTON(ID_DEFAULT_BUTTON,
-                                                           GeneralSettingsWindow::OnDefaultClicked)
-                                                    EVT_BUTTON(wxID_OK, GeneralSettingsWindow::OnSave)
-                                                        EVT_BUTTON(wxID_CANCEL,
-                                                                   GeneralSettingsWindow::OnCancelClicked)
-                                                            wxEND_EVENT_TABLE()
+    EVT_CHECKBOX(ID_ACTIVITIES_CHECK, GeneralSettingsWindow::OnItemClicked)
+    EVT_CHECKBOX(ID_EVENTS_CHECK, GeneralSettingsWindow::OnItemClicked)
+    EVT_CHECKBOX(ID_SPEED_CHECK, GeneralSettingsWindow::OnItemClicked)
+    EVT_CHECKBOX(ID_TECHNICAL_CHECK, GeneralSettingsWindow::OnItemClicked)
+    EVT_CHECKBOX(ID_CARD_CHECK, GeneralSettingsWindow::OnItemClicked)
+    EVT_RADIOBUTTON(ID_FROM_LAST_RADIO, GeneralSettingsWindow::OnFromLastOrAllSelected)
+    EVT_RADIOBUTTON(ID_PERIOD_RADIO, GeneralSettingsWindow::OnPeriodSelected)
+    EVT_RADIOBUTTON(ID_DAYS_RADIO, GeneralSettingsWindow::OnDaysSelected)
+    EVT_RADIOBUTTON(ID_ALL_ACTIVITIES_RADIO, GeneralSettingsWindow::OnFromLastOrAllSelected)
+    EVT_CHOICE(ID_COUNTRY_CHOICE, GeneralSettingsWindow::OnCountryChoice)
+    EVT_BUTTON(ID_ABOUT_BUTTON, GeneralSettingsWindow::OnAboutClicked)
+    EVT_BUTTON(ID_DEFAULT_BUTTON, GeneralSettingsWindow::OnDefaultClicked)
+    EVT_BUTTON(wxID_OK, GeneralSettingsWindow::OnSave)
+    EVT_BUTTON(wxID_CANCEL, GeneralSettingsWindow::OnCancelClicked)
+    // What is typed into the date pickers, so that the save can refuse a
+    // text the picker could not read (it clears such text on losing focus);
+    // a date chosen afterwards replaces it.
+    EVT_TEXT(ID_FROM_DATE, GeneralSettingsWindow::OnDateText)
+    EVT_TEXT(ID_TO_DATE, GeneralSettingsWindow::OnDateText)
+    EVT_DATE_CHANGED(ID_FROM_DATE, GeneralSettingsWindow::OnDateChanged)
+    EVT_DATE_CHANGED(ID_TO_DATE, GeneralSettingsWindow::OnDateChanged)
+wxEND_EVENT_TABLE()
+    // clang-format on
 
-                                                                namespace {
+    namespace {
     // The picker shows the calendar day of the local time it holds: local
     // midnight of the stored day is that day in every time zone.
     void ShowStoredDate(wxDatePickerCtrl * picker, const wxString& text) {

@@ -46,6 +46,8 @@ SaveControlValues ReadControls(const GeneralSettingsWindow& window) {
 
     values.from = DateOf(window.m_fromDate);
     values.to = DateOf(window.m_toDate);
+    values.fromUnreadable = window.m_fromDateUnreadable;
+    values.toUnreadable = window.m_toDateUnreadable;
     values.days = window.m_daysSpin->GetValue();
     values.extensionIndex = window.m_extensionChoice->GetSelection();
     values.cardTemplate = window.m_cardNameText->GetValue();
@@ -65,19 +67,26 @@ void GeneralSettingsWindow::OnSave(wxCommandEvent& event) {
     PlintarState& state = State();
     const SaveControlValues values = ReadControls(*this);
 
+    // Worked out on a copy: a refused save leaves the settings held in
+    // memory as they were, so a later save starts from the loaded ones.
+    DownloadSettings settings = state.settings;
+    const bool periodGiven = TakeControlValues(values, settings);
     // A refused save leaves the click unskipped, so the dialog stays open.
-    if (!TakeControlValues(values, state.settings)) {
+    // Checked before anything is written: a date the user typed but the
+    // picker could not read, or a date or a template the device's fields
+    // cannot hold, must not reach config.ini or the device altered.
+    wxString refusal = UnreadableDateRefusal(settings, values);
+    if (refusal.empty() && !periodGiven) {
         wxMessageBox(_("Invalid start and end date for download period.\nPlease Review your settings!"));
         return;
     }
-    // Checked before anything is written: a date or a template the device's
-    // fields cannot hold must not reach config.ini or the device altered.
-    wxString refusal = PeriodDateRefusal(state.settings, values);
+    if (refusal.empty()) refusal = PeriodDateRefusal(settings, values);
     if (refusal.empty()) refusal = NameTemplateRefusal(values.cardTemplate, values.vehicleTemplate);
     if (!refusal.empty()) {
         wxMessageBox(refusal, wxMessageBoxCaptionStr, wxOK | wxCENTRE);
         return;
     }
+    state.settings = settings;
 
     const wxString settingsPath =
         state.settingsWritePath.empty() ? SettingsFileWritePath() : state.settingsWritePath;
@@ -92,10 +101,11 @@ void GeneralSettingsWindow::OnSave(wxCommandEvent& event) {
         // Each record carries its own clock reading.
         const LocalClock clock = state.readClock ? state.readClock() : ReadLocalClock();
         const DeviceConfigRecord record = BuildDeviceConfigRecord(inputs, clock);
-        if (WriteDeviceConfigFile(drive.configFilePath, record)) {
+        if (WriteDeviceConfigFile(drive, record)) {
             ConfirmDeviceUpdated();
         } else {
-            // The failure is in the error log; show it before the next drive.
+            // The failure (or a drive that is gone since start-up) is in the
+            // error log; show it before the next drive.
             wxLog::FlushActive();
         }
     }

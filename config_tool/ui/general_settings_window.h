@@ -13,6 +13,7 @@ class wxDatePickerCtrl;
 class wxSpinCtrl;
 class wxTextCtrl;
 class wxChoice;
+class wxDateEvent;
 
 // Window identifiers.
 enum {
@@ -73,6 +74,8 @@ public:
     void OnDefaultClicked(wxCommandEvent& event);
     void OnSave(wxCommandEvent& event);
     void OnCancelClicked(wxCommandEvent& event);
+    void OnDateText(wxCommandEvent& event);
+    void OnDateChanged(wxDateEvent& event);
 
     PlintarState& State() { return *m_state; }
 
@@ -96,6 +99,12 @@ public:
     wxTextCtrl* m_vehicleNameText;
     wxChoice* m_countryChoice;
     wxChoice* m_extensionChoice;
+
+    // The last text typed into each date picker when the picker could not
+    // read it as a date; empty when it could, or when the text was empty.
+    // (On GTK the picker clears such text when it loses the focus.)
+    wxString m_fromDateUnreadable;
+    wxString m_toDateUnreadable;
 
 private:
     PlintarState* m_state = nullptr;

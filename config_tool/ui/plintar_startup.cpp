@@ -2,9 +2,13 @@
 
 #include "general_settings_window.h"
 
+#include "platform/system_locale.h"
+
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/stdpaths.h>
 
 #include <exception>
 
@@ -23,17 +27,31 @@ int DetectSystemLanguage() {
     return wxLocale::GetSystemLanguage();
 }
 
-bool SetUpLanguage(wxLocale& locale, int language) {
+wxString InstalledCatalogueFolder() {
+    wxFileName folder = wxFileName::DirName(wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() +
+                                            wxFILE_SEP_PATH + PLINTAR_CATALOGUES_FROM_PROGRAM);
+    folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    return folder.GetPath();
+}
+
+bool SetUpLanguage(wxLocale& locale, int language, const wxString& installedCatalogues) {
     try {
         // The toolkit asserts on an unknown language instead of failing, and
         // a known one whose locale is not installed only fails after adding
         // its own warning: both are refused here before Init is called.
         if (language == wxLANGUAGE_UNKNOWN || language == wxLANGUAGE_DEFAULT ||
             !wxLocale::IsAvailable(language) || !locale.Init(language, 0)) {
+            // The C locale asks for no language: the texts are English as
+            // written, also where no English locale is installed (minimal
+            // systems and containers have none).
+            if (SystemLocaleIsC()) return true;
             wxLogError(LOCALE_ERROR);
             return false;
         }
+        // The working folder's catalogues first, then those installed with
+        // the program, for a user who starts it from the menu.
         wxLocale::AddCatalogLookupPathPrefix("./lng/");
+        wxLocale::AddCatalogLookupPathPrefix(installedCatalogues);
         // No catalogue for the language is no error: the texts stay English.
         locale.AddCatalog("vkr", static_cast<wxLanguage>(language), "utf-8");
     } catch (...) {

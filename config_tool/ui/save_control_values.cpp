@@ -91,6 +91,18 @@ wxString NameTemplateRefusal(const wxString& cardTemplate, const wxString& vehic
     return message;
 }
 
+wxString UnreadableDateRefusal(const DownloadSettings& settings, const SaveControlValues& values) {
+    if (!settings.Activities || settings.ActivitiesFormLast != DownloadPeriod) return wxString();
+    const auto refusal = [](const wxString& field, const wxString& text) {
+        return wxString::Format(_("The date in the field \"%s\" is not a valid date:\n%s\nPlease Review your "
+                                  "settings!"),
+                                field, text);
+    };
+    if (!values.fromUnreadable.empty()) return refusal(_("From:"), values.fromUnreadable);
+    if (!values.toUnreadable.empty()) return refusal(_("To:"), values.toUnreadable);
+    return wxString();
+}
+
 wxString PeriodDateRefusal(const DownloadSettings& settings, const SaveControlValues& values) {
     if (!settings.Activities || settings.ActivitiesFormLast != DownloadPeriod) return wxString();
     for (const std::optional<CalendarDate>& date : {values.from, values.to}) {

@@ -20,6 +20,8 @@ struct SaveControlValues {
     std::optional<std::int32_t> checkedMode;  // mode of the checked range button, if any
     std::optional<CalendarDate> from;         // the From date control, when it holds a date
     std::optional<CalendarDate> to;           // the To date control
+    wxString fromUnreadable;                  // text typed into From that it could not read, if any
+    wxString toUnreadable;                    // the same for To
     int days = 0;                             // the number-of-days control
     int extensionIndex = 0;                   // selected index of the extension choice
     wxString cardTemplate;
@@ -35,6 +37,12 @@ bool TakeControlValues(const SaveControlValues& values, DownloadSettings& settin
 // The inputs of one device record, from the settings just taken and the
 // controls (dates, days and templates are read from the controls).
 RecordInputs MakeRecordInputs(const DownloadSettings& settings, const SaveControlValues& values);
+
+// The message that refuses the save when a date of the chosen download
+// period was typed as a text the picker could not read (it then holds no
+// date, or an earlier one); empty otherwise. Used after TakeControlValues,
+// so `settings` holds the chosen mode.
+wxString UnreadableDateRefusal(const DownloadSettings& settings, const SaveControlValues& values);
 
 // The message that refuses the save when a naming template cannot go into
 // its 16-byte field unchanged (too long, or a character outside ISO-8859-1);

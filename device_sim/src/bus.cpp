@@ -1,5 +1,6 @@
 #include "bus.h"
 
+#include "device_clock.h"
 #include "system.h"
 #include "text.h"
 
@@ -45,6 +46,7 @@ int Bus::Open(std::uint32_t instance, const char* selector, const char* endpoint
         return EBUSY;
 
     std::shared_ptr<Connection> connection;
+    DeviceClockScope clock(DeviceClockPart::Bookkeeping);
     if (int error = Join(connection)) return error;
     auto pipe = std::make_unique<Pipe>(Pipe{connection, direction});
     handle = pipe.get();
@@ -87,8 +89,11 @@ int Bus::Write(void* handle, const void* data, std::size_t size) {
     Pipe* pipe = Find(handle, kDirectionOut, error);
     if (!pipe) return error;
     if (size > 0 && !data) return EFAULT;
-    if (settings().latencyMs > 0)
+    if (settings().latencyMs > 0) {
+        DeviceClockScope clock(DeviceClockPart::Latency);
         std::this_thread::sleep_for(std::chrono::milliseconds(settings().latencyMs));
+    }
+    DeviceClockScope clock(DeviceClockPart::Bookkeeping);
     return pipe->connection->Receive(static_cast<const std::uint8_t*>(data), size, settings());
 }
 
@@ -98,13 +103,15 @@ int Bus::Read(void* handle, void* data, std::size_t size, std::size_t& received)
     Pipe* pipe = Find(handle, kDirectionIn, error);
     if (!pipe) return error;
     if (size > 0 && !data) return EFAULT;
+    DeviceClockScope clock(DeviceClockPart::Bookkeeping);
     return pipe->connection->Answer(static_cast<std::uint8_t*>(data), size, received);
 }
 
 int Bus::Close(void* handle) {
     auto found = pipes_.find(handle);
     if (found == pipes_.end()) return EBADF;
-    --found->second->connection->openPipes;
+    Connection& connection = *found->second->connection;
+    if (--connection.openPipes == 0) connection.ReleaseStateFile();
     pipes_.erase(found);
     return 0;
 }

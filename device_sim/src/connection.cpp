@@ -13,7 +13,7 @@ namespace sim {
 
 int Connection::Start(const std::string& statePath, std::shared_ptr<Connection>& connection) {
     std::shared_ptr<Connection> started(new Connection(statePath));
-    if (int error = LoadState(statePath, started->memory_)) return error;
+    if (int error = started->stateFile_.Open(statePath, started->memory_)) return error;
     connection = std::move(started);
     return 0;
 }
@@ -42,7 +42,7 @@ std::optional<std::vector<std::uint8_t>> Connection::Handle(const std::uint8_t* 
     identified_ |= outcome.identified;
     if (outcome.memoryChanged) {
         // The change reaches the file before the host can see the answer.
-        if (int error = SaveState(statePath_, memory_)) {
+        if (int error = stateFile_.Save(memory_)) {
             std::fprintf(stderr, "simulated mpusbapi: cannot save %s: %s\n", statePath_.c_str(),
                          std::strerror(error));
             return std::nullopt;
@@ -51,6 +51,10 @@ std::optional<std::vector<std::uint8_t>> Connection::Handle(const std::uint8_t* 
     if (fault == FaultMode::NoAnswer) return std::nullopt;
     if (fault == FaultMode::Short && outcome.answer && !outcome.answer->empty()) outcome.answer->pop_back();
     return outcome.answer;
+}
+
+void Connection::ReleaseStateFile() {
+    stateFile_.Close();
 }
 
 int Connection::Answer(std::uint8_t* buffer, std::size_t length, std::size_t& received) {

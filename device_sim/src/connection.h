@@ -7,6 +7,7 @@
 #include "command_kind.h"
 #include "device_memory.h"
 #include "settings.h"
+#include "state_file.h"
 
 #include <array>
 #include <cstddef>
@@ -20,7 +21,8 @@ namespace sim {
 
 class Connection {
 public:
-    // Loads (or creates) the state file; returns 0 or an errno value.
+    // Opens and loads (or creates) the state file, which stays open until
+    // ReleaseStateFile(); returns 0 or an errno value.
     static int Start(const std::string& statePath, std::shared_ptr<Connection>& connection);
 
     // A packet arrives on the OUT pipe. Returns 0 when the transfer succeeded
@@ -32,6 +34,10 @@ public:
 
     bool vanished() const { return vanished_; }
 
+    // Closes the state file when the connection's last pipe is closed; a
+    // later connection opens and loads it again.
+    void ReleaseStateFile();
+
     int openPipes = 0;
 
 private:
@@ -41,6 +47,7 @@ private:
                                                     const Settings& settings);
 
     std::string statePath_;
+    StateFile stateFile_;  // open while the connection lasts
     DeviceMemory memory_{};
     bool identified_ = false;
     bool vanished_ = false;

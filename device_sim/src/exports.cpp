@@ -5,17 +5,13 @@
 
 #include "bus.h"
 #include "call_log.h"
+#include "sim_export.h"
 #include "system.h"
 
 #include <cstdint>
 #include <mutex>
 #include <string>
 
-#ifdef _WIN32
-#define SIM_EXPORT extern "C" __declspec(dllexport)
-#else
-#define SIM_EXPORT extern "C" __attribute__((visibility("default")))
-#endif
 
 namespace {
 

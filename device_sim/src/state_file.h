@@ -3,16 +3,40 @@
 // processes: 32768 bytes of program memory, then 256 bytes of EEPROM, raw.
 
 #include "device_memory.h"
+#include "system.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 namespace sim {
 
 constexpr std::size_t kStateFileSize = kProgramSize + kEepromSize;
 
-// Both return 0 on success or an errno value. A missing file is created
-// erased; a file of another size is refused with EINVAL.
-int LoadState(const std::string& path, DeviceMemory& memory);
-int SaveState(const std::string& path, const DeviceMemory& memory);
+// The state file of one connection, kept open from its loading to Close():
+// each save writes only the bytes that changed since the file was last
+// written, in place, so that a command costs a write of a few bytes instead
+// of an open, a write of the whole file and a close.
+class StateFile {
+public:
+    StateFile() = default;
+    ~StateFile();
+    StateFile(const StateFile&) = delete;
+    StateFile& operator=(const StateFile&) = delete;
+
+    // Opens the file and loads it into `memory`. A missing file is created
+    // erased; a file of another size is refused with EINVAL. Returns 0 or an
+    // errno value.
+    int Open(const std::string& path, DeviceMemory& memory);
+    // Writes the bytes of `memory` that differ from what the file holds (one
+    // piece, from the first changed byte to the last). Returns 0 or an errno
+    // value.
+    int Save(const DeviceMemory& memory);
+    void Close();
+
+private:
+    FileHandle file_ = NO_FILE;
+    std::array<std::uint8_t, kStateFileSize> written_{};  // what the file holds
+};
 
 }  // namespace sim

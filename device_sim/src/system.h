@@ -14,15 +14,21 @@ namespace sim {
 // is empty, already absolute or the folder cannot be found.
 std::string AbsolutePath(const std::string& path);
 
-// Reads exactly `size` bytes from the start of the file. 0, ENOENT when the
-// file is missing, EINVAL when it holds another number of bytes, or another
-// errno value.
-int ReadWholeFile(const std::string& path, std::uint8_t* data, std::size_t size);
+// A file kept open for reading and writing at given offsets.
+using FileHandle = std::intptr_t;
+constexpr FileHandle NO_FILE = -1;
 
-// Writes `size` bytes from the start of the file, creating it when missing.
-// The file is written in place, never truncated first, so that a reader never
-// sees it empty. 0 or an errno value.
-int WriteFileInPlace(const std::string& path, const std::uint8_t* data, std::size_t size);
+// Opens the file for reading and writing; a missing file is created empty and
+// `created` set. 0 or an errno value.
+int OpenReadWrite(const std::string& path, FileHandle& file, bool& created);
+// The file's size in bytes. 0 or an errno value.
+int FileSize(FileHandle file, std::uint64_t& size);
+// Exactly `size` bytes at `offset`; EINVAL when the file ends before. 0 or an
+// errno value.
+int ReadAt(FileHandle file, std::uint64_t offset, std::uint8_t* data, std::size_t size);
+// `size` bytes at `offset`, in place. 0 or an errno value.
+int WriteAt(FileHandle file, std::uint64_t offset, const std::uint8_t* data, std::size_t size);
+void CloseFile(FileHandle file);
 
 // Appends `text` in one write call (so that lines of several processes do
 // not interleave), creating the file when missing. 0 or an errno value.

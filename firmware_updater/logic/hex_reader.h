@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 constexpr std::uint32_t IMAGE_BASE = 0x0700;  // first device address the image mirrors
 constexpr std::size_t IMAGE_SIZE = 0x7900;    // bytes, device addresses 0x0700-0x7FFF
@@ -19,17 +20,44 @@ using ProgramImage = std::array<std::uint8_t, IMAGE_SIZE>;
 // Names of record types 0-5, for the trace line.
 extern const char* const RecordTypeNames[6];
 
-// Reads the whole file; each byte becomes one character (ISO-8859-1).
-// False when the file cannot be opened or read; shows and logs nothing, so
-// the caller tells the user.
-bool ReadFirmwareFile(const wxString& path, wxString& firmwareText);
+enum class FirmwareReadResult { Read, TooLarge, Unreadable };
+
+// Reads the whole file; each byte becomes one character (ISO-8859-1). A file
+// longer than `sizeLimit` bytes is refused as soon as the reading passes the
+// limit, so that a pipe or a device file (which have no size) cannot make it
+// read without end. `firmwareText` changes only when the file was read.
+// Shows and logs nothing: the caller tells the user.
+FirmwareReadResult ReadFirmwareFile(const wxString& path, std::size_t sizeLimit, wxString& firmwareText);
+
+// One line of firmware text: its text without the line break, and its number
+// as an editor counts it (from 1; CR LF, LF and a lone CR each end a line).
+struct FirmwareLine {
+    wxString text;
+    int number = 0;
+};
+
+// The lines of the firmware text that the reader looks at, in file order:
+// every line feed and carriage return separates, and empty lines are left out.
+std::vector<FirmwareLine> SplitFirmwareLines(const wxString& firmwareText);
+
+// What of a line the decoder turns into bytes: every ":", line feed and
+// carriage return removed, wherever they stand, and the blanks (spaces, tabs)
+// before and after the record trimmed.
+wxString RecordCharacters(const wxString& line);
 
 // Decodes one line into `record` (length, offset high, offset low, type, data...,
-// checksum). Never writes past `recordSize` bytes.
+// checksum). Never writes past `recordSize` bytes. Characters that are not hex
+// digits count as -1; nothing is checked.
 void DecodeHexLine(const wxString& line, std::uint8_t* record, std::size_t recordSize);
 
-// Fills `image` from the firmware text (all 0xFF first). `record` is the work
-// buffer lent by the caller. Returns how many data bytes were placed in the
-// image (0 when nothing of the file lands in the program range).
+// The record type of a decoded line that ends the file: nothing after it is looked at.
+constexpr std::uint8_t RECORD_END_OF_FILE = 1;
+constexpr std::size_t RECORD_TYPE_BYTE = 3;
+
+// Fills `image` from the firmware text (all 0xFF first): every line is decoded
+// in order until the end-of-file record, the last line too when the file has
+// none. `record` is the work buffer lent by the caller. Returns how many data
+// bytes were placed in the image (0 when nothing of the file lands in the
+// program range).
 std::size_t BuildProgramImage(const wxString& firmwareText, std::uint8_t* record, std::size_t recordSize,
                               ProgramImage& image);

@@ -8,7 +8,8 @@
 
 extern const char* const EEPROM_BACKUP_FILE_NAME;  // "eeprom.dat"
 
-// Writes the copy to a temporary file beside `fileName` and then puts it in
-// place, so that a write failing half way leaves the previous copy as it was.
-// False (and no file changed) when the copy could not be written whole.
+// Replaces `fileName` with the copy (ReplaceFileWith): a write failing half way
+// leaves the previous copy as it was, a link is written through to its target
+// and an existing file keeps its permissions. False (and no file changed) when
+// the copy could not be written whole.
 bool SaveEepromBackup(const wxString& fileName, const EepromImage& eeprom);

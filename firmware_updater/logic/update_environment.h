@@ -11,10 +11,16 @@
 
 enum class UpdateGauge { Erase, Program, Verify };
 
+// The passes over program memory, in the order an update runs them. The
+// gauges alone do not tell them apart: the write pass drives the Erase gauge.
+enum class UpdatePass { Erase, Write, Read, Compare };
+
 // The progress window of one update; it closes when this object is destroyed.
 class UpdateProgress {
 public:
     virtual ~UpdateProgress() = default;
+    // Called before each pass; the window has nothing to show for it.
+    virtual void BeginPass(UpdatePass) {}
     virtual void SetGauge(UpdateGauge gauge, int value) = 0;
     // Invalidates the whole window, background included.
     virtual void RefreshWindow() = 0;
@@ -35,6 +41,8 @@ public:
     virtual void ShowInformation(const wxString& message, const wxString& caption) = 0;
     // Error box (OK button, error icon).
     virtual void ShowError(const wxString& message, const wxString& caption) = 0;
+    // Question box (Yes and No, No the default, warning icon). True for Yes.
+    virtual bool AskYesNo(const wxString& question, const wxString& caption) = 0;
 };
 
 // Range of each progress gauge; a gauge set to it is full.

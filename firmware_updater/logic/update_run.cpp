@@ -1,5 +1,7 @@
 #include "update_run.h"
 
+#include "device_reads.h"
+#include "progress_step.h"
 #include "update_command.h"
 
 #include <wx/intl.h>
@@ -12,21 +14,13 @@ namespace {
 constexpr std::size_t UPDATE_ANSWER_SIZE = 512;  // also the record buffer of the HEX reader
 constexpr std::uint32_t UPDATE_IDENTIFY_ANSWER = 14;
 
-// Progress steps come at the image offsets that are multiples of 328: every
-// 41st command of a pass. The compare lets the screen catch up only where the
-// offset is also a multiple of 48, every 1968 bytes.
-constexpr std::size_t PROGRESS_STRIDE = 328;
+// The compare lets the screen catch up only where the offset is also a
+// multiple of 48, every 1968 bytes.
 constexpr std::size_t COMPARE_YIELD_STRIDE = 48;
 
 // Error codes shown in "Error UPDATING! (%d)".
 constexpr int WRITE_FAILED = 2;
 constexpr int READ_BACK_FAILED = 3;
-
-void ProgressStep(UpdateProgress& progress, UpdateGauge gauge, std::size_t value) {
-    progress.SetGauge(gauge, static_cast<int>(value));
-    progress.RefreshWindow();
-    progress.Yield();
-}
 
 // An erase that fails does not stop the update: the read-back will show it.
 void ErasePass(MpusbLink& link, UpdateProgress& progress, std::uint8_t* answer) {
@@ -43,18 +37,6 @@ bool WritePass(MpusbLink& link, UpdateProgress& progress, const ProgramImage& im
         if (offset % PROGRESS_STRIDE == 0) ProgressStep(progress, UpdateGauge::Erase, offset);
     }
     progress.SetGauge(UpdateGauge::Erase, GAUGE_RANGE);
-    return true;
-}
-
-bool ReadBackPass(MpusbLink& link, UpdateProgress& progress, ProgramImage& readBack, std::uint8_t* answer) {
-    for (std::size_t offset = 0; offset < IMAGE_SIZE; offset += WRITE_BLOCK) {
-        if (SendCommand(link, MakeReadProgramMemory(offset), answer) != SR_EXACT) return false;
-        // The last answer reaches 32 bytes past the image; those are not kept.
-        const std::size_t count = std::min(WRITE_BLOCK, IMAGE_SIZE - offset);
-        std::copy_n(answer + BOOT_HEADER_SIZE, count, readBack.begin() + offset);
-        if (offset % PROGRESS_STRIDE == 0) ProgressStep(progress, UpdateGauge::Program, offset);
-    }
-    progress.SetGauge(UpdateGauge::Program, GAUGE_RANGE);
     return true;
 }
 
@@ -83,16 +65,10 @@ void ReportUpdateError(MpusbLink& link, UpdateEnvironment& environment, int code
 
 }  // namespace
 
-void RunUpdate(const wxString& firmwarePath, UpdateEnvironment& environment, UpdateData& data) {
-    if (!ReadFirmwareFile(firmwarePath, data.firmwareText)) {
-        environment.ShowError(wxString::Format(_("Cannot open the firmware file:\n%s"), firmwarePath),
-                              _("Error"));
-        return;
-    }
-
+UpdateResult RunUpdate(const wxString& firmwarePath, UpdateEnvironment& environment, UpdateData& data) {
     std::vector<std::uint8_t> answer(UPDATE_ANSWER_SIZE);
     std::unique_ptr<MpusbLink> connector = environment.MakeConnector();
-    if (!connector->Open()) return;  // the connector has told the user why
+    if (!connector->Open()) return UpdateResult::NotConnected;  // the connector has told the user why
 
     const std::size_t placed =
         BuildProgramImage(data.firmwareText, answer.data(), answer.size(), data.programImage);
@@ -105,7 +81,7 @@ void RunUpdate(const wxString& firmwarePath, UpdateEnvironment& environment, Upd
                              firmwarePath),
             _("Error"));
         connector->ClosePipes();
-        return;
+        return UpdateResult::NoProgramData;
     }
 
     SendCommand(*connector, MakeIdentify(UPDATE_IDENTIFY_ANSWER), answer.data());  // result not needed
@@ -113,17 +89,25 @@ void RunUpdate(const wxString& firmwarePath, UpdateEnvironment& environment, Upd
     // Declared after the connector, so the window closes first.
     std::unique_ptr<UpdateProgress> progress = environment.ShowProgress();
 
+    progress->BeginPass(UpdatePass::Erase);
     ErasePass(*connector, *progress, answer.data());
+    progress->BeginPass(UpdatePass::Write);
     if (!WritePass(*connector, *progress, data.programImage, answer.data())) {
         ReportUpdateError(*connector, environment, WRITE_FAILED);
-        return;
+        return UpdateResult::WriteFailed;
     }
-    if (!ReadBackPass(*connector, *progress, data.readBackImage, answer.data())) {
+    progress->BeginPass(UpdatePass::Read);
+    if (!ReadProgramPass(*connector, *progress, data.readBackImage, answer.data())) {
         ReportUpdateError(*connector, environment, READ_BACK_FAILED);
-        return;
+        return UpdateResult::ReadBackFailed;
     }
+    progress->BeginPass(UpdatePass::Compare);
     const bool verified = Compare(data, *progress, environment);
     connector->ClosePipes();
     progress->SetGauge(UpdateGauge::Verify, GAUGE_RANGE);
-    if (!verified) environment.ShowError(_("Update FAILED!"), _("Error"));
+    if (!verified) {
+        environment.ShowError(_("Update FAILED!"), _("Error"));
+        return UpdateResult::VerificationFailed;
+    }
+    return UpdateResult::Updated;
 }

@@ -7,9 +7,6 @@
 #include <wx/dynlib.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -22,10 +19,6 @@ constexpr std::uint32_t DIRECTION_OUT = 0;
 constexpr std::uint32_t DIRECTION_IN = 1;
 constexpr std::uint32_t RESERVED = 0;
 
-void ShowMessage(const char* text) {
-    wxMessageBox(wxGetTranslation(text), wxGetTranslation("Message"), wxOK | wxCENTRE);
-}
-
 template <typename Fn>
 bool Resolve(const wxDynamicLibrary& library, const char* name, Fn& entry) {
     bool found = false;
@@ -36,9 +29,9 @@ bool Resolve(const wxDynamicLibrary& library, const char* name, Fn& entry) {
 
 }  // namespace
 
-PICConnector::PICConnector() : PICConnector(DEFAULT_LIBRARY) {}
+PICConnector::PICConnector(ConnectorMessages& messages) : PICConnector(messages, DEFAULT_LIBRARY) {}
 
-PICConnector::PICConnector(const wxString& libraryName) {
+PICConnector::PICConnector(ConnectorMessages& messages, const wxString& libraryName) : m_messages(messages) {
     BindLibrary(libraryName);
 }
 
@@ -52,7 +45,7 @@ void PICConnector::BindLibrary(const wxString& libraryName) {
     auto* loaded = new wxDynamicLibrary;
     if (!LoadMpusbLibrary(*loaded, libraryName)) {
         delete loaded;
-        ShowMessage("Error loading mpusbapi.dll\n");
+        m_messages.ShowConnectorMessage(wxGetTranslation("Error loading mpusbapi.dll\n"));
         return;
     }
     library = loaded;
@@ -72,7 +65,7 @@ void PICConnector::BindLibrary(const wxString& libraryName) {
     }
     if (!complete) {
         // The library stays loaded until destruction, but nothing is called in it.
-        ShowMessage("GetProcAddress Error\n");
+        m_messages.ShowConnectorMessage(wxGetTranslation("GetProcAddress Error\n"));
         return;
     }
     MpusbApi() = entries;
@@ -85,14 +78,21 @@ bool PICConnector::Open() {
 
     const MpusbEntryPoints& api = MpusbApi();
     if (api.getDeviceCount(DEVICE_SELECTOR) == 0) {
-        ShowMessage("No devices connected.");
+        m_messages.ShowConnectorMessage(wxGetTranslation("No devices connected."));
         return false;
     }
+    // The error of the first pipe that fails to open says why.
+    unsigned long openError = 0;
     writePipe = api.open(FIRST_INSTANCE, DEVICE_SELECTOR, ENDPOINT_NAME, DIRECTION_OUT, RESERVED);
+    if (writePipe == MPUSB_INVALID_HANDLE) openError = LastSystemError();
     readPipe = api.open(FIRST_INSTANCE, DEVICE_SELECTOR, ENDPOINT_NAME, DIRECTION_IN, RESERVED);
+    if (readPipe == MPUSB_INVALID_HANDLE && writePipe != MPUSB_INVALID_HANDLE) openError = LastSystemError();
     if (writePipe == MPUSB_INVALID_HANDLE || readPipe == MPUSB_INVALID_HANDLE) {
         // A pipe that did open stays open until ClosePipes or destruction.
-        ShowMessage("Failed to open data pipes.");
+        wxString text = wxGetTranslation("Failed to open data pipes.");
+        const wxString hint = PipeOpenFailureHint(openError);
+        if (!hint.empty()) text += "\n" + hint;
+        m_messages.ShowConnectorMessage(text);
         return false;
     }
     return true;
@@ -125,8 +125,7 @@ void PICConnector::OnTransferError() {
         ClosePipes();
         return;
     }
-    std::printf("Error Code %lu\n", error);
-    std::fflush(stdout);
+    m_messages.TraceTransferError(wxString::Format("Error Code %lu", error));
 }
 
 void PICConnector::ClosePipes() {

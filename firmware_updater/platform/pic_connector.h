@@ -1,8 +1,9 @@
 #pragma once
 // One connection to the device's USB bootloader through the mpusbapi library,
-// loaded by name at run time. Failures the user must know of are shown in
-// message boxes (caption "Message").
+// loaded by name at run time. Failures the user must know of go to the
+// connector's ConnectorMessages (the window program shows them in boxes).
 
+#include "connector_messages.h"
 #include "mpusb_link.h"
 
 #include <wx/string.h>
@@ -20,8 +21,9 @@ public:
     // system's library search; tests may name another library. A bare name is
     // completed to the platform's file name, a path is loaded as it stands.
     // Open on a connector that could not bind fails without a further message.
-    PICConnector();
-    explicit PICConnector(const wxString& libraryName);
+    // `messages` must outlive the connector.
+    explicit PICConnector(ConnectorMessages& messages);
+    PICConnector(ConnectorMessages& messages, const wxString& libraryName);
     ~PICConnector() override;
     PICConnector(const PICConnector&) = delete;
     PICConnector& operator=(const PICConnector&) = delete;
@@ -38,6 +40,7 @@ private:
     void BindLibrary(const wxString& libraryName);
     void OnTransferError();
 
+    ConnectorMessages& m_messages;
     wxDynamicLibrary* library = nullptr;
     MpusbHandle writePipe = MPUSB_INVALID_HANDLE;
     MpusbHandle readPipe = MPUSB_INVALID_HANDLE;

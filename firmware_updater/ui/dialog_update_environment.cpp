@@ -7,6 +7,8 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include <memory>
+
 namespace {
 
 wxString& LibraryName() {
@@ -15,20 +17,38 @@ wxString& LibraryName() {
 }
 
 // The progress dialog lives exactly as long as this object.
+//
+// While it is up, every other top-level window stays disabled, from the
+// dialog's showing to its end, instead of being disabled and enabled again
+// at every progress step as wxSafeYield does: each of those switches restyles
+// and repaints the main window, which cost more than the update's own work.
+// What the user sees is the same, since the main window is only ever painted
+// inside a step, while disabled; and input can reach it no more than before.
+// The progress dialog itself stays enabled: GTK draws a disabled gauge
+// without its bar, and its close box must still hide it.
 class ProgressDialogView : public UpdateProgress {
 public:
     ProgressDialogView()
         : m_dialog(nullptr, ID_UPDATEPROGRESSDLG, _("Update Zorbix/Quenta program"), wxDefaultPosition,
                    wxSize(400, 300), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER) {
         m_dialog.Show(true);
+        m_otherWindowsDisabled = std::make_unique<wxWindowDisabler>(&m_dialog);
     }
+    // The other windows come back before the dialog goes.
+    ~ProgressDialogView() override { m_otherWindowsDisabled.reset(); }
 
-    void SetGauge(UpdateGauge gauge, int value) override { GaugeOf(gauge)->SetValue(value); }
-    void RefreshWindow() override { m_dialog.Refresh(); }
-    // Every other top-level window is disabled while pending events are
-    // handled. The progress dialog itself stays enabled: GTK draws a disabled
-    // gauge without its bar, so the gauges would never show any progress.
-    void Yield() override { wxSafeYield(&m_dialog, false); }
+    void SetGauge(UpdateGauge gauge, int value) override {
+        m_changedGauge = GaugeOf(gauge);
+        m_changedGauge->SetValue(value);
+    }
+    // Only the gauge that was set looks different; the rest of the dialog is
+    // repainted by the toolkit whenever it is uncovered.
+    void RefreshWindow() override {
+        if (m_changedGauge) m_changedGauge->Refresh();
+    }
+    // Handles the pending events: the gauge is painted, a close box click
+    // hides the dialog.
+    void Yield() override { wxYield(); }
 
 private:
     wxGauge* GaugeOf(UpdateGauge gauge) {
@@ -44,13 +64,15 @@ private:
     }
 
     UpdateProgressDlg m_dialog;
+    std::unique_ptr<wxWindowDisabler> m_otherWindowsDisabled;
+    wxGauge* m_changedGauge = nullptr;
 };
 
 }  // namespace
 
 std::unique_ptr<MpusbLink> DialogUpdateEnvironment::MakeConnector() {
-    if (LibraryName().empty()) return std::make_unique<PICConnector>();
-    return std::make_unique<PICConnector>(LibraryName());
+    if (LibraryName().empty()) return std::make_unique<PICConnector>(m_connectorMessages);
+    return std::make_unique<PICConnector>(m_connectorMessages, LibraryName());
 }
 
 std::unique_ptr<UpdateProgress> DialogUpdateEnvironment::ShowProgress() {
@@ -63,6 +85,10 @@ void DialogUpdateEnvironment::ShowInformation(const wxString& message, const wxS
 
 void DialogUpdateEnvironment::ShowError(const wxString& message, const wxString& caption) {
     wxMessageBox(message, caption, wxICON_ERROR);
+}
+
+bool DialogUpdateEnvironment::AskYesNo(const wxString& question, const wxString& caption) {
+    return wxMessageBox(question, caption, wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION) == wxYES;
 }
 
 UpdateData& ProcessUpdateData() {

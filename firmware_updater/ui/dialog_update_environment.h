@@ -2,6 +2,7 @@
 // The update's surroundings as the program shows them: connectors to the USB
 // library, the progress dialog, and message boxes without a parent window.
 
+#include "connector_message_boxes.h"
 #include "logic/update_data.h"
 #include "logic/update_environment.h"
 
@@ -13,6 +14,10 @@ public:
     std::unique_ptr<UpdateProgress> ShowProgress() override;
     void ShowInformation(const wxString& message, const wxString& caption) override;
     void ShowError(const wxString& message, const wxString& caption) override;
+    bool AskYesNo(const wxString& question, const wxString& caption) override;
+
+private:
+    ConnectorMessageBoxes m_connectorMessages;  // outlives the connectors made here
 };
 
 // The program's one set of update values, kept for the whole run.

@@ -5,6 +5,7 @@
 #include "logic/update_program.h"
 
 #include <wx/button.h>
+#include <wx/filename.h>
 #include <wx/filepicker.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -73,8 +74,13 @@ void MainWindow::CreateControls() {
 }
 
 void MainWindow::OnProgram(wxCommandEvent& WXUNUSED(event)) {
+    // The file is the one the field shows. The picker's path keeps the last
+    // existing file named there, so after an edit to a name that does not
+    // exist it would still hold the earlier file: such a field names no file.
+    wxString path = m_filePicker->GetTextCtrlValue();
+    if (!wxFileName::FileExists(path)) path.clear();
     DialogUpdateEnvironment environment;
-    ProgramFirmware(m_filePicker->GetPath(), environment, ProcessUpdateData());
+    ProgramFirmware(path, environment, ProcessUpdateData());
 }
 
 void MainWindow::OnCloseButton(wxCommandEvent& WXUNUSED(event)) {

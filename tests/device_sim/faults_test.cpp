@@ -4,6 +4,7 @@
 
 #include "sim_client.h"
 
+#include <dlfcn.h>
 #include <chrono>
 #include <string>
 
@@ -175,13 +176,42 @@ TEST_F(FaultTest, CorruptReadInvertsListedAddressesOnlyInProgramMemoryReads) {
     EXPECT_EQ(State(), state);
 }
 
-TEST_F(FaultTest, LatencyDelaysEveryCommand) {
+// The device's own clock (read through its extra entry point), in nanoseconds.
+struct DeviceTime {
+    std::uint64_t latency = 0;
+    std::uint64_t bookkeeping = 0;
+};
+
+DeviceTime ReadDeviceTime() {
+    DeviceTime time;
+    void* library = dlopen(SIM_LIB_PATH, RTLD_NOW | RTLD_NOLOAD);
+    auto deviceTime = library ? reinterpret_cast<void (*)(std::uint64_t*, std::uint64_t*)>(
+                                    dlsym(library, "_MPUSBSimDeviceTime"))
+                              : nullptr;
+    EXPECT_NE(deviceTime, nullptr) << "_MPUSBSimDeviceTime is missing";
+    if (deviceTime) deviceTime(&time.latency, &time.bookkeeping);
+    if (library) dlclose(library);
+    return time;
+}
+
+// Every command waits its latency, and the device counts that wait apart
+// from its bookkeeping; together they stay within the time the host waited.
+TEST_F(FaultTest, LatencyDelaysEveryCommandAndTheDeviceClocksIt) {
     ScopedEnv latency("MPUSB_SIM_LATENCY_MS", "40");
     ConnectWithFaults("");
+    const DeviceTime before = ReadDeviceTime();
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 3; ++i) ASSERT_EQ(Send(EepromPacket(0), 21).answer.size(), 21u);
+    ASSERT_EQ(Send(ErasePacket(0x0700), 1).answer.size(), 1u);  // a change saved to the state file
     auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(elapsed, std::chrono::milliseconds(120));
+    const DeviceTime after = ReadDeviceTime();
+
+    EXPECT_GE(elapsed, std::chrono::milliseconds(160));
+    const std::chrono::nanoseconds latencyTime(after.latency - before.latency);
+    const std::chrono::nanoseconds bookkeepingTime(after.bookkeeping - before.bookkeeping);
+    EXPECT_GE(latencyTime, std::chrono::milliseconds(160));
+    EXPECT_GT(bookkeepingTime.count(), 0);
+    EXPECT_LE(latencyTime + bookkeepingTime, elapsed);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <libusb.h>
 #include <cerrno>
+#include <chrono>
 
 namespace usb_layer_test {
 namespace {
@@ -170,6 +171,51 @@ TEST_F(PipeTransferTest, UnpluggedDeviceFailsWithEnodevAndStillCloses) {
     EXPECT_EQ(table.close(in), 0);
     EXPECT_EQ(fake.openHandles(1), 0) << "handle of a vanished device must still be closed";
     EXPECT_FALSE(fake.running());
+}
+
+TEST_F(PipeTransferTest, IoErrorFromAnUnplugBecomesEnodevOnceTheKernelSaysSo) {
+    // The kernel fails a transfer cut by an unplug with a plain I/O error and
+    // takes the device off the bus a moment later.
+    const struct {
+        const char* what;
+        bool unplugged;
+        int checksUntilGone;
+        int expected;
+    } cases[] = {
+        {"gone at the first look", true, 0, ENODEV},
+        {"gone after a few looks", true, 3, ENODEV},
+        {"still there: a real I/O error", false, 0, EIO},
+    };
+    table.setUnplugSettleTime(std::chrono::milliseconds(200));
+    DeviceKey key = 10;
+    for (const auto& c : cases) {
+        FakeDevice& dev = fake.add(bootloader(++key));
+        const PipeId cutIn = openPipe(kIn, 1);  // the earlier cases' devices are unplugged
+        if (c.unplugged) {
+            dev.vanishDuringTransfer = true;
+            dev.vanishResult = LIBUSB_ERROR_IO;
+            dev.checksUntilGone = c.checksUntilGone;
+        } else {
+            dev.transferError = LIBUSB_ERROR_IO;
+        }
+        const int checksBefore = fake.attachedChecks;
+        unsigned char buffer[14];
+        std::uint32_t count = 0;
+        EXPECT_EQ(table.read(cutIn, buffer, sizeof buffer, count, 1000), c.expected) << c.what;
+        if (c.unplugged) {
+            EXPECT_EQ(fake.attachedChecks - checksBefore, c.checksUntilGone + 1) << c.what;
+        }
+        EXPECT_EQ(table.close(cutIn), 0) << c.what;
+        dev.plugged = false;
+    }
+}
+
+TEST_F(PipeTransferTest, OtherTransferErrorsAreReportedWithoutWaiting) {
+    device().transferError = LIBUSB_ERROR_PIPE;
+    unsigned char byte = 0x7a;
+    std::uint32_t count = 0;
+    EXPECT_EQ(table.write(out, &byte, 1, count, 1000), EPIPE);
+    EXPECT_EQ(fake.attachedChecks, 0);
 }
 
 TEST_F(PipeTransferTest, TransfersUseTheTypeTheEndpointDeclares) {

@@ -145,6 +145,14 @@ int LibusbBackend::transfer(DeviceHandle handle, const Transfer& transfer, int& 
                                 &transferred, transfer.timeoutMs);
 }
 
+int LibusbBackend::deviceAttached(DeviceHandle handle) {
+    // Asks the kernel (sysfs, or usbfs without it), which answers NO_DEVICE
+    // once it has taken the device off the bus.
+    int configuration = 0;
+    const int result = libusb_get_configuration(native(handle), &configuration);
+    return result == LIBUSB_ERROR_NO_DEVICE ? result : LIBUSB_SUCCESS;
+}
+
 void LibusbBackend::close(DeviceHandle handle) {
     libusb_close(native(handle));
 }

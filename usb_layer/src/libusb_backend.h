@@ -25,6 +25,7 @@ public:
     int claimInterface(DeviceHandle handle, int interfaceNumber) override;
     int releaseInterface(DeviceHandle handle, int interfaceNumber) override;
     int transfer(DeviceHandle handle, const Transfer& transfer, int& transferred) override;
+    int deviceAttached(DeviceHandle handle) override;
     void close(DeviceHandle handle) override;
     void shutdown() override;
 

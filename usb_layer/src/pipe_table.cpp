@@ -8,6 +8,7 @@
 #include <libusb.h>
 #include <cerrno>
 #include <climits>
+#include <thread>
 #include <vector>
 
 namespace usb_layer {
@@ -164,7 +165,7 @@ int PipeTable::write(PipeId pipe, const void* data, std::uint32_t length, std::u
                       static_cast<unsigned char*>(const_cast<void*>(data)), static_cast<int>(length),
                       libusbTimeout(timeoutMs)};
     int transferred = 0;
-    const int result = backend_.transfer(found->session->handle(), transfer, transferred);
+    const int result = transferOn(*found, transfer, transferred);
     written = static_cast<std::uint32_t>(transferred);
     return errnoFromLibusb(result);
 }
@@ -188,7 +189,7 @@ int PipeTable::read(PipeId pipe, void* data, std::uint32_t length, std::uint32_t
     Transfer transfer{found->endpoint, found->transferType, static_cast<unsigned char*>(data),
                       static_cast<int>(length), libusbTimeout(timeoutMs)};
     int transferred = 0;
-    const int result = backend_.transfer(found->session->handle(), transfer, transferred);
+    const int result = transferOn(*found, transfer, transferred);
     received = static_cast<std::uint32_t>(transferred);
     return errnoFromLibusb(result);
 }
@@ -197,12 +198,34 @@ int PipeTable::drain(const Pipe& pipe, std::uint32_t timeoutMs) {
     unsigned char scratch[kScratchSize];
     Transfer transfer{pipe.endpoint, pipe.transferType, scratch, kScratchSize, drainTimeout(timeoutMs)};
     int transferred = 0;
-    const int result = backend_.transfer(pipe.session->handle(), transfer, transferred);
+    const int result = transferOn(pipe, transfer, transferred);
     // No answer, an answer, or one too big to keep: all fine for a read that wants none.
     if (result == LIBUSB_SUCCESS || result == LIBUSB_ERROR_TIMEOUT || result == LIBUSB_ERROR_OVERFLOW) {
         return 0;
     }
     return errnoFromLibusb(result);
+}
+
+int PipeTable::transferOn(const Pipe& pipe, const Transfer& transfer, int& transferred) {
+    const int result = backend_.transfer(pipe.session->handle(), transfer, transferred);
+    if (result != LIBUSB_ERROR_IO) {
+        return result;
+    }
+    // A device pulled out in the middle of a transfer: the controller fails
+    // the transfer with a plain I/O error, and the kernel takes the device off
+    // the bus a moment later (at once on a root port, after the hub's next
+    // status report behind a hub). Callers tell "gone" from other errors, so
+    // wait a little for the kernel to say which it was.
+    const auto deadline = std::chrono::steady_clock::now() + unplugSettle_;
+    for (;;) {
+        if (backend_.deviceAttached(pipe.session->handle()) == LIBUSB_ERROR_NO_DEVICE) {
+            return LIBUSB_ERROR_NO_DEVICE;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 int PipeTable::close(PipeId pipe) {

@@ -6,6 +6,7 @@
 #include "device_session.h"
 #include "usb_backend.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -42,6 +43,10 @@ public:
     // last pipe of all shuts the backend down.
     int close(PipeId pipe);
 
+    // How long a transfer that failed with a plain I/O error waits for the
+    // kernel to report the device gone (see transferOn).
+    void setUnplugSettleTime(std::chrono::milliseconds time) { unplugSettle_ = time; }
+
 private:
     struct Pipe {
         DeviceSession* session;
@@ -53,6 +58,7 @@ private:
     int sessionFor(DeviceKey key, DeviceSession*& session);
     int attachPipe(DeviceSession& session, std::uint8_t endpoint, PipeId& pipe);
     int drain(const Pipe& pipe, std::uint32_t timeoutMs);
+    int transferOn(const Pipe& pipe, const Transfer& transfer, int& transferred);
     const Pipe* find(PipeId pipe) const;
     void dropIfUnused(DeviceSession& session);
     void shutdownIfIdle();
@@ -61,6 +67,7 @@ private:
     std::map<DeviceKey, std::unique_ptr<DeviceSession>> sessions_;
     std::map<PipeId, Pipe> pipes_;
     PipeId nextId_ = 1;
+    std::chrono::milliseconds unplugSettle_{1000};
 };
 
 }  // namespace usb_layer

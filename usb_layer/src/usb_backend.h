@@ -53,6 +53,9 @@ public:
     virtual int releaseInterface(DeviceHandle handle, int interfaceNumber) = 0;
     // Bulk or interrupt transfer; transferred holds the bytes moved even on error.
     virtual int transfer(DeviceHandle handle, const Transfer& transfer, int& transferred) = 0;
+    // LIBUSB_ERROR_NO_DEVICE once the opened device has left the bus, else
+    // LIBUSB_SUCCESS.
+    virtual int deviceAttached(DeviceHandle handle) = 0;
     virtual void close(DeviceHandle handle) = 0;
     // Nothing is open any more: let go of what listDevices or open started.
     virtual void shutdown() = 0;

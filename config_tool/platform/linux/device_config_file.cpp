@@ -1,46 +1,55 @@
 #include "platform/device_config_file.h"
 
-#include <wx/ffile.h>
+#include "posix_atomic_file.h"
+
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 
 namespace {
 
-// What fsync answers for a file or folder it cannot flush (a special file, a
-// filesystem without folder flushes): nothing is lost, so no failure.
-bool SyncUnsupported(int error) {
-    return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == EROFS || error == EBADF;
-}
-
-// Makes the file's entry in its folder durable too (a new file on a stick).
-bool SyncFolderOf(const wxString& path) {
-    const wxString folder = wxFileName(path).GetPath();
-    const int fd =
-        open(folder.empty() ? "." : static_cast<const char*>(folder.fn_str()), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return true;  // no way to ask; the file's own data is already synced
-    const bool synced = fsync(fd) == 0 || SyncUnsupported(errno);
-    if (!synced) wxLogSysError(_("Could not flush the folder '%s' to the medium"), folder);
-    close(fd);
-    return synced;
+// Whether `device` is the "major:minor" the scan read for the drive.
+bool IsScannedDevice(dev_t device, const std::string& deviceNumber) {
+    unsigned major = 0, minor = 0;
+    char rest = 0;
+    if (std::sscanf(deviceNumber.c_str(), "%u:%u%c", &major, &minor, &rest) != 2) return false;
+    return device == makedev(major, minor);
 }
 
 }  // namespace
 
-bool WriteDeviceConfigFile(const wxString& path, const DeviceConfigRecord& record) {
-    wxFFile file;
-    if (!file.Open(path, "wb")) return false;  // the toolkit reports why
-
-    bool ok = file.Write(record.data(), record.size()) == record.size();
-    ok = ok && file.Flush();
-    if (ok && fsync(fileno(file.fp())) != 0 && !SyncUnsupported(errno)) {
-        wxLogSysError(_("Could not flush the file '%s' to the medium"), path);
-        ok = false;
+bool WriteDeviceConfigFile(const DeviceDrive& drive, const DeviceConfigRecord& record) {
+    const wxString path = wxFileName(drive.rootFolder, DEVICE_CONFIG_FILE_NAME).GetFullPath();
+    // The folder is held open while it is checked and written to: whatever is
+    // mounted over its path meanwhile, the file goes to the folder checked.
+    const int folder = open(drive.rootFolder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) {
+            ReportDriveGone(drive);
+        } else {
+            ReportDeviceWriteFailure(path, static_cast<unsigned long>(error));
+        }
+        return false;
     }
-    ok = file.Close() && ok;
-    return ok && SyncFolderOf(path);
+    // Unmounted (its empty folder left on the computer's disk) or another
+    // filesystem mounted there: no longer the device found at start-up.
+    struct stat status {};
+    if (fstat(folder, &status) != 0 || !IsScannedDevice(status.st_dev, drive.deviceNumber)) {
+        close(folder);
+        ReportDriveGone(drive);
+        return false;
+    }
+    const std::string bytes(record.begin(), record.end());
+    const FileWriteResult result = ReplaceFileInFolder(folder, DEVICE_CONFIG_FILE_NAME, bytes);
+    close(folder);
+    if (!result.Ok()) ReportDeviceWriteFailure(path, result.systemError);
+    return result.Ok();
 }

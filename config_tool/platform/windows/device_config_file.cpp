@@ -1,22 +1,22 @@
 #include "platform/device_config_file.h"
 
-#include <wx/ffile.h>
-#include <wx/intl.h>
-#include <wx/log.h>
+#include "logic/windows_drive_scan.h"
+#include "platform/atomic_file.h"
+#include "win32_storage_ops.h"
 
-#include <io.h>
-#include <stdio.h>
+#include <wx/filename.h>
 
-bool WriteDeviceConfigFile(const wxString& path, const DeviceConfigRecord& record) {
-    wxFFile file;
-    if (!file.Open(path, "wb")) return false;  // the toolkit reports why
-
-    bool ok = file.Write(record.data(), record.size()) == record.size();
-    ok = ok && file.Flush();
-    // Down to the medium, before the user is told to pull the device out.
-    if (ok && _commit(_fileno(file.fp())) != 0) {
-        wxLogSysError(_("Could not flush the file '%s' to the medium"), path);
-        ok = false;
+bool WriteDeviceConfigFile(const DeviceDrive& drive, const DeviceConfigRecord& record) {
+    // The letter may have gone, or been given to another drive, since the scan.
+    Win32StorageOperations storage;
+    const wxString letter = drive.name.Upper();
+    if (letter.length() != 1 || !IsDeviceDrive(storage, static_cast<char>(letter[0].GetValue()))) {
+        ReportDriveGone(drive);
+        return false;
     }
-    return file.Close() && ok;
+    const wxString path = wxFileName(drive.rootFolder, DEVICE_CONFIG_FILE_NAME).GetFullPath();
+    const std::string bytes(record.begin(), record.end());
+    const FileWriteResult result = ReplaceFileAtomically(std::filesystem::path(path.ToStdWstring()), bytes);
+    if (!result.Ok()) ReportDeviceWriteFailure(path, result.systemError);
+    return result.Ok();
 }

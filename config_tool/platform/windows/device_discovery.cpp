@@ -8,7 +8,7 @@ DeviceDriveList RefreshDeviceDrives() {
     for (char letter : DeviceDriveLetters(FindDeviceDrives(SystemStorageOperations()))) {
         DeviceDrive drive;
         drive.name = wxString(letter);
-        drive.configFilePath = wxString::Format("%c:\\config.cfg", letter);
+        drive.rootFolder = wxString::Format("%c:\\", letter);
         drives.push_back(drive);
     }
     return drives;

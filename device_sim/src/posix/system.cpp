@@ -8,40 +8,6 @@
 
 namespace sim {
 
-namespace {
-
-int WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-    off_t offset = 0;
-    while (size > 0) {
-        ssize_t done = pwrite(fd, data, size, offset);
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data += done;
-        size -= static_cast<std::size_t>(done);
-        offset += done;
-    }
-    return 0;
-}
-
-int ReadAll(int fd, std::uint8_t* data, std::size_t size) {
-    off_t offset = 0;
-    while (size > 0) {
-        ssize_t done = pread(fd, data, size, offset);
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (done == 0) return EINVAL;
-        data += done;
-        size -= static_cast<std::size_t>(done);
-        offset += done;
-    }
-    return 0;
-}
-
-}  // namespace
 
 std::string AbsolutePath(const std::string& path) {
     if (path.empty() || path[0] == '/') return path;
@@ -50,23 +16,56 @@ std::string AbsolutePath(const std::string& path) {
     return std::string(cwd) + "/" + path;
 }
 
-int ReadWholeFile(const std::string& path, std::uint8_t* data, std::size_t size) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+int OpenReadWrite(const std::string& path, FileHandle& file, bool& created) {
+    created = false;
+    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        created = fd >= 0;
+    }
     if (fd < 0) return errno;
-    struct stat info;
-    int error = fstat(fd, &info) != 0 ? errno : 0;
-    if (!error && static_cast<std::size_t>(info.st_size) != size) error = EINVAL;
-    if (!error) error = ReadAll(fd, data, size);
-    close(fd);
-    return error;
+    file = fd;
+    return 0;
 }
 
-int WriteFileInPlace(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return errno;
-    int error = WriteAll(fd, data, size);
-    if (close(fd) != 0 && !error) error = errno;
-    return error;
+int FileSize(FileHandle file, std::uint64_t& size) {
+    struct stat info;
+    if (fstat(static_cast<int>(file), &info) != 0) return errno;
+    size = static_cast<std::uint64_t>(info.st_size);
+    return 0;
+}
+
+int ReadAt(FileHandle file, std::uint64_t offset, std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t done = pread(static_cast<int>(file), data, size, static_cast<off_t>(offset));
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (done == 0) return EINVAL;
+        data += done;
+        size -= static_cast<std::size_t>(done);
+        offset += static_cast<std::uint64_t>(done);
+    }
+    return 0;
+}
+
+int WriteAt(FileHandle file, std::uint64_t offset, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t done = pwrite(static_cast<int>(file), data, size, static_cast<off_t>(offset));
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data += done;
+        size -= static_cast<std::size_t>(done);
+        offset += static_cast<std::uint64_t>(done);
+    }
+    return 0;
+}
+
+void CloseFile(FileHandle file) {
+    if (file != NO_FILE) close(static_cast<int>(file));
 }
 
 int AppendToFile(const std::string& path, const std::string& text) {

@@ -67,45 +67,62 @@ std::string AbsolutePath(const std::string& path) {
     return std::string(buffer.data(), length);
 }
 
-int ReadWholeFile(const std::string& path, std::uint8_t* data, std::size_t size) {
-    HANDLE file = OpenFile(path, GENERIC_READ, OPEN_EXISTING);
-    if (file == INVALID_HANDLE_VALUE) return ErrnoFromLastError();
-    int error = 0;
-    LARGE_INTEGER fileSize;
-    if (!GetFileSizeEx(file, &fileSize)) {
-        error = ErrnoFromLastError();
-    } else if (static_cast<unsigned long long>(fileSize.QuadPart) != size) {
-        error = EINVAL;
-    }
-    while (!error && size > 0) {
-        DWORD done = 0;
-        if (!ReadFile(file, data, static_cast<DWORD>(size), &done, nullptr)) {
-            error = ErrnoFromLastError();
-        } else if (done == 0) {
-            error = EINVAL;
-        }
-        data += done;
-        size -= done;
-    }
-    CloseHandle(file);
-    return error;
+int OpenReadWrite(const std::string& path, FileHandle& file, bool& created) {
+    HANDLE handle = OpenFile(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+    if (handle == INVALID_HANDLE_VALUE) return ErrnoFromLastError();
+    // OPEN_ALWAYS reports an existing file through the last error.
+    created = GetLastError() != ERROR_ALREADY_EXISTS;
+    file = reinterpret_cast<FileHandle>(handle);
+    return 0;
 }
 
-int WriteFileInPlace(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    HANDLE file = OpenFile(path, GENERIC_WRITE, OPEN_ALWAYS);
-    if (file == INVALID_HANDLE_VALUE) return ErrnoFromLastError();
-    int error = 0;
+int FileSize(FileHandle file, std::uint64_t& size) {
+    LARGE_INTEGER fileSize;
+    if (!GetFileSizeEx(reinterpret_cast<HANDLE>(file), &fileSize)) return ErrnoFromLastError();
+    size = static_cast<std::uint64_t>(fileSize.QuadPart);
+    return 0;
+}
+
+namespace {
+
+OVERLAPPED At(std::uint64_t offset) {
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+    position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return position;
+}
+
+}  // namespace
+
+int ReadAt(FileHandle file, std::uint64_t offset, std::uint8_t* data, std::size_t size) {
     while (size > 0) {
+        OVERLAPPED position = At(offset);
         DWORD done = 0;
-        if (!WriteFile(file, data, static_cast<DWORD>(size), &done, nullptr)) {
-            error = ErrnoFromLastError();
-            break;
-        }
+        if (!ReadFile(reinterpret_cast<HANDLE>(file), data, static_cast<DWORD>(size), &done, &position))
+            return ErrnoFromLastError();
+        if (done == 0) return EINVAL;
         data += done;
         size -= done;
+        offset += done;
     }
-    if (!CloseHandle(file) && !error) error = ErrnoFromLastError();
-    return error;
+    return 0;
+}
+
+int WriteAt(FileHandle file, std::uint64_t offset, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        OVERLAPPED position = At(offset);
+        DWORD done = 0;
+        if (!WriteFile(reinterpret_cast<HANDLE>(file), data, static_cast<DWORD>(size), &done, &position))
+            return ErrnoFromLastError();
+        data += done;
+        size -= done;
+        offset += done;
+    }
+    return 0;
+}
+
+void CloseFile(FileHandle file) {
+    if (file != NO_FILE) CloseHandle(reinterpret_cast<HANDLE>(file));
 }
 
 int AppendToFile(const std::string& path, const std::string& text) {

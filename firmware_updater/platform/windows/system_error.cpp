@@ -9,3 +9,8 @@ unsigned long LastSystemError() {
 bool IsDeviceGoneError(unsigned long error) {
     return error == ERROR_INVALID_HANDLE;
 }
+
+wxString PipeOpenFailureHint(unsigned long) {
+    // The driver's installation gives every user access on Windows.
+    return wxString();
+}

@@ -23,3 +23,31 @@ expect_exit() {
     [ -n "$status" ] || fail "plintar did not end after $after"
     [ "$status" -eq "$expected" ] || fail "exit status $status, expected $expected"
 }
+
+# Runs the calling script again in a private mount namespace, where it may
+# mount what it likes; skips the test (exit 77) where there are none. Call
+# as `in_private_mounts "$@"` before anything else.
+in_private_mounts() {
+    if [ "${1:-}" != "--inside" ]; then
+        if ! unshare -m true 2>/dev/null; then
+            echo "SKIP: no mount namespaces here"
+            exit 77
+        fi
+        exec unshare -m --propagation private bash "$0" --inside
+    fi
+}
+
+# Makes folder $1 a tmpfs that the drive scan takes for a "QLM" USB stick:
+# a small sysfs tree in folder $2 that says so is mounted over /sys. Needs
+# in_private_mounts. Leaves the stick's device number in $stick_dev.
+make_stand_in_stick() {
+    local stick=$1 sys=$2
+    mkdir -p "$stick" "$sys/block/sdz/device" "$sys/bus/usb"
+    mount -t tmpfs tmpfs "$stick" || fail "cannot mount the stand-in stick"
+    stick_dev=$(awk -v m="$stick" '$5 == m { print $3 }' /proc/self/mountinfo)
+    [ -n "$stick_dev" ] || fail "the stand-in stick is not in mountinfo"
+    echo "$stick_dev" >"$sys/block/sdz/dev"
+    printf 'QLM     \n' >"$sys/block/sdz/device/vendor"   # padded by the kernel to 8 characters
+    ln -s ../../bus/usb "$sys/block/sdz/subsystem"       # the disk hangs on the USB bus
+    mount --bind "$sys" /sys || fail "cannot mount the stand-in sysfs"
+}

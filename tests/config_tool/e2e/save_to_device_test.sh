@@ -8,13 +8,7 @@
 # are not allowed the test is skipped (exit 77).
 source "$(dirname "$0")/plintar_e2e.sh"
 
-if [ "${1:-}" != "--inside" ]; then
-    if ! unshare -m true 2>/dev/null; then
-        echo "SKIP: no mount namespaces here"
-        exit 77
-    fi
-    exec unshare -m --propagation private bash "$0" --inside
-fi
+in_private_mounts "$@"
 
 root=$(mktemp -d)
 stick="$root/stick"
@@ -23,14 +17,8 @@ sys="$root/sys"
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; umount /sys 2>/dev/null; umount "$stick" 2>/dev/null; rm -rf "$root"' EXIT
 
-mkdir -p "$stick" "$work" "$sys/block/sdz/device" "$sys/bus/usb"
-mount -t tmpfs tmpfs "$stick" || fail "cannot mount the stand-in stick"
-dev=$(awk -v m="$stick" '$5 == m { print $3 }' /proc/self/mountinfo)
-[ -n "$dev" ] || fail "the stand-in stick is not in mountinfo"
-echo "$dev" >"$sys/block/sdz/dev"
-printf 'QLM     \n' >"$sys/block/sdz/device/vendor"   # padded by the kernel to 8 characters
-ln -s ../../bus/usb "$sys/block/sdz/subsystem"       # the disk hangs on the USB bus
-mount --bind "$sys" /sys || fail "cannot mount the stand-in sysfs"
+mkdir -p "$work"
+make_stand_in_stick "$stick" "$sys"
 
 cd "$work"
 env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 NO_AT_BRIDGE=1 "$PLINTAR" &

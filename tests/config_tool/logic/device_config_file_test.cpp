@@ -1,13 +1,17 @@
-// Writing config.cfg to a device: the 80 bytes exactly, or a reported failure.
+// Writing config.cfg to a device: the 80 bytes exactly, all or nothing, and
+// only to the device the scan found there.
 
 #include "platform/device_config_file.h"
 
+#include "child_process.h"
+#include "device_number.h"
 #include "log_capture.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -19,42 +23,105 @@ DeviceConfigRecord SampleRecord() {
     return record;
 }
 
-TEST(WriteDeviceConfigFile, WritesExactlyTheEightyBytes) {
+DeviceDrive DriveAt(const std::string& folder, const std::string& deviceNumber) {
+    return DeviceDrive{wxString::FromUTF8(folder), wxString::FromUTF8(folder), deviceNumber};
+}
+
+std::set<std::string> Entries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST(WriteDeviceConfigFile, ReplacesAnOlderFileWithExactlyTheEightyBytes) {
     TempDir dir;
-    WriteTextFile(dir.file("config.cfg"), std::string(200, 'x'));  // an older, longer file is emptied first
+    WriteTextFile(dir.file("config.cfg"), std::string(200, 'x'));
     LogCapture log;
     const DeviceConfigRecord record = SampleRecord();
-    ASSERT_TRUE(WriteDeviceConfigFile(wxString::FromUTF8(dir.file("config.cfg")), record));
+    ASSERT_TRUE(WriteDeviceConfigFile(DriveAt(dir.path(), DeviceNumberOf(dir.path())), record));
     EXPECT_EQ(ReadBinaryFile(dir.file("config.cfg")),
               std::vector<std::uint8_t>(record.begin(), record.end()));
+    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"config.cfg"});
     EXPECT_TRUE(log.errors().empty());
 }
 
-TEST(WriteDeviceConfigFile, ARemovedDeviceIsReported) {
+// The device was unmounted after the scan (its folder left on the computer's
+// disk, or gone), or something else is mounted there now: nothing is written.
+TEST(WriteDeviceConfigFile, AFolderThatIsNoLongerTheScannedDeviceGetsNothing) {
     TempDir dir;
-    const std::string path = dir.file("media/ZORBIX/config.cfg");  // the mount point is gone
-    LogCapture log;
-    EXPECT_FALSE(WriteDeviceConfigFile(wxString::FromUTF8(path), SampleRecord()));
-    EXPECT_EQ(log.errors(),
-              std::vector<wxString>{"can't open file '" + path + "' (error 2: No such file or directory)"});
+    const std::string kept = dir.file("media/ZORBIX");
+    MakeDirs(kept);
+    const std::string own = DeviceNumberOf(kept);
+    const struct {
+        std::string folder;
+        std::string deviceNumber;
+    } cases[] = {
+        {kept, "8:17"},                 // the folder is on another filesystem than the scanned one
+        {kept, ""},                     // no device number known
+        {dir.file("media/GONE"), own},  // the mount point itself is gone
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder + " " + c.deviceNumber);
+        LogCapture log;
+        EXPECT_FALSE(WriteDeviceConfigFile(DriveAt(c.folder, c.deviceNumber), SampleRecord()));
+        EXPECT_EQ(log.errors(),
+                  std::vector<wxString>{"The Zorbix at '" + wxString::FromUTF8(c.folder) +
+                                        "' is no longer connected: config.cfg was not written."});
+        EXPECT_TRUE(fs::is_empty(kept));
+        EXPECT_FALSE(FileExists(dir.file("media/GONE")));
+    }
 }
 
-TEST(WriteDeviceConfigFile, AFullMediumIsReported) {
-    TempDir dir;
-    fs::create_symlink("/dev/full", dir.file("config.cfg"));
-    LogCapture log;
-    EXPECT_FALSE(WriteDeviceConfigFile(wxString::FromUTF8(dir.file("config.cfg")), SampleRecord()));
-    EXPECT_TRUE(log.HasError("failed to flush the file '" + dir.file("config.cfg") +
-                             "' (error 28: No space left on device)"))
-        << (log.errors().empty() ? wxString("no error") : log.errors().front());
+// A medium that fills up half way: the old record stays whole, or there is
+// none where there was none, and no other file is left in the root folder.
+TEST(WriteDeviceConfigFile, AFailedWriteLeavesTheOldRecordAndNothingElse) {
+    for (const bool hadRecord : {true, false}) {
+        SCOPED_TRACE(hadRecord ? "old record" : "no record");
+        TempDir dir;
+        const std::vector<std::uint8_t> old(80, 0x11);
+        if (hadRecord) WriteBinaryFile(dir.file("config.cfg"), old);
+        const DeviceDrive drive = DriveAt(dir.path(), DeviceNumberOf(dir.path()));
+        // Any file on this medium takes 40 bytes at most; 1 means written, 2 reported.
+        const int outcome = RunInChild(
+            [&] {
+                LogCapture log;
+                const bool written = WriteDeviceConfigFile(drive, SampleRecord());
+                return (written ? 1 : 0) + (log.errors().empty() ? 0 : 2);
+            },
+            false, 40);
+        EXPECT_EQ(outcome, 2);
+        if (hadRecord) {
+            EXPECT_EQ(ReadBinaryFile(dir.file("config.cfg")), old);
+            EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"config.cfg"});
+        } else {
+            EXPECT_TRUE(fs::is_empty(dir.path()));
+        }
+    }
 }
 
-TEST(WriteDeviceConfigFile, AFolderWhereTheFileShouldBeIsReported) {
+TEST(WriteDeviceConfigFile, AFolderWhereTheFileShouldBeIsReportedAndKept) {
     TempDir dir;
     MakeDirs(dir.file("config.cfg"));
     LogCapture log;
-    EXPECT_FALSE(WriteDeviceConfigFile(wxString::FromUTF8(dir.file("config.cfg")), SampleRecord()));
-    EXPECT_TRUE(log.HasError("can't open file '" + dir.file("config.cfg") + "' (error 21: Is a directory)"));
+    EXPECT_FALSE(WriteDeviceConfigFile(DriveAt(dir.path(), DeviceNumberOf(dir.path())), SampleRecord()));
+    EXPECT_TRUE(
+        log.HasError("Could not write the file '" + dir.file("config.cfg") + "' (error 21: Is a directory)."))
+        << (log.errors().empty() ? wxString("no error") : log.errors().front());
+    EXPECT_TRUE(fs::is_directory(dir.file("config.cfg")));
+    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"config.cfg"});
+}
+
+// A link planted where the file goes is replaced, never followed.
+TEST(WriteDeviceConfigFile, APlantedLinkIsReplacedNotFollowed) {
+    TempDir dir;
+    MakeDirs(dir.file("stick"));
+    WriteTextFile(dir.file("victim"), "keep");
+    fs::create_symlink(dir.file("victim"), dir.file("stick/config.cfg"));
+    ASSERT_TRUE(
+        WriteDeviceConfigFile(DriveAt(dir.file("stick"), DeviceNumberOf(dir.file("stick"))), SampleRecord()));
+    EXPECT_EQ(ReadTextFile(dir.file("victim")), "keep");
+    EXPECT_FALSE(fs::is_symlink(dir.file("stick/config.cfg")));
+    EXPECT_EQ(ReadBinaryFile(dir.file("stick/config.cfg")).size(), 80u);
 }
 
 }  // namespace

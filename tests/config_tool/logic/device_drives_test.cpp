@@ -5,13 +5,12 @@
 namespace {
 
 TEST(JoinDriveNames, LettersSideBySideAndMountPointsWithCommas) {
-    const DeviceDriveList letters{{"E", "E:\\config.cfg"}, {"G", "G:\\config.cfg"}};
+    const DeviceDriveList letters{{"E", "E:\\", ""}, {"G", "G:\\", ""}};
     EXPECT_EQ(JoinDriveNames(letters, ""), "EG");
-    const DeviceDriveList mounts{{"/media/a", "/media/a/config.cfg"},
-                                 {"/media/b c", "/media/b c/config.cfg"},
-                                 {"/mnt/z", "/mnt/z/config.cfg"}};
+    const DeviceDriveList mounts{
+        {"/media/a", "/media/a", "8:1"}, {"/media/b c", "/media/b c", "8:17"}, {"/mnt/z", "/mnt/z", "8:33"}};
     EXPECT_EQ(JoinDriveNames(mounts, ", "), "/media/a, /media/b c, /mnt/z");
-    EXPECT_EQ(JoinDriveNames({{"/media/a", "/media/a/config.cfg"}}, ", "), "/media/a");
+    EXPECT_EQ(JoinDriveNames({{"/media/a", "/media/a", "8:1"}}, ", "), "/media/a");
     EXPECT_EQ(JoinDriveNames({}, ", "), "");
 }
 

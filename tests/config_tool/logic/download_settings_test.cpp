@@ -3,6 +3,7 @@
 
 #include "logic/download_settings.h"
 
+#include "child_process.h"
 #include "log_capture.h"
 #include "temp_dir.h"
 
@@ -79,26 +80,6 @@ bool AnyErrorContains(LogCapture& log, const std::string& text) {
     for (const wxString& e : log.errors())
         if (e.utf8_string().find(text) != std::string::npos) return true;
     return false;
-}
-
-// Runs `body` in a child process and returns its exit code. With `asNobody`
-// the child gives up root first, so that file permissions apply to it.
-int RunInChild(const std::function<int()>& body, bool asNobody, rlim_t fileSizeLimit = RLIM_INFINITY) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (asNobody && getuid() == 0) {
-            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
-        }
-        if (fileSizeLimit != RLIM_INFINITY) {
-            std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
-            const rlimit limit{fileSizeLimit, fileSizeLimit};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(101);
-        }
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
 }
 
 // Exit code of a child that saved: 1 for success, plus 2 when an error was logged.
@@ -228,6 +209,16 @@ TEST(LoadSettings, MalformedLinesAreReportedUnderTheFilesName) {
           {wxLOG_Warning, "entry 'Technical' appears more than once in group '/VUDownload'"}}},
         // A line without a key name would fail a toolkit assertion.
         {"[VUDownload]\n=5\nTechnical=0\n", {{wxLOG_Error, "file 'config.ini', line 2: key name expected."}}},
+        // Lines that would fail a toolkit assertion in its parser: text after
+        // a closing quote, a group header met a second time (in any spelling
+        // of its path); the rest of the file still counts.
+        {"[VUDownload]\nfileNameC=\"ab\"cd\nTechnical=0\n",
+         {{wxLOG_Error, "file 'config.ini', line 2: line not understood, ignored."}}},
+        {"[VUDownload]\nOverview=1\n[VUDownload]\nTechnical=0\n",
+         {{wxLOG_Error, "file 'config.ini', line 3: line not understood, ignored."}}},
+        {"[A]\nx=1\n[A]\ny=2\n[VUDownload]\nTechnical=0\n[VUDownload/]\n",
+         {{wxLOG_Error, "file 'config.ini', line 3: line not understood, ignored."},
+          {wxLOG_Error, "file 'config.ini', line 7: line not understood, ignored."}}},
         {"\xEF\xBB\xBF =\r\n[VUDownload]\rTechnical=0\r\t=x\n",
          {{wxLOG_Error, "file 'config.ini', line 1: key name expected."},
           {wxLOG_Error, "file 'config.ini', line 4: key name expected."}}},
@@ -354,8 +345,8 @@ TEST(WriteSettingsFile, AMissingFolderIsReported) {
     TempDir dir;
     LogCapture log;
     EXPECT_FALSE(WriteSettingsFile(DownloadSettings{}, wxString::FromUTF8(dir.file("gone/config.ini"))));
-    EXPECT_TRUE(log.HasError("can't create file '" + dir.file("gone/config.ini") +
-                             "' (error 2: No such file or directory)"));
+    EXPECT_TRUE(log.HasError("Could not write the file '" + dir.file("gone/config.ini") +
+                             "' (error 2: No such file or directory)."));
     EXPECT_FALSE(FileExists(dir.file("gone")));
 }
 
@@ -413,6 +404,24 @@ TEST(WriteSettingsFile, AFolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
     DownloadSettings s = Load(path);
     EXPECT_EQ(RunInChild([&] { return SaveReport(s, path); }, true), 1);  // saved, nothing reported
     EXPECT_EQ(ReadTextFile(path), kDefaultFile);
+}
+
+// A read-only folder holding a writable config.ini: written in place, and
+// when that fails half way the old bytes are put back, never left empty.
+TEST(WriteSettingsFile, AFailedWriteInPlaceGetsTheOldBytesBack) {
+    TempDir dir;
+    chmod(dir.path().c_str(), 0755);
+    MakeDirs(dir.file("ro"));
+    const std::string path = dir.file("ro/config.ini");
+    const std::string previous = "[VUDownload]\r\nTechnical=0\r\n";
+    WriteTextFile(path, previous);
+    chmod(path.c_str(), 0666);
+    chmod(dir.file("ro").c_str(), 0555);
+    DownloadSettings s = Load(path);
+    // The medium takes only 64 bytes of any file: the new text does not fit.
+    EXPECT_EQ(RunInChild([&] { return SaveReport(s, path); }, true, 64), 2);  // failed and reported
+    EXPECT_EQ(ReadTextFile(path), previous);
+    EXPECT_EQ(Entries(dir.file("ro")), std::set<std::string>{"config.ini"});
 }
 
 TEST(WriteSettingsFile, AFileWithoutWriteRightsIsReportedAndKept) {

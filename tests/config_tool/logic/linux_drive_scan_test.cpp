@@ -135,7 +135,8 @@ TEST(FindLinuxDeviceDrives, AStickWithAPartition) {
     const DeviceDriveList drives = sys.Scan();
     ASSERT_EQ(drives.size(), 1u);
     EXPECT_EQ(drives[0].name, "/media/user/ZORBIX");
-    EXPECT_EQ(drives[0].configFilePath, "/media/user/ZORBIX/config.cfg");
+    EXPECT_EQ(drives[0].rootFolder, "/media/user/ZORBIX");
+    EXPECT_EQ(drives[0].deviceNumber, "8:17");  // checked again before the save writes there
 }
 
 TEST(FindLinuxDeviceDrives, ADeviceFormattedWithoutAPartitionTable) {
@@ -200,7 +201,21 @@ TEST(FindLinuxDeviceDrives, AMountPointWithABlank) {
     const DeviceDriveList drives = sys.Scan();
     ASSERT_EQ(drives.size(), 1u);
     EXPECT_EQ(drives[0].name, "/media/user/MY ZORBIX");
-    EXPECT_EQ(drives[0].configFilePath, "/media/user/MY ZORBIX/config.cfg");
+    EXPECT_EQ(drives[0].rootFolder, "/media/user/MY ZORBIX");
+}
+
+// No path holds a NUL: a mount point that decodes to one is no place for
+// config.cfg (its text would end at the NUL, naming another folder).
+TEST(FindLinuxDeviceDrives, AMountPointWithAnEscapedNulIsSkipped) {
+    Sysfs sys;
+    sys.AddUsbDisk("sdb", "8:16", kVendor, {{"sdb1", "8:17"}});
+    sys.AddMount("8:17", "/", "/media/a\\000b");
+    EXPECT_EQ(Names(sys.Scan()), Names_{});
+
+    sys.AddMount("8:17", "/", "/media/user/ZORBIX");
+    const DeviceDriveList drives = sys.Scan();
+    ASSERT_EQ(drives.size(), 1u);
+    EXPECT_EQ(drives[0].rootFolder, "/media/user/ZORBIX");
 }
 
 TEST(FindLinuxDeviceDrives, NothingToReadGivesNoDrives) {

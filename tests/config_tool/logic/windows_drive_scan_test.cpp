@@ -243,3 +243,30 @@ TEST(FindDeviceDrives, ADeviceOnBIsDroppedByTheLetterRules) {
 }
 
 }  // namespace
+
+// Before the save writes to a letter found at start-up, the scan's test is
+// asked again: the device may have been pulled out, or the letter given to
+// another drive.
+TEST(IsDeviceDrive, TheLetterMustStillPassTheScansTest) {
+    struct Case {
+        const char* what;
+        std::map<char, FakeDrive> drives;
+        bool device;
+    };
+    const Case cases[] = {
+        {"still the device", {{'E', Device()}}, true},
+        {"reported as fixed", {{'E', Device(DriveKind::Fixed)}}, true},
+        {"pulled out", {}, false},
+        {"now another maker's stick", {{'E', {DriveKind::Removable, Descriptor(kBusUsb, "SanDisk")}}}, false},
+        {"now a network drive", {{'E', {DriveKind::Other, Descriptor(kBusUsb, "QLM")}}}, false},
+        {"volume no longer opens",
+         {{'E', {DriveKind::Removable, Descriptor(kBusUsb, "QLM"), false, 0}}},
+         false},
+    };
+    for (const Case& c : cases) {
+        FakeStorage storage;
+        storage.drives = c.drives;
+        EXPECT_EQ(IsDeviceDrive(storage, 'E'), c.device) << c.what;
+        EXPECT_EQ(storage.openVolumes, 0) << c.what;
+    }
+}

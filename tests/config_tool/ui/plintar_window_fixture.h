@@ -6,6 +6,8 @@
 #include "ui/plintar_startup.h"
 #include "ui/plintar_state.h"
 
+#include "device_number.h"
+
 #include "log_capture.h"
 #include "modal_recorder.h"
 #include "temp_dir.h"
@@ -31,7 +33,8 @@ protected:
     PlintarWindowTest() : chdir_(work_.path()) {
         driveFolder_ = work_.file("zorbix");
         MakeDirs(driveFolder_);
-        drives_ = {{wxString::FromUTF8(driveFolder_), wxString::FromUTF8(driveFolder_ + "/config.cfg")}};
+        drives_ = {{wxString::FromUTF8(driveFolder_), wxString::FromUTF8(driveFolder_),
+                    DeviceNumberOf(driveFolder_)}};
         state_.findDeviceDrives = [this] {
             ++scans_;
             if (scanResults_.empty()) return drives_;

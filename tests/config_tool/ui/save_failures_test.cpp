@@ -26,8 +26,12 @@ struct FailureCase {
 class SaveFailureTest : public SaveFixture, public testing::WithParamInterface<FailureCase> {
 public:
     std::string ConfigOnE() const { return driveE_ + "/config.cfg"; }
+    std::string DriveE() const { return driveE_; }
     std::string WorkFile(const std::string& name) const { return work_.file(name); }
     void RemoveE() { fs::remove_all(driveE_); }
+    // Unmounted after the scan with its folder kept (or another filesystem
+    // mounted there): the folder is no longer on the device found at start-up.
+    void ReplaceDeviceUnderE() { state_.deviceDrives[0].deviceNumber = "0:999"; }
 };
 
 wxString Path(const std::string& path) {
@@ -38,13 +42,22 @@ const FailureCase kFailureCases[] = {
     // The device was pulled out after start-up: its folder is gone.
     {"DriveRemoved", [](SaveFailureTest& f) { f.RemoveE(); }, false,
      [](SaveFailureTest& f) {
-         return "can't open file '" + Path(f.ConfigOnE()) + "' (error 2: No such file or directory)";
+         return "The Zorbix at '" + Path(f.DriveE()) +
+                "' is no longer connected: config.cfg was not written.";
      },
      false},
-    // A full medium: the file opens, but its bytes never reach the medium.
-    {"FullMedium", [](SaveFailureTest& f) { fs::create_symlink("/dev/full", f.ConfigOnE()); }, false,
+    // The device was unmounted after start-up, its folder kept: nothing may
+    // land on the computer's own disk.
+    {"DriveUnmountedFolderKept", [](SaveFailureTest& f) { f.ReplaceDeviceUnderE(); }, false,
      [](SaveFailureTest& f) {
-         return "failed to flush the file '" + Path(f.ConfigOnE()) + "' (error 28: No space left on device)";
+         return "The Zorbix at '" + Path(f.DriveE()) +
+                "' is no longer connected: config.cfg was not written.";
+     },
+     false},
+    // The file cannot take the place of what is there.
+    {"ConfigCfgIsAFolder", [](SaveFailureTest& f) { MakeDirs(f.ConfigOnE()); }, false,
+     [](SaveFailureTest& f) {
+         return "Could not write the file '" + Path(f.ConfigOnE()) + "' (error 21: Is a directory).";
      },
      false},
     // config.ini cannot be written; the devices still are.
@@ -71,6 +84,9 @@ TEST_P(SaveFailureTest, ReportsTheFailureConfirmsOnlyWhatWasWrittenAndGoesOn) {
 
     const auto card = Bytes("cn_f_s_dt.DDD");
     const auto vehicle = Bytes("cr_dt.DDD");
+    if (!c.eWritten) {
+        EXPECT_FALSE(fs::is_regular_file(ConfigOnE()));
+    }
     if (c.eWritten) {
         EXPECT_EQ(RecordOn(driveE_), ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x32, 0x29,
                                                      0x0C, 0x17, 0x06, 0x0A},

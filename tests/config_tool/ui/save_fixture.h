@@ -6,6 +6,8 @@
 #include "ui/general_settings_window.h"
 #include "ui/plintar_state.h"
 
+#include "device_number.h"
+
 #include "log_capture.h"
 #include "modal_recorder.h"
 #include "temp_dir.h"
@@ -58,8 +60,8 @@ protected:
         state_.settingsWritePath = wxString::FromUTF8(work_.file("config.ini"));
         state_.findDeviceDrives = [this] {
             return DeviceDriveList{
-                {wxString::FromUTF8(driveE_), wxString::FromUTF8(driveE_ + "/config.cfg")},
-                {wxString::FromUTF8(driveG_), wxString::FromUTF8(driveG_ + "/config.cfg")},
+                {wxString::FromUTF8(driveE_), wxString::FromUTF8(driveE_), DeviceNumberOf(driveE_)},
+                {wxString::FromUTF8(driveG_), wxString::FromUTF8(driveG_), DeviceNumberOf(driveG_)},
             };
         };
         state_.exitProcess = [](int status) { ADD_FAILURE() << "the process would end with " << status; };

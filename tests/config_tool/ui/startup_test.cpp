@@ -47,7 +47,7 @@ TEST_F(PlintarWindowTest, DeviceFoundAtOnceGivesTheTitleSuffixWithoutAQuestion) 
 }
 
 TEST_F(PlintarWindowTest, TwoDevicesAreNamedTogetherInTheTitle) {
-    drives_.push_back({"/media/second", "/media/second/config.cfg"});
+    drives_.push_back({"/media/second", "/media/second", "8:17"});
     GeneralSettingsWindow& w = Open();
 #ifdef __WINDOWS__
     const wxString names = wxString::FromUTF8(driveFolder_) + "/media/second";
@@ -156,6 +156,7 @@ TEST(PlintarLanguage, LocaleNamingNoInstalledLanguageIsUnknown) {
 // start-up with exactly the locale error (and no toolkit assertion, which
 // would fail the test).
 TEST(PlintarLanguage, UnusableLanguageFailsWithTheLocaleError) {
+    ScopedEnv all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr), lang("LANG", "cy_GB.UTF-8");
     std::vector<int> languages = {wxLANGUAGE_UNKNOWN};
     for (int candidate : {wxLANGUAGE_ZULU, wxLANGUAGE_WELSH, wxLANGUAGE_ICELANDIC, wxLANGUAGE_MALTESE})
         if (!wxLocale::IsAvailable(candidate)) {
@@ -172,5 +173,51 @@ TEST(PlintarLanguage, UnusableLanguageFailsWithTheLocaleError) {
         EXPECT_EQ(texts, std::vector<wxString>{"Locale not supported by the system!"});
         EXPECT_EQ(log.errors().size(), 1u);
         EXPECT_EQ(wxGetLocale(), nullptr);
+    }
+}
+
+// The C (POSIX) locale asks for no language: start-up goes on in English
+// even where no English locale is installed (LOCPATH naming an empty folder
+// takes every installed locale away). Any other system language whose locale
+// is missing still fails.
+TEST(PlintarLanguage, TheCLocaleStartsInEnglishWhereEnglishCannotBeSetUp) {
+    TempDir noLocales;
+    ScopedEnv locPath("LOCPATH", noLocales.path().c_str());
+    struct Case {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        bool starts;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, true},
+        {nullptr, nullptr, "C", true},
+        {nullptr, nullptr, "C.UTF-8", true},
+        {nullptr, nullptr, "POSIX", true},
+        {"", "", "C.utf8", true},
+        {"C", nullptr, "fr_FR.UTF-8", true},
+        {nullptr, "POSIX", "de_DE.UTF-8", true},
+        {nullptr, nullptr, "fr_FR.UTF-8", false},
+        {"fr_FR.UTF-8", nullptr, "C", false},
+        {nullptr, "es_ES.UTF-8", "C", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " + (c.lcMessages ? c.lcMessages : "-") + " " +
+                     (c.lang ? c.lang : "-"));
+        ScopedEnv all("LC_ALL", c.lcAll), messages("LC_MESSAGES", c.lcMessages), lang("LANG", c.lang);
+        const int language = DetectSystemLanguage();
+        if (c.starts) {
+            // The set-up of English really fails here.
+            ASSERT_FALSE(language != wxLANGUAGE_UNKNOWN && wxLocale::IsAvailable(language));
+        }
+        LogCapture log;
+        wxLocale locale;
+        EXPECT_EQ(SetUpLanguage(locale, language), c.starts);
+        if (c.starts) {
+            EXPECT_TRUE(log.messages().empty());
+            EXPECT_EQ(wxGetTranslation("Vaskor Configuration Utility"), "Vaskor Configuration Utility");
+        } else {
+            EXPECT_EQ(log.errors(), std::vector<wxString>{"Locale not supported by the system!"});
+        }
     }
 }

@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr std::size_t READ_LIMIT = 1 << 20;
+
 struct DecodeCase {
     const char* name;
     const char* line;
@@ -45,7 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"NonDigitLow", "0G", {0xFF}},        // 0 * 16 - 1 = -1
         DecodeCase{"TwoNonDigits", "GG", {0xEF}},       // -16 - 1 = -17
         DecodeCase{"LoneNonDigit", "Z", {0xF0, 0x5A}},  // -1 * 16 + 0
-        DecodeCase{"EmptyLine", "", {0x00, 0x5A}}),
+        DecodeCase{"EmptyLine", "", {0x00, 0x5A}},
+        DecodeCase{"BlanksAroundTheRecord",
+                   " \t:0300300002337A1E\t ",
+                   {0x03, 0x00, 0x30, 0x00, 0x02, 0x33, 0x7A, 0x1E}},
+        DecodeCase{"BlankInsideTheRecord", "03 00", {0x03, 0xF0, 0x00, 0x5A}}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 TEST(DecodeHexLine, NeverWritesPastTheRecordBuffer) {
@@ -65,7 +71,7 @@ TEST(ReadFirmwareFile, TakesEveryByteAsOneCharacter) {
     WriteBinaryFile(dir.file("all.hex"), bytes);
 
     wxString text;
-    ASSERT_TRUE(ReadFirmwareFile(dir.file("all.hex"), text));
+    ASSERT_EQ(ReadFirmwareFile(dir.file("all.hex"), READ_LIMIT, text), FirmwareReadResult::Read);
     ASSERT_EQ(text.length(), bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i) EXPECT_EQ(text[i].GetValue(), bytes[i]) << "byte " << i;
 }
@@ -76,9 +82,9 @@ TEST(ReadFirmwareFile, ReplacesThePreviousTextAndReadsEmptyFiles) {
     WriteTextFile(dir.file("empty.sys"), "");
 
     wxString text = "left over";
-    ASSERT_TRUE(ReadFirmwareFile(dir.file("a.hex"), text));
+    ASSERT_EQ(ReadFirmwareFile(dir.file("a.hex"), READ_LIMIT, text), FirmwareReadResult::Read);
     EXPECT_EQ(text, ":00000001FF\r\n");
-    ASSERT_TRUE(ReadFirmwareFile(dir.file("empty.sys"), text));
+    ASSERT_EQ(ReadFirmwareFile(dir.file("empty.sys"), READ_LIMIT, text), FirmwareReadResult::Read);
     EXPECT_TRUE(text.empty());
 }
 
@@ -88,8 +94,8 @@ TEST(ReadFirmwareFile, FailsQuietlyWhenTheFileCannotBeRead) {
     LogCapture log;
     wxString text = "kept";
 
-    EXPECT_FALSE(ReadFirmwareFile(dir.file("missing.hex"), text));
-    EXPECT_FALSE(ReadFirmwareFile(dir.file("folder.hex"), text));
+    EXPECT_EQ(ReadFirmwareFile(dir.file("missing.hex"), READ_LIMIT, text), FirmwareReadResult::Unreadable);
+    EXPECT_EQ(ReadFirmwareFile(dir.file("folder.hex"), READ_LIMIT, text), FirmwareReadResult::Unreadable);
     EXPECT_EQ(text, "kept");
     EXPECT_TRUE(log.messages().empty()) << "the caller tells the user; the reader logs nothing";
 }

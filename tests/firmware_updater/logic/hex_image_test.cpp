@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr std::size_t IMAGE_READ_LIMIT = 1 << 20;
+
 // One Intel HEX line with a correct checksum.
 std::string Record(unsigned type, unsigned offset, const std::vector<std::uint8_t>& data) {
     unsigned sum = static_cast<unsigned>(data.size()) + (offset >> 8) + (offset & 0xFF) + type;
@@ -71,7 +73,7 @@ std::size_t BuildFromFile(const std::string& content, ProgramImage& image) {
     TempDir dir;
     WriteTextFile(dir.file("firmware.hex"), content);
     wxString text;
-    EXPECT_TRUE(ReadFirmwareFile(dir.file("firmware.hex"), text));
+    EXPECT_EQ(ReadFirmwareFile(dir.file("firmware.hex"), IMAGE_READ_LIMIT, text), FirmwareReadResult::Read);
     std::vector<std::uint8_t> record(RECORD_BUFFER_SIZE);
     image.fill(0x00);  // the build must set every byte itself
     return BuildProgramImage(text, record.data(), record.size(), image);
@@ -130,8 +132,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0, {1}}},
                   1},
         ImageCase{"WrongChecksumIsUsed", ":0207000012340F\n" + EOF_RECORD, {{0, {0x12, 0x34}}}, 2},
-        ImageCase{"SingleLineFile", Data(0x0700, {1}), {}, 0}, ImageCase{"EmptyFile", "", {}, 0},
-        ImageCase{"LastLineDataRecordIsLost", Data(0x0700, {1}) + Data(0x0710, {2}), {{0, {1}}}, 1},
+        ImageCase{"SingleLineFile", Data(0x0700, {1}), {{0, {1}}}, 1}, ImageCase{"EmptyFile", "", {}, 0},
+        ImageCase{"LastDataLineWithoutEndOfFileRecordIsKept",
+                  Data(0x0700, {1}) + Data(0x0710, {2}),
+                  {{0, {1}}, {0x10, {2}}},
+                  2},
+        ImageCase{"LastLineWithoutLineBreakIsKept",
+                  ":0207000001F204\n:0107100077\r\n:0107110078",
+                  {{0, {0x01, 0xF2}}, {0x10, {0x77}}, {0x11, {0x78}}},
+                  4},
+        ImageCase{"BlanksAroundALine", "  \t:0207000001F204 \t\n   \n" + EOF_RECORD, {{0, {0x01, 0xF2}}}, 2},
         ImageCase{
             "LaterRecordWins", Data(0x0700, {1, 2, 3}) + Data(0x0701, {9}) + EOF_RECORD, {{0, {1, 9, 3}}}, 4},
         ImageCase{"LowerCaseDigits", ":0207ab00abcdd4\n" + EOF_RECORD, {{0xAB, {0xAB, 0xCD}}}, 2},
@@ -177,7 +187,7 @@ TEST(BuildProgramImage, DoesNotDependOnStaleRecordBufferBytes) {
     TempDir dir;
     WriteTextFile(dir.file("f.hex"), file);
     wxString text;
-    ASSERT_TRUE(ReadFirmwareFile(dir.file("f.hex"), text));
+    ASSERT_EQ(ReadFirmwareFile(dir.file("f.hex"), IMAGE_READ_LIMIT, text), FirmwareReadResult::Read);
     std::vector<std::uint8_t> record(RECORD_BUFFER_SIZE, 0xEE);
     ProgramImage image;
     EXPECT_EQ(BuildProgramImage(text, record.data(), record.size(), image), 2u);
@@ -230,7 +240,7 @@ TEST(BuildProgramImage, FullSizeImageMatchesObjcopy) {
     std::copy(binary.begin() + IMAGE_BASE, binary.begin() + IMAGE_BASE + IMAGE_SIZE, expected.begin());
 
     wxString text;
-    ASSERT_TRUE(ReadFirmwareFile(dir.file("full.hex"), text));
+    ASSERT_EQ(ReadFirmwareFile(dir.file("full.hex"), IMAGE_READ_LIMIT, text), FirmwareReadResult::Read);
     std::vector<std::uint8_t> record(RECORD_BUFFER_SIZE);
     ProgramImage image;
     EXPECT_EQ(BuildProgramImage(text, record.data(), record.size(), image), inRange);

@@ -9,6 +9,9 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <filesystem>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -16,6 +19,13 @@ EepromImage Pattern(std::uint8_t seed) {
     EepromImage eeprom;
     for (std::size_t i = 0; i < eeprom.size(); ++i) eeprom[i] = static_cast<std::uint8_t>(seed + i * 3);
     return eeprom;
+}
+
+std::set<std::string> Entries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 std::vector<std::uint8_t> Bytes(const EepromImage& eeprom) {
@@ -49,7 +59,7 @@ TEST(EepromBackupFileTest, WritesTheRawBytesAndReplacesAnOlderCopy) {
 
     ASSERT_TRUE(SaveEepromBackup(wxString::FromUTF8(path), Pattern(5)));
     EXPECT_EQ(ReadBinaryFile(path), Bytes(Pattern(5)));
-    EXPECT_FALSE(FileExists(path + ".new"));
+    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"eeprom.dat"});
 }
 
 TEST(EepromBackupFileTest, WriteFailingHalfWayKeepsThePreviousCopy) {
@@ -64,7 +74,7 @@ TEST(EepromBackupFileTest, WriteFailingHalfWayKeepsThePreviousCopy) {
     }
     EXPECT_FALSE(saved);
     EXPECT_EQ(ReadBinaryFile(path), Bytes(Pattern(1)));
-    EXPECT_FALSE(FileExists(path + ".new")) << "the partial file is removed";
+    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"eeprom.dat"}) << "the partial file is removed";
 }
 
 TEST(EepromBackupFileTest, FolderInTheWayIsAFailureAndStaysAsItWas) {
@@ -74,7 +84,7 @@ TEST(EepromBackupFileTest, FolderInTheWayIsAFailureAndStaysAsItWas) {
 
     EXPECT_FALSE(SaveEepromBackup(wxString::FromUTF8(path), Pattern(2)));
     EXPECT_TRUE(FileExists(path + "/inside"));
-    EXPECT_FALSE(FileExists(path + ".new"));
+    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"eeprom.dat"});
 }
 
 }  // namespace

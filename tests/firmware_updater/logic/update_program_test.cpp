@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+#include <string>
+
 namespace {
 
 constexpr int CMD_READ_EEPROM = 0x04;
@@ -127,17 +131,62 @@ TEST_F(ProgramFirmwareTest, EepromCopyThatCannotBeCreatedDoesNotStopTheUpdate) {
     EXPECT_TRUE(env_.Messages().empty());
     EXPECT_EQ(std::vector<std::uint8_t>(env_.device.program.begin() + 0x0700, env_.device.program.end()),
               TestFirmwareImage());
-    EXPECT_FALSE(FileExists(dir_.file("eeprom.dat.new"))) << "no temporary file left behind";
+    std::set<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+        entries.insert(entry.path().filename().string());
+    EXPECT_EQ(entries, (std::set<std::string>{"eeprom.dat", "firmware.hex"}))
+        << "no temporary file left behind";
 }
 
-TEST_F(ProgramFirmwareTest, UnopenableFirmwareFileIsReportedAfterTheBackup) {
+TEST_F(ProgramFirmwareTest, UnopenableFirmwareFileIsReportedBeforeTheDeviceIsContacted) {
     const std::string missing = dir_.file("missing.hex");
     Program(wxString::FromUTF8(missing));
 
     EXPECT_EQ(env_.Messages(),
               std::vector<wxString>{"Error|Cannot open the firmware file:\n" + wxString::FromUTF8(missing)});
-    EXPECT_EQ(env_.Only(UpdateEvent::ConnectorMade).size(), 1u) << "the device is not opened again";
-    EXPECT_EQ(env_.device.program, std::vector<std::uint8_t>(0x8000, FakeDevice::OLD_CONTENT));
+    EXPECT_TRUE(env_.Only(UpdateEvent::ConnectorMade).empty());
+    EXPECT_FALSE(FileExists(dir_.file("eeprom.dat")));
+}
+
+// The data line at 0x0700 has a wrong checksum (0x70 instead of 0x71).
+const char* const DAMAGED_FIRMWARE =
+    ":020000040000FA\n"
+    ":10070000101112131415161718191A1B1C1D1E1F70\n"
+    ":00000001FF\n";
+
+TEST_F(ProgramFirmwareTest, DamagedFileAsksFirstAndNoLeavesTheDeviceAlone) {
+    WriteTextFile(FirmwarePath(), DAMAGED_FIRMWARE);
+    Program();
+
+    EXPECT_EQ(env_.Messages(),
+              std::vector<wxString>{"Warning|The firmware file is damaged at line 2!\nUpdate anyway?"});
+    EXPECT_TRUE(env_.Only(UpdateEvent::ConnectorMade).empty());
+    EXPECT_FALSE(FileExists(dir_.file("eeprom.dat")));
+}
+
+TEST_F(ProgramFirmwareTest, DamagedFileIsProgrammedAsReadWhenTheUserSaysYes) {
+    WriteTextFile(FirmwarePath(), DAMAGED_FIRMWARE);
+    env_.answerYes = true;
+    Program();
+
+    ASSERT_EQ(env_.Only(UpdateEvent::Question).size(), 1u);
+    EXPECT_EQ(env_.log.front().kind, UpdateEvent::Question) << "asked before the first connection";
+    EXPECT_EQ(env_.Messages().size(), 1u);
+    EXPECT_EQ(ReadBinaryFile(dir_.file("eeprom.dat")), DeviceEeprom());
+    std::vector<std::uint8_t> expected(0x7900, 0xFF);
+    for (int i = 0; i < 16; ++i) expected[i] = static_cast<std::uint8_t>(0x10 + i);
+    EXPECT_EQ(std::vector<std::uint8_t>(env_.device.program.begin() + 0x0700, env_.device.program.end()),
+              expected);
+}
+
+TEST_F(ProgramFirmwareTest, OversizedFileIsRefusedBeforeTheDeviceIsContacted) {
+    WriteTextFile(FirmwarePath(), std::string(4 * 1024 * 1024 + 1, '0'));
+    Program();
+
+    EXPECT_EQ(env_.Messages(),
+              std::vector<wxString>{"Error|The firmware file is too large (more than 4 MB):\n" +
+                                    wxString::FromUTF8(FirmwarePath())});
+    EXPECT_TRUE(env_.Only(UpdateEvent::ConnectorMade).empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "update_test_fakes.h"
 
+#include "logic/firmware_file_check.h"
 #include "logic/update_run.h"
 
 #include "temp_dir.h"
@@ -23,7 +24,12 @@ protected:
     RunUpdateTest() : cwd_(dir_.path()) { WriteTextFile(FirmwarePath(), TEST_FIRMWARE); }
 
     std::string FirmwarePath() const { return dir_.file("firmware.hex"); }
-    void Run(const std::string& path) { RunUpdate(wxString::FromUTF8(path), env_, *data_); }
+    // Reads the file as "Program..." does before the update, then runs it.
+    void Run(const std::string& path) {
+        ASSERT_EQ(ReadFirmwareFile(wxString::FromUTF8(path), FIRMWARE_FILE_SIZE_LIMIT, data_->firmwareText),
+                  FirmwareReadResult::Read);
+        result_ = RunUpdate(wxString::FromUTF8(path), env_, *data_);
+    }
     void Run() { Run(FirmwarePath()); }
 
     // Device memory 0x0700-0x7FFF.
@@ -41,6 +47,7 @@ protected:
     ScopedChdir cwd_;
     FakeEnvironment env_;
     std::unique_ptr<UpdateData> data_ = std::make_unique<UpdateData>();
+    UpdateResult result_ = UpdateResult::Updated;
 };
 
 // Values from 0 in steps of `step` up to `last`.
@@ -51,7 +58,9 @@ std::vector<int> Steps(int step, int last) {
 }
 
 TEST_F(RunUpdateTest, SuccessfulUpdateProgramsTheDeviceAndShowsNothing) {
+    result_ = UpdateResult::NotConnected;
     Run();
+    EXPECT_EQ(result_, UpdateResult::Updated);
 
     EXPECT_EQ(ProgramRange(), TestFirmwareImage());
     EXPECT_TRUE(std::all_of(env_.device.program.begin(), env_.device.program.begin() + 0x0700,
@@ -175,6 +184,7 @@ TEST_P(RunUpdatePassFailureTest, StopsWithItsCodeAndCleansUp) {
     Run();
 
     EXPECT_EQ(env_.Messages(), std::vector<wxString>{wxString("Error|") + f.message});
+    EXPECT_EQ(result_, f.command == CMD_WRITE ? UpdateResult::WriteFailed : UpdateResult::ReadBackFailed);
     if (f.command == CMD_WRITE) {
         EXPECT_EQ(env_.Commands(CMD_WRITE).size(), static_cast<std::size_t>(f.nth));
         EXPECT_TRUE(env_.Commands(CMD_READ).empty()) << "no read-back after a failed write";
@@ -227,6 +237,7 @@ TEST_P(RunUpdateDifferenceTest, ReportsTheFirstDifferenceThenTheFailure) {
 
     EXPECT_EQ(env_.Messages(), (std::vector<wxString>{wxString("Fatal error|") + GetParam().reported,
                                                       "Error|Update FAILED!"}));
+    EXPECT_EQ(result_, UpdateResult::VerificationFailed);
     std::vector<int> verify = GaugeValues(UpdateGauge::Verify);
     ASSERT_FALSE(verify.empty());
     EXPECT_EQ(verify.back(), 32768) << "the Verify gauge ends full";
@@ -251,13 +262,15 @@ INSTANTIATE_TEST_SUITE_P(
         Difference{"OnlyTheFirstOfTwo", {0x1234, 0x2000}, "Program verification failed at: 0x1234!", 2624}),
     [](const testing::TestParamInfo<Difference>& info) { return info.param.name; });
 
-TEST_F(RunUpdateTest, UnopenableFirmwareFileIsReportedAndTheDeviceIsNotContacted) {
-    const std::string missing = dir_.file("no such firmware.hex");
-    Run(missing);
+TEST_F(RunUpdateTest, ProgramsTheTextThatWasReadNotWhatTheFileHoldsNow) {
+    ASSERT_EQ(
+        ReadFirmwareFile(wxString::FromUTF8(FirmwarePath()), FIRMWARE_FILE_SIZE_LIMIT, data_->firmwareText),
+        FirmwareReadResult::Read);
+    WriteTextFile(FirmwarePath(), ":0107000055A3\n:00000001FF\n");  // changed after the check
+    EXPECT_EQ(RunUpdate(wxString::FromUTF8(FirmwarePath()), env_, *data_), UpdateResult::Updated);
 
-    EXPECT_EQ(env_.Messages(),
-              std::vector<wxString>{"Error|Cannot open the firmware file:\n" + wxString::FromUTF8(missing)});
-    EXPECT_TRUE(env_.Only(UpdateEvent::ConnectorMade).empty());
+    EXPECT_TRUE(env_.Messages().empty());
+    EXPECT_EQ(ProgramRange(), TestFirmwareImage());
 }
 
 struct EmptyFirmware {
@@ -271,6 +284,7 @@ class RunUpdateWithoutProgramDataTest : public RunUpdateTest,
 TEST_P(RunUpdateWithoutProgramDataTest, IsRefusedBeforeAnythingIsErased) {
     WriteTextFile(FirmwarePath(), GetParam().content);
     Run();
+    EXPECT_EQ(result_, UpdateResult::NoProgramData);
 
     EXPECT_EQ(
         env_.Messages(),
@@ -294,6 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RunUpdateTest, DeviceNotOpenedForTheUpdateEndsSilently) {
     env_.device.opens = false;
     Run();
+    EXPECT_EQ(result_, UpdateResult::NotConnected);
 
     EXPECT_TRUE(env_.Messages().empty()) << "the connector tells the user itself";
     EXPECT_TRUE(env_.Only(UpdateEvent::Command).empty());

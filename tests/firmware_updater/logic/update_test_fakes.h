@@ -34,6 +34,7 @@ struct UpdateEvent {
         ProgressGone,
         Information,
         Error,
+        Question,
     };
     UpdateEvent(Kind k) : kind(k) {}  // NOLINT: events are written as {Kind}
     Kind kind;
@@ -43,7 +44,7 @@ struct UpdateEvent {
     std::uint32_t expected = 0;   // Command: answer bytes asked for
     UpdateGauge gauge = UpdateGauge::Erase;
     int value = 0;           // Gauge
-    wxString text, caption;  // Information, Error
+    wxString text, caption;  // Information, Error, Question
 };
 
 using UpdateLog = std::vector<UpdateEvent>;
@@ -181,6 +182,15 @@ public:
         log.push_back(event);
     }
 
+    // Answers No unless `answerYes` says otherwise.
+    bool AskYesNo(const wxString& question, const wxString& caption) override {
+        UpdateEvent event{UpdateEvent::Question};
+        event.text = question;
+        event.caption = caption;
+        log.push_back(event);
+        return answerYes;
+    }
+
     // The events of one kind, in order.
     UpdateLog Only(UpdateEvent::Kind kind) const {
         UpdateLog out;
@@ -194,11 +204,12 @@ public:
             if (e.kind == UpdateEvent::Command && e.command == code) out.push_back(e);
         return out;
     }
-    // Message boxes as "caption|text", in order.
+    // Message boxes (questions too) as "caption|text", in order.
     std::vector<wxString> Messages() const {
         std::vector<wxString> out;
         for (const auto& e : log)
-            if (e.kind == UpdateEvent::Information || e.kind == UpdateEvent::Error)
+            if (e.kind == UpdateEvent::Information || e.kind == UpdateEvent::Error ||
+                e.kind == UpdateEvent::Question)
                 out.push_back(e.caption + "|" + e.text);
         return out;
     }
@@ -211,6 +222,7 @@ public:
 
     FakeDevice device;
     UpdateLog log;
+    bool answerYes = false;
 };
 
 // Firmware with data at both ends of the program range, in a bootloader

@@ -4,6 +4,7 @@
 
 #include "logic/boot_protocol.h"
 #include "platform/pic_connector.h"
+#include "ui/connector_message_boxes.h"
 
 #include "log_capture.h"
 #include "modal_recorder.h"
@@ -23,6 +24,7 @@ namespace {
 const char* const SIM_LIBRARY = SIM_LIB_DIR "/libmpusbapi.so";
 const char* const MISSING_ENTRY_LIBRARY = TEST_LIB_DIR "/libmpusb_missing_entry.so";
 const char* const OVERSIZED_ANSWER_LIBRARY = TEST_LIB_DIR "/libmpusb_oversized_answer.so";
+const char* const NO_ACCESS_LIBRARY = TEST_LIB_DIR "/libmpusb_no_access.so";
 
 using Lines = std::vector<std::string>;
 
@@ -40,6 +42,7 @@ protected:
     ScopedEnv latency{"MPUSB_SIM_LATENCY_MS", nullptr};
     ModalRecorder recorder;
     LogCapture toolkitLog;
+    ConnectorMessageBoxes boxes;  // the window program's boxes, recorded
 
     Lines Calls() const {
         Lines lines;
@@ -86,7 +89,7 @@ protected:
 
 TEST_F(ConnectorTest, DefaultNameFindsTheLibraryOnTheSearchPath) {
     // CTest puts the simulated device's folder on LD_LIBRARY_PATH.
-    PICConnector connector;
+    PICConnector connector(boxes);
     EXPECT_TRUE(connector.IsBound());
     EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(connector.Open());
@@ -103,7 +106,7 @@ class UnusableLibraryTest : public ConnectorTest, public testing::WithParamInter
 
 TEST_P(UnusableLibraryTest, ShowsOneMessageAndNeverCallsTheLibrary) {
     {
-        PICConnector connector(GetParam().library);
+        PICConnector connector(boxes, GetParam().library);
         EXPECT_FALSE(connector.IsBound());
         EXPECT_EQ(Messages(), (std::vector<std::string>{GetParam().message}));
 
@@ -125,11 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<UnusableLibraryCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ConnectorTest, FailedBindingLeavesTheSharedEntryPointsAlone) {
-    PICConnector good(SIM_LIBRARY);
+    PICConnector good(boxes, SIM_LIBRARY);
     ASSERT_TRUE(good.Open());
     ASSERT_EQ(Send(good, MakeIdentify(14)), SR_EXACT);
     {
-        PICConnector broken(MISSING_ENTRY_LIBRARY);
+        PICConnector broken(boxes, MISSING_ENTRY_LIBRARY);
         EXPECT_FALSE(broken.IsBound());
     }
     const std::size_t before = Calls().size();
@@ -139,12 +142,12 @@ TEST_F(ConnectorTest, FailedBindingLeavesTheSharedEntryPointsAlone) {
 }
 
 TEST_F(ConnectorTest, SecondConnectorBindsAgainWhileTheFirstStillExists) {
-    PICConnector backup(SIM_LIBRARY);
+    PICConnector backup(boxes, SIM_LIBRARY);
     ASSERT_TRUE(backup.Open());
     ASSERT_EQ(Send(backup, MakeIdentify(0)), SR_EXACT);
     backup.ClosePipes();
     {
-        PICConnector update(SIM_LIBRARY);
+        PICConnector update(boxes, SIM_LIBRARY);
         ASSERT_TRUE(update.Open());
         EXPECT_EQ(Send(update, MakeIdentify(14)), SR_EXACT);
         EXPECT_EQ(Send(update, MakeReadProgramMemory(0)), SR_EXACT);
@@ -159,7 +162,7 @@ TEST_F(ConnectorTest, SecondConnectorBindsAgainWhileTheFirstStillExists) {
 
 TEST_F(ConnectorTest, OpensTheWritePipeThenTheReadPipeAndClosesBothAtTheEnd) {
     {
-        PICConnector connector(SIM_LIBRARY);
+        PICConnector connector(boxes, SIM_LIBRARY);
         EXPECT_TRUE(connector.Open());
         EXPECT_EQ(Calls(), (Lines{"GetDeviceCount", "Open 0", "Open 1"}));
     }
@@ -170,7 +173,7 @@ TEST_F(ConnectorTest, OpensTheWritePipeThenTheReadPipeAndClosesBothAtTheEnd) {
 TEST_F(ConnectorTest, NoDeviceOpensNoPipe) {
     ScopedEnv none("MPUSB_SIM_DEVICES", "0");
     {
-        PICConnector connector(SIM_LIBRARY);
+        PICConnector connector(boxes, SIM_LIBRARY);
         EXPECT_FALSE(connector.Open());
         EXPECT_EQ(Messages(), (std::vector<std::string>{"No devices connected."}));
         EXPECT_EQ(Send(connector, MakeIdentify(14)), SR_FAILED);
@@ -188,8 +191,9 @@ class PipeFailsToOpenTest : public ConnectorTest, public testing::WithParamInter
 TEST_P(PipeFailsToOpenTest, OpenFailsAndThePipeThatOpenedIsClosedByDestruction) {
     ScopedEnv fail("MPUSB_SIM_FAIL_OPEN", GetParam().failing);
     {
-        PICConnector connector(SIM_LIBRARY);
+        PICConnector connector(boxes, SIM_LIBRARY);
         EXPECT_FALSE(connector.Open());
+        // The simulated device fails with EBUSY: no word about access rights.
         EXPECT_EQ(Messages(), (std::vector<std::string>{"Failed to open data pipes."}));
         EXPECT_EQ(Calls(), (Lines{"GetDeviceCount", "Open 0", "Open 1"}));
         EXPECT_EQ(Send(connector, MakeIdentify(14)), SR_FAILED);  // a pipe is closed: no call
@@ -204,6 +208,23 @@ INSTANTIATE_TEST_SUITE_P(Pipes, PipeFailsToOpenTest,
                          [](const testing::TestParamInfo<FailOpenCase>& info) {
                              return std::string(info.param.failing);
                          });
+
+TEST_F(ConnectorTest, DeviceThisUserMayNotOpenIsCountedAndTheBoxNamesTheUdevRule) {
+    PICConnector connector(boxes, NO_ACCESS_LIBRARY);
+    ASSERT_TRUE(connector.IsBound());
+    EXPECT_FALSE(connector.Open());
+
+    const std::vector<std::string> messages = Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string& text = messages[0];
+    const std::size_t lineEnd = text.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos) << text;
+    EXPECT_EQ(text.substr(0, lineEnd), "Failed to open data pipes.");
+    const std::string hint = text.substr(lineEnd + 1);
+    EXPECT_EQ(hint.find('\n'), std::string::npos) << "one added line";
+    EXPECT_NE(hint.find("Permission denied"), std::string::npos) << hint;
+    EXPECT_NE(hint.find("60-zorbix-bootloader.rules"), std::string::npos) << hint;
+}
 
 // ---- Sending and receiving -----------------------------------------------
 
@@ -221,7 +242,7 @@ class AnswerTest : public ConnectorTest, public testing::WithParamInterface<Answ
 TEST_P(AnswerTest, ResultFollowsTheLengthThatCameBack) {
     const AnswerCase& c = GetParam();
     ScopedEnv fault("MPUSB_SIM_FAULTS", c.faults);
-    PICConnector connector(SIM_LIBRARY);
+    PICConnector connector(boxes, SIM_LIBRARY);
     ASSERT_TRUE(connector.Open());
     ASSERT_EQ(Send(connector, MakeIdentify(14)), SR_EXACT);
     const std::size_t before = Calls().size();
@@ -271,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ConnectorTest, MoreBytesThanExpectedIsAFailure) {
-    PICConnector connector(OVERSIZED_ANSWER_LIBRARY);
+    PICConnector connector(boxes, OVERSIZED_ANSWER_LIBRARY);
     ASSERT_TRUE(connector.Open());
     std::uint32_t received = 0;
     EXPECT_EQ(Send(connector, MakeReadEeprom(0), received), SR_FAILED);
@@ -282,7 +303,7 @@ TEST_F(ConnectorTest, VanishedDeviceClosesThePipesForGood) {
     ScopedEnv fault("MPUSB_SIM_FAULTS", "eeprom:2:vanish");
     testing::internal::CaptureStdout();
     {
-        PICConnector connector(SIM_LIBRARY);
+        PICConnector connector(boxes, SIM_LIBRARY);
         ASSERT_TRUE(connector.Open());
         ASSERT_EQ(Send(connector, MakeIdentify(14)), SR_EXACT);
         ASSERT_EQ(Send(connector, MakeReadEeprom(0x00)), SR_EXACT);
@@ -304,7 +325,7 @@ TEST_F(ConnectorTest, VanishedDeviceClosesThePipesForGood) {
 
 TEST_F(ConnectorTest, OtherTransferErrorPrintsItsCodeAndKeepsThePipesOpen) {
     ScopedEnv fault("MPUSB_SIM_FAULTS", "eeprom:1:none");
-    PICConnector connector(SIM_LIBRARY);
+    PICConnector connector(boxes, SIM_LIBRARY);
     ASSERT_TRUE(connector.Open());
     ASSERT_EQ(Send(connector, MakeIdentify(14)), SR_EXACT);
 
@@ -322,7 +343,7 @@ TEST_F(ConnectorTest, OtherTransferErrorPrintsItsCodeAndKeepsThePipesOpen) {
 
 TEST_F(ConnectorTest, ClosePipesClosesBothOnceAndLaterSendsCallNothing) {
     {
-        PICConnector connector(SIM_LIBRARY);
+        PICConnector connector(boxes, SIM_LIBRARY);
         ASSERT_TRUE(connector.Open());
         connector.ClosePipes();
         EXPECT_EQ(Calls(), (Lines{"GetDeviceCount", "Open 0", "Open 1", "Close", "Close"}));

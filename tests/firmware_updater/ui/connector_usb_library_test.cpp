@@ -4,6 +4,7 @@
 // the path a user's update takes before any device answers.
 
 #include "platform/pic_connector.h"
+#include "ui/connector_message_boxes.h"
 
 #include "log_capture.h"
 #include "modal_recorder.h"
@@ -21,7 +22,8 @@ TEST(ConnectorWithUsbLibrary, BindsAndFindsNoBootloaderOnThisMachine) {
     ModalRecorder recorder;
     LogCapture toolkitLog;
     {
-        PICConnector connector(USB_LIBRARY);
+        ConnectorMessageBoxes boxes;
+        PICConnector connector(boxes, USB_LIBRARY);
         ASSERT_TRUE(connector.IsBound()) << "the library lacks an entry point, or did not load";
         ASSERT_TRUE(recorder.messageBoxes().empty());
 

@@ -6,6 +6,7 @@
 #include "ui/update_progress_dlg.h"
 
 #include <wx/gauge.h>
+#include <wx/textctrl.h>
 
 namespace {
 
@@ -223,7 +224,7 @@ TEST_F(ProgramButtonTest, DeviceGoneDuringTheWriteIsNotCalledAgain) {
     EXPECT_EQ(CountPrefix(log, "Write write "), 100u);
 }
 
-TEST_F(ProgramButtonTest, UnopenableFirmwareFileIsNamedAndTheDeviceStaysUnchanged) {
+TEST_F(ProgramButtonTest, FileGoneSinceChoosingIsNoFileAndTheDeviceIsNotContacted) {
     const std::string vanishing = dir_.file("removed.hex");
     WriteTextFile(vanishing, MakeFirmwareHex(false));
     ChooseFirmware(vanishing);
@@ -231,11 +232,40 @@ TEST_F(ProgramButtonTest, UnopenableFirmwareFileIsNamedAndTheDeviceStaysUnchange
 
     PressProgram();
 
-    ASSERT_EQ(Messages(), std::vector<wxString>{"Error|Cannot open the firmware file:\n" +
-                                                wxString::FromUTF8(vanishing)});
-    EXPECT_EQ(recorder_.messageBoxes()[0].style, ERROR_STYLE);
+    ASSERT_EQ(Messages(), Boxes({"Message|No file to update Zorbix or Quenta!"}));
     EXPECT_EQ(DeviceProgram(), InitialProgram());
-    EXPECT_EQ(CountPrefix(SimLog(), "Open "), 2u) << "only the backup's connection opened its pipes";
+    EXPECT_FALSE(FileExists(LogPath())) << "the simulated device was called";
+}
+
+// The field is what counts: after choosing one file, an edit of the field to
+// a name that does not exist must not run the file chosen before, and an edit
+// to another existing file runs that one.
+TEST_F(ProgramButtonTest, UsesTheFileTheFieldShows) {
+    ChooseFirmware(FirmwarePath());
+    wxTextCtrl* field = window_->m_filePicker->GetTextCtrl();
+    field->SetValue(wxString::FromUTF8(dir_.file("firmware.he")));
+    ASSERT_EQ(window_->m_filePicker->GetPath(), wxString::FromUTF8(FirmwarePath()))
+        << "the picker still holds the earlier file";
+
+    PressProgram();
+
+    ASSERT_EQ(Messages(), Boxes({"Message|No file to update Zorbix or Quenta!"}));
+    EXPECT_FALSE(FileExists(LogPath())) << "the simulated device was called";
+    EXPECT_FALSE(FileExists(EepromPath()));
+    EXPECT_EQ(DeviceProgram(), InitialProgram());
+
+    // Another existing file typed in: that one is programmed.
+    const std::string other = dir_.file("other.hex");
+    WriteTextFile(other, ":0107000055A3\r\n:00000001FF\r\n");
+    field->SetValue(wxString::FromUTF8(other));
+    recorder_.clear();
+
+    PressProgram();
+
+    EXPECT_TRUE(recorder_.dialogs().empty());
+    std::vector<std::uint8_t> otherImage(0x7900, 0xFF);
+    otherImage[0] = 0x55;
+    EXPECT_TRUE(DeviceProgramRange() == otherImage) << "the device does not hold the typed file";
 }
 
 TEST_F(ProgramButtonTest, FileWithoutProgramDataIsRefusedBeforeErasing) {

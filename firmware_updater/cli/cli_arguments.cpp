@@ -1,0 +1,126 @@
+#include "cli_arguments.h"
+
+#include <wx/cmdline.h>
+#include <wx/msgout.h>
+
+#include <vector>
+
+namespace {
+
+const char* const HELP_TEXT =
+    "Usage: drevlin-cli [--force] COMMAND FILE\n"
+    "       drevlin-cli --help | --version\n"
+    "\n"
+    "Updates the firmware of a Zorbix or Quenta through its USB bootloader, or reads\n"
+    "the device. The USB library mpusbapi is found through the system's library search.\n"
+    "\n"
+    "Commands:\n"
+    "  update FILE    save the EEPROM to eeprom.dat in the working folder, then erase,\n"
+    "                 write, read back and verify program memory from the Intel HEX FILE\n"
+    "  verify FILE    read program memory back and compare it with FILE; nothing is\n"
+    "                 erased or written\n"
+    "  read OUT.hex   save program memory 0x0700-0x7FFF to OUT.hex as Intel HEX\n"
+    "  eeprom OUT.dat save the 256-byte EEPROM to OUT.dat\n"
+    "\n"
+    "Options:\n"
+    "  --force        update from (or verify against) a firmware file with damaged lines\n"
+    "  -h, --help     show this text\n"
+    "  --version      show the version\n"
+    "\n"
+    "Progress and messages go to standard error, results to standard output.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done\n"
+    "  2  bad arguments\n"
+    "  3  file refused: unreadable, too large, damaged (without --force), or no program\n"
+    "     data for 0x0700-0x7FFF\n"
+    "  4  no library or no device: mpusbapi cannot be loaded, no device is connected,\n"
+    "     or its pipes cannot be opened\n"
+    "  5  transfer failure: a command to the device failed, for example it vanished\n"
+    "  6  verification mismatch: the device does not hold the file's image\n"
+    "  7  the output file of read or eeprom could not be written\n";
+
+// Keeps what the parser would print on its own, so that the error is ours to word.
+class CollectedOutput : public wxMessageOutput {
+public:
+    wxString text;
+
+protected:
+    void Output(const wxString& str) override { text += str; }
+};
+
+bool CommandNamed(const wxString& name, CliCommand& command) {
+    if (name == "update")
+        command = CliCommand::Update;
+    else if (name == "verify")
+        command = CliCommand::Verify;
+    else if (name == "read")
+        command = CliCommand::Read;
+    else if (name == "eeprom")
+        command = CliCommand::Eeprom;
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
+
+bool ParseCliArguments(const wxArrayString& arguments, CliArguments& parsed, wxString& error) {
+    wxCmdLineParser parser;
+    parser.AddSwitch("h", "help", "show this text", wxCMD_LINE_OPTION_HELP);
+    parser.AddLongSwitch("version", "show the version");
+    parser.AddLongSwitch("force", "use a firmware file with damaged lines");
+    parser.AddParam("COMMAND", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+    parser.AddParam("FILE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+
+    // The parser expects the program's name first.
+    std::vector<wxWCharBuffer> texts;
+    texts.push_back(wxString("drevlin-cli").wc_str());
+    for (const wxString& argument : arguments) texts.push_back(argument.wc_str());
+    std::vector<wxChar*> line;
+    for (wxWCharBuffer& text : texts) line.push_back(text.data());
+    line.push_back(nullptr);
+    parser.SetCmdLine(static_cast<int>(texts.size()), line.data());
+
+    CollectedOutput collected;
+    wxMessageOutput* previous = wxMessageOutput::Set(&collected);
+    const int status = parser.Parse(false);
+    wxMessageOutput::Set(previous);
+    if (status == -1) {
+        parsed.help = true;
+        return true;
+    }
+    if (status != 0) {
+        error = collected.text.Trim();
+        if (error.empty()) error = "Cannot read the command line.";
+        return false;
+    }
+    if (parser.Found("version")) {
+        parsed.version = true;
+        return true;
+    }
+
+    if (parser.GetParamCount() == 0) {
+        error = "No command given.";
+        return false;
+    }
+    if (!CommandNamed(parser.GetParam(0), parsed.command)) {
+        error = wxString::Format("Unknown command '%s'.", parser.GetParam(0));
+        return false;
+    }
+    if (parser.GetParamCount() < 2 || parser.GetParam(1).empty()) {
+        error = wxString::Format("The command '%s' needs a file.", parser.GetParam(0));
+        return false;
+    }
+    parsed.file = parser.GetParam(1);
+    parsed.force = parser.Found("force");
+    if (parsed.force && parsed.command != CliCommand::Update && parsed.command != CliCommand::Verify) {
+        error = "--force goes only with update and verify.";
+        return false;
+    }
+    return true;
+}
+
+wxString CliHelpText() {
+    return HELP_TEXT;
+}

@@ -1,0 +1,96 @@
+// The Linux drive scan over a small sysfs tree and a mount table whose
+// contents come from the input: the disk's SCSI vendor attribute, the device
+// numbers of the disk and of its partition, and the mountinfo text. The
+// tree's shape stays fixed (a disk on the USB bus with one partition).
+
+#include "fuzz_support.h"
+#include "logic/linux_drive_scan.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <wx/filename.h>
+
+#include <unistd.h>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+}
+
+// <tmp>/fuzz-<pid>-sysfs: block/sdx -> devices/usb1/1-1/host/sdx, whose
+// ancestor 1-1 has a subsystem link to bus/usb.
+fs::path MakeSysfsTree() {
+    const fs::path root =
+        fs::path(wxFileName::GetTempDir().ToStdString()) / ("fuzz-" + std::to_string(getpid()) + "-sysfs");
+    fs::remove_all(root);
+    const fs::path disk = root / "devices/usb1/1-1/host/sdx";
+    fs::create_directories(disk / "device");
+    fs::create_directories(disk / "sdx1");
+    WriteFile(disk / "sdx1" / "partition", "1\n");
+    fs::create_directories(root / "bus/usb");
+    fs::create_directory_symlink("../../bus/usb", root / "devices/usb1/1-1/subsystem");
+    fs::create_directories(root / "block");
+    fs::create_directory_symlink("../devices/usb1/1-1/host/sdx", root / "block/sdx");
+    return root;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    StartToolkitForFuzzing();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const fs::path root = MakeSysfsTree();
+    const fs::path disk = root / "devices/usb1/1-1/host/sdx";
+    FuzzedDataProvider input(data, size);
+    WriteFile(disk / "device" / "vendor", input.ConsumeRandomLengthString(16));
+    WriteFile(disk / "dev", input.ConsumeRandomLengthString(16));
+    WriteFile(disk / "sdx1" / "dev", input.ConsumeRandomLengthString(16));
+    const std::string mountInfo = input.ConsumeRemainingBytesAsString();
+    const fs::path mountInfoPath = root / "mountinfo";
+    WriteFile(mountInfoPath, mountInfo);
+
+    const DeviceDriveList drives = FindLinuxDeviceDrives(root.string(), mountInfoPath.string());
+    // One disk with one partition: at most two mounts can belong to it.
+    if (drives.size() > 2) FuzzFailure("more drives than the tree has disks and partitions");
+    // Every drive is one of the mount points of the table, whole (as the
+    // program names files: through the file-name conversion).
+    std::set<wxString> mountPoints;
+    std::istringstream lines(mountInfo);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string field;
+        for (int i = 0; i < 5 && fields >> field; ++i)
+            if (i == 4) {
+                const std::string decoded = DecodeMountInfoField(field);  // a NUL in it stays in
+                mountPoints.insert(wxString(decoded.data(), *wxConvFileName, decoded.size()));
+            }
+    }
+    for (const DeviceDrive& drive : drives) {
+        if (drive.rootFolder.empty() || mountPoints.count(drive.rootFolder) == 0) {
+            std::fprintf(stderr, "drive '%s', folder '%s'\n", drive.name.utf8_str().data(),
+                         drive.rootFolder.utf8_str().data());
+            FuzzFailure("a drive's folder is not a mount point of the table");
+        }
+    }
+
+    // An escape shortens the field by three characters; nothing ever grows it.
+    const std::string decoded = DecodeMountInfoField(mountInfo);
+    if (decoded.size() > mountInfo.size()) FuzzFailure("a decoded mount point grew");
+    if (mountInfo.find('\\') == std::string::npos && decoded != mountInfo)
+        FuzzFailure("a mount point without escapes changed");
+    return 0;
+}

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the Debian package of plintar and drevlin into build-deb/:
+# zorbix-tools_<version>_<arch>.deb (install it with: sudo apt-get install ./<file>.deb).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd .. && pwd)}" CCACHE_NOHASHDIR=1
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DZORBIX_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
+cmake --build build-deb -j"$(nproc)"
+(cd build-deb && cpack -G DEB)
+ls -1 build-deb/*.deb

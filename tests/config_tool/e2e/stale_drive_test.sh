@@ -1,0 +1,41 @@
+#!/bin/bash
+# The stick found at start-up is unmounted before the save, its folder kept
+# (by hand, or by the desktop): the save reports an error for it, shows no
+# confirmation and writes nothing into the folder, which now lies on the
+# computer's own disk; config.ini is still saved.
+source "$(dirname "$0")/plintar_e2e.sh"
+
+in_private_mounts "$@"
+
+root=$(mktemp -d)
+stick="$root/stick"
+work="$root/work"
+sys="$root/sys"
+pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; umount /sys 2>/dev/null; umount "$stick" 2>/dev/null; rm -rf "$root"' EXIT
+
+mkdir -p "$work"
+make_stand_in_stick "$stick" "$sys"
+
+cd "$work"
+env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 NO_AT_BRIDGE=1 "$PLINTAR" &
+pid=$!
+
+win=$(timeout 30 xdotool search --sync --onlyvisible --name "^Vaskor Configuration Utility \($stick\)$" | head -n 1)
+[ -n "$win" ] || fail "the settings window did not appear with the stick in its title"
+
+umount "$stick" || fail "cannot unmount the stand-in stick"
+[ -d "$stick" ] || fail "the stick's folder should stay"
+
+xdotool windowfocus --sync "$win" key Return   # "&Save"
+
+# The toolkit's error box: "<program> Error". No confirmation.
+box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Plintar Error$' | head -n 1)
+[ -n "$box" ] || fail "no error box for the stick that is gone"
+[ -z "$(xdotool search --onlyvisible --name '^Vaskor Config TOOL$')" ] || fail "a confirmation was shown"
+xdotool windowfocus --sync "$box" key Return
+
+expect_exit "$pid" 255 "the error box"
+[ -z "$(ls -A "$stick")" ] || fail "written onto the computer's disk: $(ls -A "$stick")"
+grep -q '^\[VUDownload\]' "$work/config.ini" || fail "config.ini was not saved"
+echo "ok"

@@ -1,0 +1,112 @@
+// Refused saves: a date typed into a picker that the picker cannot read, and
+// a refusal that must leave the settings held in memory as they were.
+
+#include "save_fixture.h"
+
+#include <wx/datectrl.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/uilocale.h>
+
+#include <cstdio>
+
+namespace {
+
+std::string IniValue(const std::string& text, const std::string& key) {
+    const std::string start = key + "=";
+    const std::size_t at = text.find("\n" + start);
+    if (at == std::string::npos) return "<missing>";
+    const std::size_t value = at + 1 + start.size();
+    return text.substr(value, text.find_first_of("\r\n", value) - value);
+}
+
+// Types `text` into the picker with real key presses (replacing what it
+// shows), then moves the focus to Save as a click on it does; on GTK the
+// picker then clears a text it cannot read.
+void TypeIntoPicker(GeneralSettingsWindow& w, wxDatePickerCtrl* picker, const wxString& text) {
+    picker->SetFocus();
+    PumpEvents(100);
+    wxUIActionSimulator keys;
+    keys.Char('a', wxMOD_CONTROL);
+    keys.Text(text.utf8_str());
+    PumpEvents(100);
+    w.FindWindow(wxID_OK)->SetFocus();
+    PumpEvents(100);
+}
+
+const std::string kPeriodIni =
+    "[VUDownload]\nActivities=1\nActivitiesFormLast=1\nActivitiesStart=2010-06-01\nActivitiesEnd=2010-06-"
+    "30\n";
+
+TEST_F(SaveFixture, AnUnreadableTypedDateIsRefusedNamingItsField) {
+    struct Case {
+        const char* field;
+        bool from;
+    };
+    for (const Case& c : {Case{"From:", true}, Case{"To:", false}}) {
+        SCOPED_TRACE(c.field);
+        WriteTextFile(work_.file("config.ini"), kPeriodIni);
+        recorder_.clear();
+        GeneralSettingsWindow& w = Open();
+
+        EXPECT_EQ(ClickSave([&](GeneralSettingsWindow& win) {
+                      TypeIntoPicker(win, c.from ? win.m_fromDate : win.m_toDate, "13/45/2010");
+                  }),
+                  wxID_CANCEL);
+
+        EXPECT_TRUE(stillOpen_);
+        const auto boxes = recorder_.messageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].message, wxString("The date in the field \"") + c.field +
+                                        "\" is not a valid date:\n13/45/2010\nPlease Review your settings!");
+        EXPECT_EQ(boxes[0].style, kRefusalStyle);
+        EXPECT_EQ(IniText(), kPeriodIni);
+        EXPECT_FALSE(RecordExists(driveE_));
+        EXPECT_FALSE(RecordExists(driveG_));
+
+        // A date the picker reads, typed over it, lets the save go through.
+        const wxString format = wxUILocale::GetCurrent().GetInfo(wxLOCALE_SHORT_DATE_FMT);
+        const wxString readable = wxDateTime(15, wxDateTime::Jun, 2010).Format(format);
+        recorder_.clear();
+        EXPECT_EQ(ClickSave([&](GeneralSettingsWindow& win) {
+                      TypeIntoPicker(win, c.from ? win.m_fromDate : win.m_toDate, readable);
+                  }),
+                  wxID_OK);
+        EXPECT_EQ(IniValue(IniText(), c.from ? "ActivitiesStart" : "ActivitiesEnd"), "2010-06-15");
+        EXPECT_EQ(recorder_.messageBoxes().size(), 2u);  // the two confirmations
+
+        w.Destroy();
+        window_ = nullptr;
+        clockReads_ = 0;
+        std::remove((driveE_ + "/config.cfg").c_str());
+        std::remove((driveG_ + "/config.cfg").c_str());
+    }
+}
+
+// A refused save changes nothing, not even the settings in memory: the texts
+// that "All" keeps are still the loaded ones at the next save.
+TEST_F(SaveFixture, ARefusedSaveLeavesTheSettingsAsLoaded) {
+    WriteIni("Activities=1\nActivitiesFormLast=3\nActivitiesStart=2010-01-01\nActivitiesEnd=2010-12-31\n");
+    Open();
+
+    EXPECT_EQ(ClickSave([](GeneralSettingsWindow& w) {
+                  w.m_fromLastRadio->SetValue(true);
+                  w.m_cardNameText->SetValue("abcdefghijklmnopq");  // 17 characters: refused
+              }),
+              wxID_CANCEL);
+    ASSERT_EQ(recorder_.messageBoxes().size(), 1u);
+    EXPECT_FALSE(RecordExists(driveE_));
+
+    EXPECT_EQ(ClickSave([](GeneralSettingsWindow& w) {
+                  w.m_allActivitiesRadio->SetValue(true);
+                  w.m_cardNameText->SetValue("cn.DDD");
+              }),
+              wxID_OK);
+    const std::string ini = IniText();
+    EXPECT_EQ(IniValue(ini, "ActivitiesFormLast"), "3");
+    EXPECT_EQ(IniValue(ini, "ActivitiesStart"), "2010-01-01");
+    EXPECT_EQ(IniValue(ini, "ActivitiesEnd"), "2010-12-31");
+}
+
+}  // namespace

@@ -1,0 +1,386 @@
+// drevlin-cli as a process against the simulated device (its libmpusbapi.so
+// on LD_LIBRARY_PATH, the same name lookup the program uses): each command,
+// its exit statuses and faults, the HEX file it writes converted back by
+// objcopy, and a round trip from one device to another.
+
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t PROGRAM_SIZE = 0x8000;
+constexpr std::size_t EEPROM_SIZE = 256;
+constexpr std::size_t FIRMWARE_BASE = 0x0700;
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct CliRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// A device state file: program memory then EEPROM, filled from `seed`.
+Bytes DeviceState(unsigned seed) {
+    Bytes state(PROGRAM_SIZE + EEPROM_SIZE);
+    for (auto& b : state) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<std::uint8_t>(seed >> 16);
+    }
+    return state;
+}
+
+Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t to) {
+    if (bytes.size() < to) return {};
+    return {bytes.begin() + static_cast<long>(from), bytes.begin() + static_cast<long>(to)};
+}
+Bytes ProgramRange(const Bytes& state) {
+    return Slice(state, FIRMWARE_BASE, PROGRAM_SIZE);
+}
+Bytes BootloaderArea(const Bytes& state) {
+    return Slice(state, 0, FIRMWARE_BASE);
+}
+Bytes Eeprom(const Bytes& state) {
+    return Slice(state, PROGRAM_SIZE, PROGRAM_SIZE + EEPROM_SIZE);
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class DrevlinCliTest : public testing::Test {
+protected:
+    DrevlinCliTest() {
+        WriteBinaryFile(StatePath(), initialState_);
+        WriteTextFile(FirmwarePath(), ReadTextFile(FIRMWARE_FIXTURE));
+        expectedImage_ = Objcopy(FirmwarePath());
+    }
+
+    std::string StatePath() const { return dir_.file("state.bin"); }
+    std::string FirmwarePath() const { return dir_.file("firmware.hex"); }
+    Bytes State() const { return ReadBinaryFile(StatePath()); }
+    std::string SimLog() const { return ReadTextFile(dir_.file("sim.log")); }
+
+    // Runs drevlin-cli in the test's folder with `arguments` (already quoted).
+    CliRun Run(const std::string& arguments) const { return Shell("'" DREVLIN_CLI "' " + arguments); }
+
+    // Runs a shell command in the test's folder.
+    CliRun Shell(const std::string& command) const {
+        const std::string line = "cd '" + dir_.path() + "' && " + command + " >'" + dir_.file("cli.out") +
+                                 "' 2>'" + dir_.file("cli.err") + "'";
+        CliRun run;
+        const int raw = std::system(line.c_str());
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.out = ReadTextFile(dir_.file("cli.out"));
+        run.err = ReadTextFile(dir_.file("cli.err"));
+        return run;
+    }
+
+    // objcopy's image of a HEX file, erased between records.
+    Bytes Objcopy(const std::string& hexPath) const {
+        const std::string bin = hexPath + ".bin";
+        const std::string command =
+            "objcopy -I ihex -O binary --gap-fill 0xff '" + hexPath + "' '" + bin + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return ReadBinaryFile(bin);
+    }
+
+    TempDir dir_;
+    // No display: the command line must not need one.
+    ScopedEnv display_{"DISPLAY", nullptr};
+    ScopedEnv wayland_{"WAYLAND_DISPLAY", nullptr};
+    ScopedEnv libraryPath_{"LD_LIBRARY_PATH", SIM_LIB_DIR};
+    ScopedEnv state_{"MPUSB_SIM_STATE", dir_.file("state.bin").c_str()};
+    ScopedEnv log_{"MPUSB_SIM_LOG", dir_.file("sim.log").c_str()};
+    ScopedEnv devices_{"MPUSB_SIM_DEVICES", nullptr};
+    ScopedEnv failOpen_{"MPUSB_SIM_FAIL_OPEN", nullptr};
+    ScopedEnv faults_{"MPUSB_SIM_FAULTS", nullptr};
+    ScopedEnv corrupt_{"MPUSB_SIM_CORRUPT_READ", nullptr};
+    ScopedEnv latency_{"MPUSB_SIM_LATENCY_MS", nullptr};
+    Bytes initialState_ = DeviceState(1);
+    Bytes expectedImage_;
+};
+
+// ---- Arguments ---------------------------------------------------------------
+
+struct ArgumentsCase {
+    const char* name;
+    const char* arguments;
+    const char* complaint;
+};
+
+class BadArgumentsTest : public DrevlinCliTest, public testing::WithParamInterface<ArgumentsCase> {};
+
+TEST_P(BadArgumentsTest, ExitWithTheBadArgumentsStatusBeforeTheLibraryIsLoaded) {
+    const CliRun run = Run(GetParam().arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(Contains(run.err, GetParam().complaint)) << run.err;
+    EXPECT_TRUE(Contains(run.err, "--help")) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(SimLog(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, BadArgumentsTest,
+    testing::Values(ArgumentsCase{"Nothing", "", "No command given."},
+                    ArgumentsCase{"UnknownCommand", "flash firmware.hex", "Unknown command 'flash'."},
+                    ArgumentsCase{"NoFile", "update", "The command 'update' needs a file."},
+                    ArgumentsCase{"ExtraFile", "verify firmware.hex other.hex", "other.hex"},
+                    ArgumentsCase{"UnknownOption", "update --quick firmware.hex", "quick"},
+                    ArgumentsCase{"ForceWithRead", "read --force out.hex", "--force goes only with"},
+                    ArgumentsCase{"ForceWithEeprom", "--force eeprom out.dat", "--force goes only with"}),
+    [](const testing::TestParamInfo<ArgumentsCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DrevlinCliTest, HelpListsTheCommandsAndEveryExitStatus) {
+    const CliRun run = Run("--help");
+    EXPECT_EQ(run.status, 0);
+    for (const char* part :
+         {"update FILE", "verify FILE", "read OUT.hex", "eeprom OUT.dat", "--force", "--version", "  0  done",
+          "  2  bad arguments", "  3  file refused", "  4  no library or no device", "  5  transfer failure",
+          "  6  verification mismatch", "  7  the output file"})
+        EXPECT_TRUE(Contains(run.out, part)) << part;
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(DrevlinCliTest, VersionIsTheProjectVersion) {
+    const CliRun run = Run("--version");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "drevlin-cli " ZORBIX_VERSION "\n");
+}
+
+// ---- update ------------------------------------------------------------------
+
+TEST_F(DrevlinCliTest, UpdateProgramsTheDeviceKeepsItsEepromAndReportsOneLinePerPass) {
+    const CliRun run = Run("update firmware.hex");
+    EXPECT_EQ(run.status, 0) << run.err;
+
+    const Bytes state = State();
+    EXPECT_EQ(ProgramRange(state), expectedImage_);
+    EXPECT_EQ(BootloaderArea(state), BootloaderArea(initialState_));
+    EXPECT_EQ(ReadBinaryFile(dir_.file("eeprom.dat")), Eeprom(initialState_));
+    EXPECT_EQ(run.out, "Updated: the device holds firmware.hex.\n");
+    // Standard error is a file here: no bar, one line per pass.
+    EXPECT_EQ(run.err, "Erase 100%\nWrite 100%\nRead 100%\nVerify 100%\n");
+}
+
+TEST_F(DrevlinCliTest, UpdateOnATerminalDrawsABarPerPass) {
+    // `script` gives the program a terminal; its output is what the user sees.
+    const CliRun run = Shell("script -qec \"'" DREVLIN_CLI "' update firmware.hex\" typescript");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string screen = ReadTextFile(dir_.file("typescript"));
+    for (const char* bar : {"\rErase   [                              ]   0%",
+                            "\rWrite   [###############               ]  50%",
+                            "\rRead    [##############################] 100%\r\n",
+                            "\rVerify  [##############################] 100%\r\n"})
+        EXPECT_TRUE(Contains(screen, bar)) << bar;
+    EXPECT_FALSE(Contains(screen, "Erase 100%")) << "no plain pass lines on a terminal";
+    EXPECT_TRUE(Contains(screen, "Updated: the device holds firmware.hex.\r\n"));
+    EXPECT_EQ(ProgramRange(State()), expectedImage_);
+}
+
+// ---- Refused files: nothing reaches the device -------------------------------
+
+struct RefusedCase {
+    const char* name;
+    const char* arguments;
+    const char* content;  // of the file "given.hex"; nullptr: no such file
+    const char* message;
+};
+
+class RefusedFileTest : public DrevlinCliTest, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedFileTest, ExitWithFileRefusedAndTheDeviceUntouched) {
+    const RefusedCase& c = GetParam();
+    if (c.content) WriteTextFile(dir_.file("given.hex"), c.content);
+    const CliRun run = Run(c.arguments);
+
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(State(), initialState_);
+    EXPECT_FALSE(Contains(SimLog(), "Write erase")) << SimLog();
+    EXPECT_FALSE(FileExists(dir_.file("eeprom.dat")));
+}
+
+// A data line at 0x0700 whose checksum is off by one, in an otherwise good file.
+const char* const DAMAGED_FILE = ":020000040000FA\n:0407000001020304EA\n:0407040005060708D7\n:00000001FF\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedFileTest,
+    testing::Values(RefusedCase{"Missing", "update given.hex", nullptr, "Cannot open the firmware file:"},
+                    RefusedCase{"DamagedWithoutForce", "update given.hex", DAMAGED_FILE,
+                                "The firmware file is damaged at line 2!\nUpdate anyway?\n"
+                                "No: the file is refused. Give --force to use it anyway."},
+                    RefusedCase{"DamagedVerify", "verify given.hex", DAMAGED_FILE,
+                                "Give --force to use it anyway."},
+                    RefusedCase{"NoProgramData", "update given.hex", ":0406000001020304EC\n:00000001FF\n",
+                                "holds no program data for addresses 0x0700-0x7FFF"},
+                    RefusedCase{"NoProgramDataVerify", "verify given.hex", ":00000001FF\n",
+                                "holds no program data for addresses 0x0700-0x7FFF"}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DrevlinCliTest, OversizedFileIsRefusedBeforeTheDeviceIsContacted) {
+    std::string big;
+    while (big.size() <= 4 * 1024 * 1024) big += ":0407000001020304EB\n";
+    WriteTextFile(dir_.file("big.hex"), big);
+    const CliRun run = Run("update big.hex");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(Contains(run.err, "The firmware file is too large (more than 4 MB):\nbig.hex")) << run.err;
+    EXPECT_EQ(SimLog(), "");
+    EXPECT_EQ(State(), initialState_);
+}
+
+TEST_F(DrevlinCliTest, DamagedFileWithForceIsWrittenAsTheReaderTakesIt) {
+    WriteTextFile(dir_.file("given.hex"), DAMAGED_FILE);
+    const CliRun run = Run("update --force given.hex");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(
+        Contains(run.err, "The firmware file is damaged at line 2!\nUpdate anyway?\nYes: --force was given."))
+        << run.err;
+    const Bytes program = ProgramRange(State());
+    ASSERT_EQ(program.size(), PROGRAM_SIZE - FIRMWARE_BASE);
+    EXPECT_EQ(Slice(program, 0, 9), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 0xFF}));
+}
+
+// ---- Faults of the library and the device ------------------------------------
+
+struct FaultCase {
+    const char* name;
+    const char* arguments;
+    const char* variable;  // set for the run
+    const char* value;
+    int status;
+    const char* message;
+    bool programUnchanged;
+};
+
+class FaultTest : public DrevlinCliTest, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FaultTest, TellsWhatWentWrongWithItsExitStatus) {
+    const FaultCase& c = GetParam();
+    const std::string value = std::string(c.value) == "EMPTY_DIR" ? dir_.path() : c.value;
+    ScopedEnv fault(c.variable, value.c_str());
+    const CliRun run = Run(c.arguments);
+
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+    EXPECT_EQ(run.out, "");
+    if (c.programUnchanged) {
+        EXPECT_EQ(State(), initialState_);
+    }
+    EXPECT_FALSE(FileExists(dir_.file("out.hex")));
+    EXPECT_FALSE(FileExists(dir_.file("out.dat")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultTest,
+    testing::Values(FaultCase{"NoLibrary", "verify firmware.hex", "LD_LIBRARY_PATH", "EMPTY_DIR", 4,
+                              "Error loading mpusbapi.dll\n", true},
+                    FaultCase{"NoDevice", "update firmware.hex", "MPUSB_SIM_DEVICES", "0", 4,
+                              "No devices connected.\n", true},
+                    FaultCase{"PipesDoNotOpen", "eeprom out.dat", "MPUSB_SIM_FAIL_OPEN", "in", 4,
+                              "Failed to open data pipes.\n", true},
+                    FaultCase{"EepromBackupShort", "update firmware.hex", "MPUSB_SIM_FAULTS",
+                              "eeprom:3:short", 5, "Please connect device first!\n", true},
+                    FaultCase{"VanishesWhileWriting", "update firmware.hex", "MPUSB_SIM_FAULTS",
+                              "write:100:vanish", 5, "Error UPDATING! (2)\n", false},
+                    FaultCase{"VanishesWhileReadingBack", "update firmware.hex", "MPUSB_SIM_FAULTS",
+                              "read:300:vanish", 5, "Error UPDATING! (3)\n", false},
+                    FaultCase{"VerifyReadFails", "verify firmware.hex", "MPUSB_SIM_FAULTS", "read:10:vanish",
+                              5, "Error reading the device's program memory!\n", true},
+                    FaultCase{"ReadLastAnswerShort", "read out.hex", "MPUSB_SIM_FAULTS", "read:646:short", 5,
+                              "Error reading the device's program memory!\n", true},
+                    FaultCase{"EepromVanishes", "eeprom out.dat", "MPUSB_SIM_FAULTS", "eeprom:16:vanish", 5,
+                              "Please connect device first!\n", true},
+                    FaultCase{"UpdateMismatch", "update firmware.hex", "MPUSB_SIM_CORRUPT_READ", "0x1234", 6,
+                              "Program verification failed at: 0x1234!\nUpdate FAILED!\n", false}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DrevlinCliTest, VanishedDeviceStopsTheWritePassWhereItWas) {
+    ScopedEnv fault("MPUSB_SIM_FAULTS", "write:100:vanish");
+    const CliRun run = Run("update firmware.hex");
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.err, "Erase 100%\nWrite 12%\nError UPDATING! (2)\n");
+    EXPECT_FALSE(Contains(SimLog(), "Write read")) << "no read-back after the device vanished";
+}
+
+// ---- verify, read, eeprom ----------------------------------------------------
+
+TEST_F(DrevlinCliTest, VerifyReportsAMatchOrTheFirstDifferenceAndChangesNothing) {
+    ASSERT_EQ(Run("update firmware.hex").status, 0);
+    EXPECT_EQ(Run("verify firmware.hex").status, 0);
+
+    Bytes state = State();
+    state[0x2345] ^= 0x01;
+    state[0x7FFF] ^= 0x80;
+    WriteBinaryFile(StatePath(), state);
+    WriteTextFile(dir_.file("sim.log"), "");
+
+    const CliRun run = Run("verify firmware.hex");
+    EXPECT_EQ(run.status, 6);
+    EXPECT_EQ(run.out, "Differs: the device does not hold firmware.hex; first difference at 0x2345.\n");
+    EXPECT_EQ(run.err, "Read 100%\n");
+    EXPECT_EQ(State(), state);
+    const std::string log = SimLog();
+    EXPECT_FALSE(Contains(log, "Write erase") || Contains(log, "Write write") ||
+                 Contains(log, "Write eeprom"))
+        << log;
+}
+
+TEST_F(DrevlinCliTest, ReadWritesProgramMemoryThatObjcopyTurnsBackIntoTheSameBytes) {
+    const CliRun run = Run("read out.hex");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Saved program memory 0x0700-0x7FFF to out.hex.\n");
+    EXPECT_EQ(Objcopy(dir_.file("out.hex")), ProgramRange(initialState_));
+    EXPECT_EQ(State(), initialState_);
+}
+
+TEST_F(DrevlinCliTest, EepromWritesTheRaw256Bytes) {
+    WriteTextFile(dir_.file("out.dat"), "an older copy");
+    const CliRun run = Run("eeprom out.dat");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBinaryFile(dir_.file("out.dat")), Eeprom(initialState_));
+    EXPECT_EQ(State(), initialState_);
+}
+
+TEST_F(DrevlinCliTest, OutputThatCannotBeWrittenHasItsOwnStatus) {
+    for (const char* arguments : {"read missing-folder/out.hex", "eeprom missing-folder/out.dat"}) {
+        const CliRun run = Run(arguments);
+        EXPECT_EQ(run.status, 7) << arguments;
+        EXPECT_TRUE(Contains(run.err, "Cannot write the file:\nmissing-folder/out.")) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// ---- Round trip --------------------------------------------------------------
+
+TEST_F(DrevlinCliTest, ReadThenUpdateAnotherDevicePutsTheSameProgramOnIt) {
+    // Device A holds a program; its copy goes to a.hex.
+    ASSERT_EQ(Run("read a.hex").status, 0);
+
+    // Device B: another bootloader, program and EEPROM.
+    const Bytes stateB = DeviceState(2);
+    ScopedEnv deviceB("MPUSB_SIM_STATE", dir_.file("b.bin").c_str());
+    WriteBinaryFile(dir_.file("b.bin"), stateB);
+    const CliRun update = Run("update a.hex");
+    ASSERT_EQ(update.status, 0) << update.err;
+
+    const Bytes afterB = ReadBinaryFile(dir_.file("b.bin"));
+    EXPECT_EQ(ProgramRange(afterB), ProgramRange(initialState_)) << "B holds A's program";
+    EXPECT_EQ(BootloaderArea(afterB), BootloaderArea(stateB)) << "B keeps its own bootloader";
+    EXPECT_EQ(Eeprom(afterB), Eeprom(stateB));
+    EXPECT_EQ(Run("verify a.hex").status, 0) << "B";
+
+    ScopedEnv deviceA("MPUSB_SIM_STATE", StatePath().c_str());
+    EXPECT_EQ(Run("verify a.hex").status, 0) << "A";
+    EXPECT_EQ(State(), initialState_);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Replacing a file whole: through links, keeping permissions, never through
+// anything planted beside it, and nothing changed or left over on failure.
+
+#include "logic/replace_file.h"
+
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::uint8_t> OLD_BYTES(300, 0x11);
+const std::vector<std::uint8_t> NEW_BYTES = {1, 2, 3, 4, 5, 0, 255};
+
+bool Replace(const std::string& path, const std::vector<std::uint8_t>& bytes = NEW_BYTES) {
+    return ReplaceFileWith(wxString::FromUTF8(path), bytes.data(), bytes.size());
+}
+
+std::set<std::string> Entries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+mode_t Permissions(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+// Sets the process's file creation mask until destruction.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : previous_(umask(mask)) {}
+    ~ScopedUmask() { umask(previous_); }
+
+private:
+    mode_t previous_;
+};
+
+TEST(ReplaceFileWith, CreatesOrReplacesTheFileAndLeavesNothingElse) {
+    TempDir dir;
+    ScopedUmask mask(022);
+    ASSERT_TRUE(Replace(dir.file("new.dat")));
+    EXPECT_EQ(ReadBinaryFile(dir.file("new.dat")), NEW_BYTES);
+    EXPECT_EQ(Permissions(dir.file("new.dat")), 0644u) << "a new file gets what the mask allows";
+
+    WriteBinaryFile(dir.file("old.dat"), OLD_BYTES);
+    ASSERT_TRUE(Replace(dir.file("old.dat")));
+    EXPECT_EQ(ReadBinaryFile(dir.file("old.dat")), NEW_BYTES);
+    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"new.dat", "old.dat"}));
+}
+
+TEST(ReplaceFileWith, ExistingFileKeepsItsPermissions) {
+    for (mode_t mode : {0600u, 0640u, 0755u, 0444u}) {
+        TempDir dir;
+        WriteBinaryFile(dir.file("eeprom.dat"), OLD_BYTES);
+        ASSERT_EQ(chmod(dir.file("eeprom.dat").c_str(), mode), 0);
+        // A file without write permission is replaced only where its owner
+        // could write it anyway (the tests may run as root).
+        if (Replace(dir.file("eeprom.dat"))) {
+            EXPECT_EQ(ReadBinaryFile(dir.file("eeprom.dat")), NEW_BYTES);
+        } else {
+            EXPECT_NE(mode & 0200, 0200u) << "a writable file was not replaced";
+            EXPECT_EQ(ReadBinaryFile(dir.file("eeprom.dat")), OLD_BYTES);
+        }
+        EXPECT_EQ(Permissions(dir.file("eeprom.dat")), mode) << std::oct << mode;
+    }
+}
+
+TEST(ReplaceFileWith, LinkIsWrittenThroughToItsTarget) {
+    TempDir dir;
+    MakeDirs(dir.file("store"));
+    WriteBinaryFile(dir.file("store/real.dat"), OLD_BYTES);
+    // A chain of two links, the first one relative.
+    ASSERT_EQ(symlink(dir.file("store/real.dat").c_str(), dir.file("store/link.dat").c_str()), 0);
+    ASSERT_EQ(symlink("store/link.dat", dir.file("eeprom.dat").c_str()), 0);
+
+    ASSERT_TRUE(Replace(dir.file("eeprom.dat")));
+    EXPECT_TRUE(fs::is_symlink(dir.file("eeprom.dat")));
+    EXPECT_TRUE(fs::is_symlink(dir.file("store/link.dat")));
+    EXPECT_EQ(ReadBinaryFile(dir.file("store/real.dat")), NEW_BYTES);
+    EXPECT_EQ(Entries(dir.file("store")), (std::set<std::string>{"link.dat", "real.dat"}));
+
+    // A link whose target does not exist yet makes the target.
+    ASSERT_EQ(symlink("store/later.dat", dir.file("dangling.dat").c_str()), 0);
+    ASSERT_TRUE(Replace(dir.file("dangling.dat")));
+    EXPECT_TRUE(fs::is_symlink(dir.file("dangling.dat")));
+    EXPECT_EQ(ReadBinaryFile(dir.file("store/later.dat")), NEW_BYTES);
+}
+
+TEST(ReplaceFileWith, NothingPlantedBesideTheFileIsFollowed) {
+    TempDir dir;
+    MakeDirs(dir.file("elsewhere"));
+    WriteBinaryFile(dir.file("elsewhere/victim"), OLD_BYTES);
+    // Links at the names a predictable temporary file would have.
+    for (const char* name : {"eeprom.dat.new", "eeprom.dat.tmp", ".eeprom.dat.tmp", "eeprom.dat~"})
+        ASSERT_EQ(symlink(dir.file("elsewhere/victim").c_str(), dir.file(name).c_str()), 0);
+
+    ASSERT_TRUE(Replace(dir.file("eeprom.dat")));
+    EXPECT_EQ(ReadBinaryFile(dir.file("eeprom.dat")), NEW_BYTES);
+    EXPECT_FALSE(fs::is_symlink(dir.file("eeprom.dat")));
+    EXPECT_EQ(ReadBinaryFile(dir.file("elsewhere/victim")), OLD_BYTES);
+}
+
+TEST(ReplaceFileWith, FailsAndChangesNothingWhereNoFileCanBeReplaced) {
+    TempDir dir;
+    MakeDirs(dir.file("folder.dat/inside"));
+    ASSERT_EQ(mkfifo(dir.file("pipe.dat").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("loop.dat", dir.file("loop.dat").c_str()), 0);
+    const std::set<std::string> before = Entries(dir.path());
+
+    EXPECT_FALSE(Replace(dir.file("folder.dat")));
+    EXPECT_FALSE(Replace(dir.file("pipe.dat")));
+    EXPECT_FALSE(Replace(dir.file("loop.dat")));
+    EXPECT_FALSE(Replace(dir.file("no such folder/eeprom.dat")));
+
+    EXPECT_EQ(Entries(dir.path()), before) << "nothing replaced, nothing left over";
+    EXPECT_TRUE(fs::is_directory(dir.file("folder.dat/inside")));
+    EXPECT_TRUE(fs::is_fifo(dir.file("pipe.dat")));
+}
+
+}  // namespace

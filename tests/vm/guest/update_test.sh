@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# A whole update through the real stack, inside the bench: the real drevlin
+# under Xvfb with the real USB library, the emulated bootloader on the other
+# end. The device's memory must then hold the firmware file's image, its
+# bootloader area be untouched, and eeprom.dat hold its EEPROM.
+# Run by tests/vm/vm_run.sh (which sets BUILD_DIR, SOURCE_DIR, BOOTLOADER_*).
+# UPDATE_LIBRARY=sim runs the same update on the simulated device (same memory
+# file) instead, to compare the time with the real stack's.
+set -euo pipefail
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
+: "${BUILD_DIR:?run inside the bench (tests/vm/vm_run.sh)}"
+here=$(dirname "$0")
+source "$here/replug_bootloader.sh"
+
+source "$(dirname "$0")/display.sh"
+export DREVLIN="$BUILD_DIR/firmware_updater/drevlin"
+export SIM_LIB_DIR="$BUILD_DIR/lib/usb"  # the folder drevlin finds libmpusbapi.so in: the real one
+if [ "${UPDATE_LIBRARY:-}" = sim ]; then
+    export SIM_LIB_DIR="$BUILD_DIR/lib/sim" MPUSB_SIM_STATE="$BOOTLOADER_STATE"
+fi
+source "$SOURCE_DIR/tests/firmware_updater/e2e/drevlin_e2e.sh"
+
+# As start_drevlin, with the patience emulation needs (GTK starts slowly here).
+start_drevlin_slowly() {
+    local since=$SECONDS
+    (cd "$WORK" && exec env LD_LIBRARY_PATH="$SIM_LIB_DIR" "$DREVLIN") &
+    DREVLIN_PID=$!
+    MAIN_WINDOW=$(timeout 180 xdotool search --sync --onlyvisible --name '^MainWindow$' | head -1) ||
+        fail "no window titled MainWindow appeared"
+    echo "drevlin's window appeared after $((SECONDS - since)) s"
+}
+
+FIRMWARE="$WORK/firmware.hex"
+cp "$SOURCE_DIR/tests/firmware_updater/e2e/firmware.hex" "$FIRMWARE"
+objcopy -I ihex -O binary --gap-fill 0xff "$FIRMWARE" "$WORK/expected.bin"
+
+# The device before: random program memory (bootloader included) and EEPROM.
+head -c $((32768 + 256)) /dev/urandom >"$WORK/initial.bin"
+cp "$WORK/initial.bin" "$BOOTLOADER_STATE"
+replug_bootloader || fail "replugging the bootloader"
+
+start_drevlin_slowly
+# A window found may not take the focus yet while the program is busy starting.
+wait_until 'xdotool windowfocus --sync "$MAIN_WINDOW" 2>/dev/null' 60 || fail "drevlin's window takes no focus"
+xdotool type --delay 5 "$FIRMWARE"
+started=$(date +%s.%N)
+xdotool key Tab Tab space # past the picker's browse button to "Program..."
+
+timeout 60 xdotool search --sync --name '^Update Zorbix/Quenta program$' >/dev/null ||
+    fail "the progress dialog did not appear"
+wait_until '! xdotool search --name "^Update Zorbix/Quenta program$" >/dev/null' 600 ||
+    fail "the update did not end within 10 minutes"
+ended=$(date +%s.%N)
+if message=$(xdotool search --name '^(Error|Fatal error|Message)$' 2>/dev/null | head -1) && [ -n "$message" ]; then
+    fail "the update ended with a message box: $(xdotool getwindowname "$message")"
+fi
+awk -v a="$started" -v b="$ended" 'BEGIN { printf "update (" ENVIRON["SIM_LIB_DIR"] "): %.1f s (Program... pressed to progress dialog closed)\n", b - a }'
+
+cmp <(head -c 32768 "$BOOTLOADER_STATE" | tail -c +$((0x0700 + 1))) "$WORK/expected.bin" ||
+    fail "device program memory 0x0700-0x7FFF differs from the firmware file's image"
+cmp <(head -c $((0x0700)) "$BOOTLOADER_STATE") <(head -c $((0x0700)) "$WORK/initial.bin") ||
+    fail "the bootloader area changed"
+cmp "$WORK/eeprom.dat" <(tail -c 256 "$WORK/initial.bin") || fail "eeprom.dat does not hold the device's EEPROM"
+
+click_button close
+expect_exit_255
+echo "PASS"
