@@ -59,7 +59,9 @@ check_program "$WIN_BUILD/firmware_updater/drevlin.exe" Drevlin
 dll="$WIN_BUILD/lib/sim/mpusbapi.dll"
 exports=$(x86_64-w64-mingw32-objdump -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
     grep -oE '_MPUSB[A-Za-z]+' | sort | paste -sd' ')
-[ "$exports" = "_MPUSBClose _MPUSBGetDLLVersion _MPUSBGetDeviceCount _MPUSBOpen _MPUSBRead _MPUSBReadInt _MPUSBWrite" ] ||
+# The seven entry points, and the simulated device's own eighth: the time it
+# measured itself.
+[ "$exports" = "_MPUSBClose _MPUSBGetDLLVersion _MPUSBGetDeviceCount _MPUSBOpen _MPUSBRead _MPUSBReadInt _MPUSBSimDeviceTime _MPUSBWrite" ] ||
     fail "mpusbapi.dll exports: $exports"
 foreign=$(x86_64-w64-mingw32-objdump -p "$dll" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' |
     grep -vE "$system_dlls" || true)
