@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test on a virtual display, then the same
-# suites built with AddressSanitizer and UndefinedBehaviorSanitizer, then each
-# fuzzer for a bounded time. Fails when a test fails or a sanitizer or fuzzer
-# reports anything. Extra arguments go to ctest.
+# Sets up, builds and runs every test on a virtual display, then the USB test
+# bench, the same suites built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, each fuzzer for a bounded time, and the Windows
+# build with its tests under wine. Fails when a test fails or a sanitizer or
+# fuzzer reports anything. Extra arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -16,3 +17,6 @@ export NO_AT_BRIDGE=1
 # The install layout checks where files go, not memory: it runs once, above.
 bash scripts/test-sanitizers.sh -LE "vm|install" "$@"
 bash scripts/fuzz.sh
+# ZORBIX_WINDOWS_TESTS=0 leaves out the Windows stage (its first run builds
+# the Windows libraries, which takes long).
+if [ "${ZORBIX_WINDOWS_TESTS:-1}" != 0 ]; then bash scripts/test-windows.sh; fi

@@ -18,7 +18,13 @@ namespace {
 constexpr int MAX_LINK_HOPS = 40;
 
 fs::path ToFsPath(const wxString& path) {
+    // File names are wide strings on Windows, bytes in the file-name encoding
+    // elsewhere.
+#ifdef __WINDOWS__
+    return fs::path(path.ToStdWstring());
+#else
     return fs::path(path.fn_str().data());
+#endif
 }
 
 wxString FromFsPath(const fs::path& path) {

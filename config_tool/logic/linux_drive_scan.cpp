@@ -71,9 +71,9 @@ bool HangsOnUsb(const fs::path& sysfsRoot, const fs::path& deviceFolder) {
     if (ec) return false;
     fs::path folder = fs::canonical(deviceFolder, ec);
     if (ec) return false;
-    const std::string rootText = root.native();
-    while (folder.native().size() > rootText.size() &&
-           folder.native().compare(0, rootText.size(), rootText) == 0) {
+    const std::string rootText = root.string();
+    while (folder.string().size() > rootText.size() &&
+           folder.string().compare(0, rootText.size(), rootText) == 0) {
         const fs::path link = fs::read_symlink(folder / "subsystem", ec);
         if (!ec && link.lexically_normal().filename() == USB_SUBSYSTEM) return true;
         folder = folder.parent_path();

@@ -1,9 +1,9 @@
 #include "bus.h"
 
 #include "device_clock.h"
+#include "system.h"
 #include "text.h"
 
-#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -16,15 +16,6 @@ constexpr char kSelector[] = "vid_04d8&pid_000b";
 constexpr char kEndpoint[] = "\\MCHP_EP1";
 constexpr std::uint32_t kDirectionOut = 0;
 constexpr std::uint32_t kDirectionIn = 1;
-
-// The state file stays where it was when the connection began, even if the
-// working folder changes while it is open.
-std::string Absolute(const std::string& path) {
-    if (path.empty() || path[0] == '/') return path;
-    char cwd[4096];
-    if (!getcwd(cwd, sizeof cwd)) return path;
-    return std::string(cwd) + "/" + path;
-}
 
 }  // namespace
 
@@ -72,7 +63,9 @@ int Bus::Join(std::shared_ptr<Connection>& connection) {
         connection = current_;
         return 0;
     }
-    if (int error = Connection::Start(Absolute(settings().statePath), connection)) return error;
+    // The state file stays where it was when the connection began, even if the
+    // working folder changes while it is open.
+    if (int error = Connection::Start(AbsolutePath(settings().statePath), connection)) return error;
     current_ = connection;
     countedSinceOpen_ = false;
     return 0;

@@ -2,22 +2,15 @@
 
 #include "command_kind.h"
 #include "packet.h"
+#include "system.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <cstdio>
 
 namespace sim {
 
 void AppendLogLine(const std::string& path, const std::string& line) {
     if (path.empty()) return;
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    std::string text = line + "\n";
-    // One write call per line, so lines of different processes do not interleave.
-    ssize_t ignored = write(fd, text.data(), text.size());
-    (void)ignored;
-    close(fd);
+    AppendToFile(path, line + "\n");  // a log that cannot be written is skipped
 }
 
 std::string DescribeWrite(const void* data, std::size_t size) {

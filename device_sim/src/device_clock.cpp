@@ -1,4 +1,5 @@
 #include "device_clock.h"
+#include "sim_export.h"
 
 #include <atomic>
 
@@ -25,7 +26,7 @@ DeviceClockScope::~DeviceClockScope() {
 
 // Not one of the USB library's entry points: only the simulated device has
 // it. Either pointer may be null.
-extern "C" __attribute__((visibility("default"))) void _MPUSBSimDeviceTime(std::uint64_t* latency,
+SIM_EXPORT void _MPUSBSimDeviceTime(std::uint64_t* latency,
                                                                            std::uint64_t* bookkeeping) {
     if (latency) *latency = sim::latencyNs.load();
     if (bookkeeping) *bookkeeping = sim::bookkeepingNs.load();

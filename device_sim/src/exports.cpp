@@ -1,16 +1,17 @@
 // The seven entry points the updater resolves by name, with C linkage. Each
 // takes the library's one lock, writes its line to the call log and hands
-// the work to the bus; failures come back as 0 with errno set.
+// the work to the bus; failures come back as 0 (or the invalid handle) with
+// the reason set the platform's way (errno, or GetLastError on Windows).
 
 #include "bus.h"
 #include "call_log.h"
+#include "sim_export.h"
+#include "system.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <mutex>
 #include <string>
 
-#define SIM_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
@@ -31,10 +32,10 @@ void Log(const std::string& line) {
     sim::AppendLogLine(TheBus().settings().logPath, line);
 }
 
-// errno is set last, after the log file's calls could have changed it.
+// The error is set last, after the log file's calls could have changed it.
 std::uint32_t Result(int error) {
     if (error == 0) return 1;
-    errno = error;
+    sim::SetCallError(error);
     return 0;
 }
 
@@ -71,7 +72,7 @@ SIM_EXPORT void* _MPUSBOpen(std::uint32_t instance, const char* vidPid, const ch
     void* handle = nullptr;
     int error = TheBus().Open(instance, vidPid, endpoint, direction, handle);
     if (error == 0) return handle;
-    errno = error;
+    sim::SetCallError(error);
     return kInvalidHandle;
 }
 

@@ -3,6 +3,7 @@
 // processes: 32768 bytes of program memory, then 256 bytes of EEPROM, raw.
 
 #include "device_memory.h"
+#include "system.h"
 
 #include <array>
 #include <cstdint>
@@ -34,7 +35,7 @@ public:
     void Close();
 
 private:
-    int fd_ = -1;
+    FileHandle file_ = NO_FILE;
     std::array<std::uint8_t, kStateFileSize> written_{};  // what the file holds
 };
 

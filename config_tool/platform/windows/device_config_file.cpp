@@ -2,13 +2,13 @@
 
 #include "logic/windows_drive_scan.h"
 #include "platform/atomic_file.h"
-#include "win32_storage_ops.h"
+#include "system_storage.h"
 
 #include <wx/filename.h>
 
 bool WriteDeviceConfigFile(const DeviceDrive& drive, const DeviceConfigRecord& record) {
     // The letter may have gone, or been given to another drive, since the scan.
-    Win32StorageOperations storage;
+    StorageOperations& storage = SystemStorageOperations();
     const wxString letter = drive.name.Upper();
     if (letter.length() != 1 || !IsDeviceDrive(storage, static_cast<char>(letter[0].GetValue()))) {
         ReportDriveGone(drive);

@@ -1,12 +1,11 @@
 #include "platform/device_discovery.h"
 
 #include "logic/windows_drive_scan.h"
-#include "win32_storage_ops.h"
+#include "platform/windows/system_storage.h"
 
 DeviceDriveList RefreshDeviceDrives() {
-    Win32StorageOperations storage;
     DeviceDriveList drives;
-    for (char letter : DeviceDriveLetters(FindDeviceDrives(storage))) {
+    for (char letter : DeviceDriveLetters(FindDeviceDrives(SystemStorageOperations()))) {
         DeviceDrive drive;
         drive.name = wxString(letter);
         drive.rootFolder = wxString::Format("%c:\\", letter);

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the Windows programs (scripts/build-windows.sh; the libraries are
+# built on first use and kept) and runs the tests under wine on a virtual
+# display. Fails when a test fails. SCREENSHOT_DIR=<folder> keeps pictures.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+t0=$SECONDS
+bash scripts/build-windows.sh
+echo "Windows build: $((SECONDS - t0)) s"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash tests/windows/run_wine_tests.sh build-win64 "$@"
