@@ -51,3 +51,19 @@ make_stand_in_stick() {
     ln -s ../../bus/usb "$sys/block/sdz/subsystem"       # the disk hangs on the USB bus
     mount --bind "$sys" /sys || fail "cannot mount the stand-in sysfs"
 }
+
+# Starts plintar in English, in a new working folder, with a stand-in stick
+# mounted beside it. Sets root, stick, work and pid; everything is undone
+# when the test ends. Needs in_private_mounts.
+start_plintar_with_stand_in_stick() {
+    root=$(mktemp -d)
+    stick="$root/stick"
+    work="$root/work"
+    pid=""
+    trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; umount /sys 2>/dev/null; umount "$stick" 2>/dev/null; rm -rf "$root"' EXIT
+    mkdir -p "$work"
+    make_stand_in_stick "$stick" "$root/sys"
+    cd "$work"
+    env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 NO_AT_BRIDGE=1 "$PLINTAR" &
+    pid=$!
+}

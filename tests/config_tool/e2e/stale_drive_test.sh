@@ -7,19 +7,7 @@ source "$(dirname "$0")/plintar_e2e.sh"
 
 in_private_mounts "$@"
 
-root=$(mktemp -d)
-stick="$root/stick"
-work="$root/work"
-sys="$root/sys"
-pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; umount /sys 2>/dev/null; umount "$stick" 2>/dev/null; rm -rf "$root"' EXIT
-
-mkdir -p "$work"
-make_stand_in_stick "$stick" "$sys"
-
-cd "$work"
-env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 NO_AT_BRIDGE=1 "$PLINTAR" &
-pid=$!
+start_plintar_with_stand_in_stick
 
 win=$(timeout 30 xdotool search --sync --onlyvisible --name "^Vaskor Configuration Utility \($stick\)$" | head -n 1)
 [ -n "$win" ] || fail "the settings window did not appear with the stick in its title"
