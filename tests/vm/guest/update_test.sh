@@ -51,9 +51,9 @@ timeout 60 xdotool search --sync --name '^Update Zorbix/Quenta program$' >/dev/n
 wait_until '! xdotool search --name "^Update Zorbix/Quenta program$" >/dev/null' 600 ||
     fail "the update did not end within 10 minutes"
 ended=$(date +%s.%N)
-if message=$(xdotool search --name '^(Error|Fatal error|Message)$' 2>/dev/null | head -1) && [ -n "$message" ]; then
-    fail "the update ended with a message box: $(xdotool getwindowname "$message")"
-fi
+# No box after a good update: read as a screen reader reads the screen (a
+# box's title is not readable through X on GTK; its texts are printed).
+expect_no_box
 awk -v a="$started" -v b="$ended" 'BEGIN { printf "update (" ENVIRON["SIM_LIB_DIR"] "): %.1f s (Program... pressed to progress dialog closed)\n", b - a }'
 
 cmp <(head -c 32768 "$BOOTLOADER_STATE" | tail -c +$((0x0700 + 1))) "$WORK/expected.bin" ||
