@@ -31,8 +31,7 @@ wxString NoProgramDataMessage(const wxString& path) {
 bool AcceptFirmwareFile(const wxString& path, CliEnvironment& environment, UpdateData& data) {
     if (!::AcceptFirmwareFile(path, environment, data)) return false;
     std::vector<std::uint8_t> record(ANSWER_SIZE);
-    if (BuildProgramImage(data.firmwareText, record.data(), record.size(), data.programImage) > 0)
-        return true;
+    if (BuildProgramImage(data.firmware, record.data(), record.size(), data.programImage) > 0) return true;
     environment.Console().Message(NoProgramDataMessage(path));
     return false;
 }
