@@ -11,7 +11,7 @@
 // "The firmware file holds no program data for addresses 0x0700-0x7FFF:\n<path>"
 wxString NoProgramDataMessage(const wxString& firmwarePath);
 
-// Builds `data.programImage` from `data.firmwareText`. False, after an error
+// Builds `data.programImage` from `data.firmware`, the decoded file. False, after an error
 // box with NoProgramDataMessage (caption "Error"), when no byte of the file
 // lands in 0x0700-0x7FFF. The device is not contacted.
 bool BuildFirmwareImage(const wxString& firmwarePath, UpdateEnvironment& environment, UpdateData& data);

@@ -7,12 +7,15 @@
 #include <wx/intl.h>
 
 bool AcceptFirmwareFile(const wxString& firmwarePath, UpdateEnvironment& environment, UpdateData& data) {
-    const FirmwareFileCheck check = CheckFirmwareFile(firmwarePath, data.firmwareText);
+    const FirmwareFileCheck check = CheckFirmwareFile(firmwarePath, data.firmware);
     switch (check.status) {
         case FirmwareFileStatus::Clean:
             return true;
         case FirmwareFileStatus::Damaged:
             return environment.AskYesNo(DamagedFirmwareQuestion(check), _("Warning"));
+        case FirmwareFileStatus::NotHex:
+            environment.ShowError(FirmwareNotHexMessage(firmwarePath), _("Error"));
+            return false;
         case FirmwareFileStatus::TooLarge:
             environment.ShowError(FirmwareTooLargeMessage(firmwarePath), _("Error"));
             return false;

@@ -69,7 +69,7 @@ UpdateResult RunUpdate(const wxString& firmwarePath, UpdateEnvironment& environm
     if (!connector->Open()) return UpdateResult::NotConnected;  // the connector has told the user why
 
     const std::size_t placed =
-        BuildProgramImage(data.firmwareText, answer.data(), answer.size(), data.programImage);
+        BuildProgramImage(data.firmware, answer.data(), answer.size(), data.programImage);
     data.readBackImage.fill(0);
     // Without a single byte for the program range the update would leave the
     // device erased: refuse the file before anything is erased.
