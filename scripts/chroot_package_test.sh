@@ -20,7 +20,15 @@ command -v debootstrap >/dev/null || apt-get -o DPkg::Lock::Timeout=900 install 
 
 if [ ! -f "$base/pristine/etc/debian_version" ]; then
     rm -rf "$base/pristine"
-    debootstrap --variant=minbase bookworm "$base/pristine" http://deb.debian.org/debian
+    # The mirror and key of this machine's own entry for the suite.
+    source scripts/apt_sources.sh
+    mapfile -t files < <(machine_source_files)
+    mirror=$(mirror_of_suite bookworm "${files[@]}") ||
+        fail "no package source of this machine serves bookworm main (looked in: ${files[*]})"
+    keyring=()
+    key=${mirror#*$'\t'}
+    [ -z "$key" ] || [ ! -f "$key" ] || keyring=(--keyring="$key")
+    debootstrap --variant=minbase "${keyring[@]}" bookworm "$base/pristine" "${mirror%%$'\t'*}"
 fi
 root="$base/run"
 cleanup() {

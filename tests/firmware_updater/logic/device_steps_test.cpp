@@ -8,6 +8,7 @@
 #include "logic/device_reads.h"
 #include "logic/file_failure_reason.h"
 #include "logic/firmware_image.h"
+#include "logic/hex_reader.h"
 #include "logic/image_compare.h"
 
 #include "temp_dir.h"
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FirmwareImageTest, BuildsTheImageOfTheText) {
     FakeEnvironment env;
     auto data = std::make_unique<UpdateData>();
-    data->firmwareText = TEST_FIRMWARE;
+    DecodeFirmwareText(TEST_FIRMWARE, data->firmware);
     EXPECT_TRUE(BuildFirmwareImage("firmware.hex", env, *data));
     EXPECT_EQ(std::vector<std::uint8_t>(data->programImage.begin(), data->programImage.end()),
               TestFirmwareImage());
@@ -126,7 +127,7 @@ TEST(FirmwareImageTest, BuildsTheImageOfTheText) {
 TEST(FirmwareImageTest, NothingForProgramMemoryIsRefusedWithoutContactingTheDevice) {
     FakeEnvironment env;
     auto data = std::make_unique<UpdateData>();
-    data->firmwareText = ":0406000001020304EC\n:00000001FF\n";  // the bootloader's area only
+    DecodeFirmwareText(":0406000001020304EC\n:00000001FF\n", data->firmware);  // the bootloader's area only
     EXPECT_FALSE(BuildFirmwareImage("boot.hex", env, *data));
     EXPECT_EQ(env.Messages(),
               std::vector<wxString>{

@@ -209,7 +209,11 @@ TEST(BuildProgramImage, DoesNotDependOnStaleRecordBufferBytes) {
 
 // A full-size file, compared byte for byte with binutils' converter.
 TEST(BuildProgramImage, FullSizeImageMatchesObjcopy) {
-    if (std::system("objcopy --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "objcopy is not installed";
+    // binutils come with scripts/setup.sh; in CI their absence is a failure.
+    if (std::system("objcopy --version > /dev/null 2>&1") != 0) {
+        if (std::getenv("CI")) FAIL() << "objcopy is not installed (package binutils)";
+        GTEST_SKIP() << "objcopy is not installed (package binutils)";
+    }
 
     std::uint32_t seed = 12345;
     auto next = [&seed]() {
