@@ -13,7 +13,7 @@ PACKAGES=(
   libz-mingw-w64-dev dpkg-dev make xz-utils wine wine64 icoutils
   locales gettext
   qemu-system-x86 busybox-static dosfstools
-  udev desktop-file-utils appstream
+  udev desktop-file-utils appstream xdg-user-dirs
 )
 LOCALES=(en_US es_ES fr_FR fr_BE fr_CA de_DE)
 
