@@ -69,7 +69,10 @@ xdotool windowfocus --sync "$box" key Escape
 status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "plintar ended with $status after Cancel, expected 0"
-[ -f "$root/root/work/config.ini" ] || fail "plintar wrote no config.ini"
+# The menu entry works in a folder of the user's own, here Zorbix in the
+# home folder (root has no documents folder apart from it).
+[ -f "$root/root/Zorbix/config.ini" ] || fail "plintar wrote no config.ini in /root/Zorbix"
+[ ! -e "$root/root/work/config.ini" ] || fail "plintar wrote config.ini where it was started, not in /root/Zorbix"
 
 echo "drevlin: $(exec_of drevlin)"
 in_chroot sh -c "cd /root/work && exec $(exec_of drevlin)" &

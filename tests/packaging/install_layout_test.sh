@@ -55,10 +55,10 @@ top="$stage$prefix"
 # --- Every file where it belongs, and nothing else (no simulated device).
 expected=(
     "$prefix/bin/plintar" "$prefix/bin/drevlin" "$prefix/bin/drevlin-cli" "$prefix/$LIBDIR/drevlin/libmpusbapi.so"
-    "$UDEV_RULES_DIR/60-zorbix-bootloader.rules" "$prefix/bin/plintar-cli"
+    "$UDEV_RULES_DIR/60-zorbix-bootloader.rules" "$prefix/bin/plintar-cli" "$prefix/bin/zorbix-launch"
     "$prefix/share/doc/zorbix-tools/copyright" "$prefix/share/doc/zorbix-tools/changelog.gz"
 )
-for page in plintar plintar-cli drevlin drevlin-cli; do expected+=("$prefix/share/man/man1/$page.1.gz"); done
+for page in plintar plintar-cli drevlin drevlin-cli zorbix-launch; do expected+=("$prefix/share/man/man1/$page.1.gz"); done
 for lang in de es fr; do expected+=("$prefix/share/locale/$lang/LC_MESSAGES/vkr.mo"); done
 for program in plintar drevlin; do
     expected+=("$prefix/share/applications/$program.desktop"

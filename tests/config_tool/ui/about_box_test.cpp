@@ -25,6 +25,7 @@ void ExpectAboutBox(PlintarWindowTest* /*unused*/, ModalRecorder& recorder, wxBu
         generic = dynamic_cast<wxGenericAboutDialog*>(dialog) != nullptr;
         return wxID_NONE;
     });
+    recorder.QueueAnswer(wxID_OK);  // the user closes it
     ClickButton(about);
     recorder.SetInspector({});
     ASSERT_EQ(recorder.dialogs().size(), 1u);

@@ -81,6 +81,7 @@ TEST_P(SaveFailureTest, ReportsTheFailureConfirmsOnlyWhatWasWrittenAndGoesOn) {
     Open();
     if (!c.beforeOpen) c.breakIt(*this);
     log.clear();
+    ExpectConfirmations(c.eWritten ? 2 : 1);
 
     EXPECT_EQ(ClickSave(), wxID_OK);
 
@@ -102,9 +103,7 @@ TEST_P(SaveFailureTest, ReportsTheFailureConfirmsOnlyWhatWasWrittenAndGoesOn) {
                                                  0x0C, 0x17, 0x06, 0x0A},
                                                 0, card, vehicle));
 
-    const auto boxes = recorder_.messageBoxes();
-    EXPECT_EQ(boxes.size(), c.eWritten ? 2u : 1u);
-    for (const auto& box : boxes) EXPECT_EQ(box.message, kConfirmText);
+    ExpectConfirmationBoxes(c.eWritten ? 2u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, SaveFailureTest, testing::ValuesIn(kFailureCases),

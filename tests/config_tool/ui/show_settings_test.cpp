@@ -182,6 +182,7 @@ public:
         WriteIni("ActivitiesFormLast=1\nActivitiesStart=2010-10-17\nActivitiesEnd=2010-06-30\n");
         GeneralSettingsWindow& w = Open();
         ExpectDate(w.m_fromDate, Day{2010, 10, 17});
+        recorder_.QueueAnswer(wxID_OK);  // the one device's confirmation
         const int result = ShowModalAndDo(&w, recorder_, [this] { ClickButton(Button(wxID_OK)); });
         EXPECT_EQ(result, wxID_OK);
         const std::string ini = ReadTextFile(work_.file("config.ini"));
@@ -191,6 +192,10 @@ public:
         ASSERT_EQ(record.size(), 80u);
         EXPECT_EQ(std::vector<std::uint8_t>(record.begin() + 1, record.begin() + 9),
                   (std::vector<std::uint8_t>{0x4C, 0xBA, 0x3C, 0x80, 0x4C, 0x2A, 0x89, 0x00}));
+        const auto boxes = recorder_.messageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].message,
+                  "Zorbix updated succesfully!\nPlease remove then reinsert the Zorbix!\nPress OK when done.");
     }
 };
 

@@ -89,7 +89,9 @@ TEST_P(FirmwareFileTableTest, AsksOrTellsAndTouchesTheDeviceOnlyWhenItMay) {
     const std::string path = dir_.file("under-test.hex");
     WriteTextFile(path, row.make(MakeFirmwareHex(false)));
     ChooseFirmware(path);
-    recorder_.QueueAnswer(row.answer);
+    // The question is answered as the row says; any other box is closed with OK.
+    for (const char* box : row.boxes)
+        recorder_.QueueAnswer(std::string(box).rfind("Warning|", 0) == 0 ? row.answer : wxID_OK);
 
     PressProgram();
 
