@@ -137,6 +137,7 @@ TEST_F(SaveFlushFailureTest, AFileThatCouldNotBeFlushedIsReportedNotConfirmed) {
     flushFailingFolder = status.st_ino;
     const PosixFileCalls saved = FileWriterPosixCalls();
     FileWriterPosixCalls().fsync = &FsyncFailingForOneFolder;
+    ExpectConfirmations(1);  // drive G's
     const int result = ClickSave();
     FileWriterPosixCalls() = saved;
 
