@@ -11,13 +11,22 @@ results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 export NO_AT_BRIDGE=1
+# A --benchmark_filter may match the benchmarks of one program only: the
+# other is left out (said once) instead of failing on "no match".
 xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
   results=$1
   shift
-  build/bench/drevlin_bench --benchmark_out="$results/drevlin.json" --benchmark_out_format=json "$@" &&
-    build/bench/start_to_window_bench --benchmark_out="$results/start.json" --benchmark_out_format=json "$@"' \
+  for program in drevlin_bench start_to_window_bench; do
+    if [ -z "$(build/bench/$program --benchmark_list_tests "$@" 2>/dev/null)" ]; then
+      echo "$program: no benchmark matches the filter; left out"
+      continue
+    fi
+    build/bench/$program --benchmark_out="$results/$program.json" --benchmark_out_format=json "$@" || exit 1
+  done' \
   bench "$results" "$@"
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' build/CMakeCache.txt)
 echo
 echo "Ratios ($build_type build; load average before $load_before, after $(cut -d' ' -f1-3 /proc/loadavg)):"
-awk -f scripts/bench_ratios.awk "$results/drevlin.json" "$results/start.json"
+set -- "$results"/*.json
+[ -e "$1" ] || { echo "no benchmark ran" >&2; exit 1; }
+awk -f scripts/bench_ratios.awk "$@"
