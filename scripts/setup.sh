@@ -22,7 +22,7 @@ LOCALES=(en_US)
 # What the tests add.
 TEST_PACKAGES=(
   libgtest-dev googletest libbenchmark-dev libx11-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool x11-apps imagemagick
   binutils
   g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev make xz-utils wine wine64 icoutils

@@ -12,7 +12,6 @@
 #include <mutex>
 #include <string>
 
-
 namespace {
 
 constexpr std::uint32_t kDllVersion = 0x00010000;  // 1.0

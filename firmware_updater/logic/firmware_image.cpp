@@ -11,8 +11,7 @@ wxString NoProgramDataMessage(const wxString& firmwarePath) {
 
 bool BuildFirmwareImage(const wxString& firmwarePath, UpdateEnvironment& environment, UpdateData& data) {
     std::vector<std::uint8_t> record(RECORD_BUFFER_SIZE);
-    if (BuildProgramImage(data.firmware, record.data(), record.size(), data.programImage) > 0)
-        return true;
+    if (BuildProgramImage(data.firmware, record.data(), record.size(), data.programImage) > 0) return true;
     environment.ShowError(NoProgramDataMessage(firmwarePath), _("Error"));
     return false;
 }

@@ -8,7 +8,6 @@
 
 namespace sim {
 
-
 std::string AbsolutePath(const std::string& path) {
     if (path.empty() || path[0] == '/') return path;
     char cwd[4096];

@@ -194,8 +194,9 @@ public:
                   (std::vector<std::uint8_t>{0x4C, 0xBA, 0x3C, 0x80, 0x4C, 0x2A, 0x89, 0x00}));
         const auto boxes = recorder_.messageBoxes();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].message,
-                  "Zorbix updated succesfully!\nPlease remove then reinsert the Zorbix!\nPress OK when done.");
+        EXPECT_EQ(
+            boxes[0].message,
+            "Zorbix updated succesfully!\nPlease remove then reinsert the Zorbix!\nPress OK when done.");
     }
 };
 
