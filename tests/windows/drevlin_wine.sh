@@ -34,14 +34,16 @@ program_firmware() {
 
 # Whether drevlin's main window takes input: enabled since it was made, or
 # enabled again after a dialog or box had it disabled. Read from wine's window
-# trace ($WORK/wine.log): the handle the window titled "MainWindow" got when
-# it was made (the next window made by the same thread), and the last
-# enable_window call for that handle.
+# trace ($WORK/wine.log): the dialog is made without a title and then titled
+# "MainWindow", so its handle is the last window that thread made before the
+# title was set; then the last enable_window call for that handle.
 main_window_enabled() {
     local hwnd last
     hwnd=$(awk '
-        index($0, ":trace:win:WIN_CreateWindowEx L\"MainWindow\"") { thread = substr($0, 1, index($0, ":")); next }
-        thread != "" && index($0, thread "trace:win:NtUserCreateWindowEx hwnd ") == 1 { print $3; exit }
+        /:trace:win:NtUserCreateWindowEx created window / {
+            made[substr($0, 1, index($0, ":"))] = $NF; next }
+        index($0, ":trace:win:set_window_text L\"MainWindow\"") {
+            print made[substr($0, 1, index($0, ":"))]; exit }
     ' "$WORK/wine.log")
     [ -n "$hwnd" ] || return 1
     last=$(grep -F "trace:win:enable_window ( $hwnd, " "$WORK/wine.log" | tail -n 1)
