@@ -10,7 +10,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-apps imagemagick
   g++-mingw-w64-x86-64 binutils
-  libz-mingw-w64-dev dpkg-dev make xz-utils wine wine64 icoutils
+  libz-mingw-w64-dev dpkg-dev make xz-utils wine wine64 icoutils wixl msitools
   locales gettext
   qemu-system-x86 busybox-static dosfstools
   udev desktop-file-utils appstream

@@ -116,8 +116,9 @@ wxBoxSizer* AddInputRow(wxWindow* parent, wxSizer* column, const wxString& label
 
 wxDatePickerCtrl* AddDateRow(wxWindow* parent, wxSizer* column, const wxString& label, wxWindowID id) {
     wxBoxSizer* row = AddInputRow(parent, column, label);
-    auto* picker = new wxDatePickerCtrl(parent, id, wxInvalidDateTime, wxDefaultPosition, wxSize(85, -1),
-                                        wxDP_DROPDOWN | wxDP_ALLOWNONE, wxDefaultValidator, "datectrl");
+    auto* picker = new wxDatePickerCtrl(parent, id, wxInvalidDateTime, wxDefaultPosition,
+                                        parent->FromDIP(wxSize(85, -1)), wxDP_DROPDOWN | wxDP_ALLOWNONE,
+                                        wxDefaultValidator, "datectrl");
     // Created without a date the GTK picker shows today: clear it explicitly.
     picker->SetValue(wxInvalidDateTime);
     WidenToBestWidth(picker);
@@ -131,7 +132,7 @@ wxTextCtrl* AddTemplateField(wxWindow* parent, wxSizer* column, const wxString& 
     column->Add(
         new wxStaticText(parent, wxID_STATIC, label, wxDefaultPosition, wxDefaultSize, 0, "staticText"), 0,
         wxLEFT | wxRIGHT | wxTOP, 5);
-    auto* text = new wxTextCtrl(parent, id, initial, wxDefaultPosition, wxSize(200, -1), 0,
+    auto* text = new wxTextCtrl(parent, id, initial, wxDefaultPosition, parent->FromDIP(wxSize(200, -1)), 0,
                                 wxDefaultValidator, "text");
     LimitTypedLength(text, NAME_TEMPLATE_MAX);
     column->Add(text, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
@@ -199,8 +200,9 @@ void GeneralSettingsWindow::CreateControls() {
     auto* daysColumn = new wxBoxSizer(wxVERTICAL);
     daysBlock->Add(daysColumn, 1, wxEXPAND | wxALL, 5);
     wxBoxSizer* daysRow = AddInputRow(downloadPage, daysColumn, _("Days:"));
-    m_daysSpin = new wxSpinCtrl(downloadPage, ID_DAYS_SPIN, "7", wxDefaultPosition, wxSize(65, -1),
-                                wxSP_ARROW_KEYS, 1, 250, 7, "wxSpinCtrl");
+    m_daysSpin =
+        new wxSpinCtrl(downloadPage, ID_DAYS_SPIN, "7", wxDefaultPosition,
+                       downloadPage->FromDIP(wxSize(65, -1)), wxSP_ARROW_KEYS, 1, 250, 7, "wxSpinCtrl");
     WidenToBestWidth(m_daysSpin);
     daysRow->Add(m_daysSpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
