@@ -1,5 +1,6 @@
 // The firmware file into the program image, as the update does it before
-// it erases anything: read and checked for damaged lines, then built.
+// it erases anything: read, decoded and checked for damaged lines in one
+// pass, then built from what that pass kept.
 
 #include "firmware_file.h"
 
@@ -37,11 +38,12 @@ void BM_ReadFirmwareFile(benchmark::State& state) {
 BENCHMARK(BM_ReadFirmwareFile)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildProgramImage(benchmark::State& state) {
-    const wxString text = FullSizeFirmwareText();
+    DecodedFirmware decoded;
+    DecodeFirmwareText(FullSizeFirmwareText(), decoded);
     std::uint8_t record[RECORD_BUFFER_SIZE];
     auto image = std::make_unique<ProgramImage>();
     for (auto _ : state) {
-        const std::size_t placed = BuildProgramImage(text, record, sizeof record, *image);
+        const std::size_t placed = BuildProgramImage(decoded, record, sizeof record, *image);
         if (placed != IMAGE_SIZE) state.SkipWithError("the file did not fill the image");
         benchmark::DoNotOptimize(image->data());
     }
@@ -50,23 +52,25 @@ BENCHMARK(BM_BuildProgramImage)->Unit(benchmark::kMicrosecond);
 
 void BM_CheckFirmwareText(benchmark::State& state) {
     const wxString text = FullSizeFirmwareText();
+    DecodedFirmware decoded;
     for (auto _ : state) {
-        if (CheckFirmwareText(text).status != FirmwareFileStatus::Clean)
+        if (CheckFirmwareText(text, decoded).status != FirmwareFileStatus::Clean)
             state.SkipWithError("the generated file is not clean");
     }
 }
 BENCHMARK(BM_CheckFirmwareText)->Unit(benchmark::kMicrosecond);
 
-// What the update does with the file: read and check it, then build the image.
+// What the update does with the file: read, decode and check it, then build
+// the image from what the check kept.
 void BM_FirmwareFileToImage(benchmark::State& state) {
     const wxString path = BenchFirmwarePath();
     std::uint8_t record[RECORD_BUFFER_SIZE];
     auto image = std::make_unique<ProgramImage>();
-    wxString text;
+    DecodedFirmware decoded;
     for (auto _ : state) {
-        if (CheckFirmwareFile(path, text).status != FirmwareFileStatus::Clean)
+        if (CheckFirmwareFile(path, decoded).status != FirmwareFileStatus::Clean)
             state.SkipWithError("the firmware file is not read as clean");
-        if (BuildProgramImage(text, record, sizeof record, *image) != IMAGE_SIZE)
+        if (BuildProgramImage(decoded, record, sizeof record, *image) != IMAGE_SIZE)
             state.SkipWithError("the file did not fill the image");
         benchmark::DoNotOptimize(image->data());
     }

@@ -4,6 +4,9 @@
 // plintar starts in an empty working folder, so without a device its first
 // window is its "connect the device" message box; drevlin shows its main
 // window. The minimal toolkit dialog program is the floor.
+// Counter cpu_ms: the program's own CPU time (user and system) per start, up
+// to its end right after the window came; steadier than the wall time on a
+// loaded machine, where the wall time mostly measures the wait for a core.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +16,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
@@ -53,10 +57,14 @@ pid_t Start(const char* program, const std::string& folder) {
     return pid;
 }
 
-void Stop(pid_t pid) {
+// Ends the program; returns the CPU time it used, in seconds.
+double Stop(pid_t pid) {
     kill(pid, SIGKILL);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return 0;
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 void StartToWindow(benchmark::State& state, const char* program) {
@@ -65,18 +73,21 @@ void StartToWindow(benchmark::State& state, const char* program) {
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     char folderTemplate[] = "/tmp/start-bench-XXXXXX";
     const std::string folder = mkdtemp(folderTemplate);
+    double cpuSeconds = 0;
     for (auto _ : state) {
         XSync(display, True);  // drop what earlier runs left
         const Clock::time_point start = Clock::now();
         const pid_t pid = Start(program, folder);
         const bool mapped = WaitForFirstMap(display, 10000);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        Stop(pid);
+        cpuSeconds += Stop(pid);
         if (!mapped) {
             state.SkipWithError("no window within 10 s");
             break;
         }
     }
+    if (state.iterations() > 0)
+        state.counters["cpu_ms"] = cpuSeconds / static_cast<double>(state.iterations()) * 1e3;
     XCloseDisplay(display);
     std::string remove = "rm -rf '" + folder + "'";
     if (system(remove.c_str()) != 0) state.SkipWithError("cannot remove the working folder");

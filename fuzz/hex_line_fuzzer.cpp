@@ -4,6 +4,7 @@
 // bound for short buffers as well as the 512 bytes of the update.
 
 #include "fuzz_support.h"
+#include "hex_reference.h"
 #include "logic/hex_reader.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // removed characters and no blanks at the ends, so nothing is left out).
     std::unique_ptr<std::uint8_t[]> bare(new std::uint8_t[recordSize]());
     std::copy_n(record.get(), recordSize, bare.get());
-    DecodeHexLine(RecordCharacters(line), bare.get(), recordSize);
+    DecodeHexLine(reference::RecordCharacters(line), bare.get(), recordSize);
     if (!std::equal(record.get(), record.get() + recordSize, bare.get()))
         FuzzFailure("a line and its record characters decode differently");
 

@@ -29,27 +29,27 @@ sources=("wxwidgets3.2" "libpng1.6" "libjpeg-turbo")
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+source "$(dirname "$0")/apt_sources.sh"
 
 log() { echo "[windows-deps $(date +%H:%M:%S)] $*" >&2; }
 
 # Adds deb-src entries for the Debian suites already used for binaries, except
-# the security suite (its source entries are not always served).
+# the security suite (its source entries are not always served): made from
+# the machine's own binary entries (addresses, components, signing keys), so
+# that a machine on a local mirror fetches the sources from there too.
 ensure_deb_src() {
   if apt-get source --print-uris -qq "${sources[0]}/$codename" >/dev/null 2>&1; then
     return
   fi
-  local list=/etc/apt/sources.list.d/zorbix-deb-src.sources
-  log "adding deb-src entries ($list) and updating the package lists"
-  local uris suites
-  uris="http://deb.debian.org/debian"
-  suites="$codename $codename-updates"
-  $SUDO tee "$list" >/dev/null <<EOF
-Types: deb-src
-URIs: $uris
-Suites: $suites
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+  local list=/etc/apt/sources.list.d/zorbix-deb-src.sources entries files
+  mapfile -t files < <(machine_source_files | grep -vxF "$list")
+  entries=$(deb_src_entries "$codename $codename-updates" "${files[@]}")
+  if [ -z "$entries" ]; then
+    log "no package source of this machine serves $codename (looked in: ${files[*]})"
+    exit 1
+  fi
+  log "adding deb-src entries ($list) from the machine's own entries and updating the package lists"
+  echo "$entries" | $SUDO tee "$list" >/dev/null
   $SUDO apt-get update -q >&2
 }
 

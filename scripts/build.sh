@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
 # Configures and builds everything into ./build (out of tree).
+#   scripts/build.sh              the programs, the test suites and the benchmarks
+#   scripts/build.sh --no-tests   the programs only (no GoogleTest or Google Benchmark needed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+with=ON
+case "${1:-}" in
+  "") ;;
+  --no-tests) with=OFF ;;
+  *) echo "usage: $0 [--no-tests]" >&2; exit 2 ;;
+esac
 # ccache keeps compiled objects between runs and between work trees of this
 # repository (paths are taken relative to the folder above the tree).
 launcher=()
@@ -9,5 +17,8 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd .. && pwd)}" CCACHE_NOHASHDIR=1
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+# Both options given every time: one build folder serves scripts/start.sh
+# (programs only) and scripts/test.sh (everything) in turn.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
+  -DZORBIX_BUILD_TESTS=$with -DZORBIX_BUILD_BENCHMARKS=$with >/dev/null
 cmake --build build -j"$(nproc)"

@@ -20,7 +20,15 @@ command -v debootstrap >/dev/null || apt-get -o DPkg::Lock::Timeout=900 install 
 
 if [ ! -f "$base/pristine/etc/debian_version" ]; then
     rm -rf "$base/pristine"
-    debootstrap --variant=minbase bookworm "$base/pristine" http://deb.debian.org/debian
+    # The mirror and key of this machine's own entry for the suite.
+    source scripts/apt_sources.sh
+    mapfile -t files < <(machine_source_files)
+    mirror=$(mirror_of_suite bookworm "${files[@]}") ||
+        fail "no package source of this machine serves bookworm main (looked in: ${files[*]})"
+    keyring=()
+    key=${mirror#*$'\t'}
+    [ -z "$key" ] || [ ! -f "$key" ] || keyring=(--keyring="$key")
+    debootstrap --variant=minbase "${keyring[@]}" bookworm "$base/pristine" "${mirror%%$'\t'*}"
 fi
 root="$base/run"
 cleanup() {
@@ -61,7 +69,10 @@ xdotool windowfocus --sync "$box" key Escape
 status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "plintar ended with $status after Cancel, expected 0"
-[ -f "$root/root/work/config.ini" ] || fail "plintar wrote no config.ini"
+# The menu entry works in a folder of the user's own, here Zorbix in the
+# home folder (root has no documents folder apart from it).
+[ -f "$root/root/Zorbix/config.ini" ] || fail "plintar wrote no config.ini in /root/Zorbix"
+[ ! -e "$root/root/work/config.ini" ] || fail "plintar wrote config.ini where it was started, not in /root/Zorbix"
 
 echo "drevlin: $(exec_of drevlin)"
 in_chroot sh -c "cd /root/work && exec $(exec_of drevlin)" &

@@ -1,21 +1,45 @@
 #!/usr/bin/env bash
-# Installs what building and testing need on Debian 12, and the locales the
-# language tests use. Installs only what is missing; safe to run again.
+# Installs on Debian 12 what building and running both programs need
+# (scripts/start.sh), and with --tests also what the tests add
+# (scripts/test.sh): GoogleTest, Google Benchmark, Xvfb and xdotool, clang for
+# the fuzzers, MinGW-w64 and wine for the Windows stage, QEMU for the USB test
+# bench, the accessibility stack the window tests read boxes through, and the
+# locales the language tests use. Installs only what is missing; safe to run
+# again.
+#   scripts/setup.sh [--tests]
 set -euo pipefail
 
+# Building and running: compiler, CMake, the toolkit, libusb, the
+# translations' tools, a UTF-8 locale for plintar (it refuses the bare C
+# locale), udev's folder for the rule.
 PACKAGES=(
   build-essential cmake pkg-config ccache
-  libwxgtk3.2-dev libusb-1.0-0-dev
+  libwxgtk3.2-dev libgtk-3-dev libusb-1.0-0-dev
+  locales gettext udev
+)
+LOCALES=(en_US)
+
+# What the tests add.
+TEST_PACKAGES=(
   libgtest-dev googletest libbenchmark-dev libx11-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-apps imagemagick
-  g++-mingw-w64-x86-64 binutils
-  libz-mingw-w64-dev dpkg-dev make xz-utils wine wine64 icoutils wixl msitools
-  locales gettext
+  binutils
+  g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev make xz-utils wine wine64 icoutils wixl msitools
   qemu-system-x86 busybox-static dosfstools
-  udev desktop-file-utils appstream
+  desktop-file-utils appstream help2man lintian xdg-user-dirs
+  at-spi2-core python3-pyatspi dbus
 )
-LOCALES=(en_US es_ES fr_FR fr_BE fr_CA de_DE)
+TEST_LOCALES=(es_ES fr_FR fr_BE fr_CA de_DE)
+
+case "${1:-}" in
+  "") ;;
+  --tests)
+    PACKAGES+=("${TEST_PACKAGES[@]}")
+    LOCALES+=("${TEST_LOCALES[@]}")
+    ;;
+  *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+esac
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -29,7 +53,8 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   $SUDO apt-get update -q
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -q \
+    --no-install-recommends "${missing[@]}"
 fi
 
 have=$(locale -a 2>/dev/null | tr 'A-Z' 'a-z')

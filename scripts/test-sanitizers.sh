@@ -3,7 +3,8 @@
 # into ./build-sanitize and runs every test suite under Xvfb. Any sanitizer
 # report fails the run: the first report ends the process with an error, and
 # the logs are searched for reports a test might have swallowed.
-# Extra arguments go to ctest (for example -R drevlin).
+# Extra arguments go to ctest (for example -R drevlin); without any, a run that
+# finds no tests is an error. Skipped tests are named (scripts/run_ctest.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -32,12 +33,14 @@ export NO_AT_BRIDGE=1
 # detection; the window suites and the end-to-end programs without it, since
 # GTK and its libraries keep caches alive until the process ends.
 windowless='^(plintar_logic_tests|drevlin_logic_tests|usb_layer_tests|device_sim_tests)$'
+[ $# -gt 0 ] || set -- --no-tests=error
 status=0
 cd build-sanitize
 ASAN_OPTIONS="$common:detect_leaks=1" LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0" \
-  ctest --output-on-failure -R "$windowless" "$@" || status=1
+  bash "$root/scripts/run_ctest.sh" --output-on-failure -R "$windowless" "$@" || status=1
 ASAN_OPTIONS="$common:detect_leaks=0" \
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -E "$windowless" "$@" || status=1
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$root/scripts/run_ctest.sh" --output-on-failure -E "$windowless" "$@" ||
+  status=1
 
 if compgen -G "$logs/report*" >/dev/null; then
   echo "Sanitizer reports:" >&2

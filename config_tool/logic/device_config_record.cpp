@@ -1,39 +1,14 @@
 #include "device_config_record.h"
 
+#include "device_config_layout.h"
 #include "download_settings.h"
 
 #include <wx/datetime.h>
 
 namespace {
 
-// Field offsets in config.cfg.
-constexpr std::size_t CONTENT_FLAGS = 0;
-constexpr std::size_t PERIOD_START = 1;
-constexpr std::size_t PERIOD_END = 5;
-constexpr std::size_t CLOCK_TAG = 9;
-constexpr std::size_t CLOCK_SECOND = 11;
-constexpr std::size_t CLOCK_MINUTE = 12;
-constexpr std::size_t CLOCK_HOUR = 13;
-constexpr std::size_t CLOCK_DAY = 14;
-constexpr std::size_t CLOCK_MONTH = 15;
-constexpr std::size_t CLOCK_YEAR = 16;
-constexpr std::size_t FILE_TYPE = 41;
-constexpr std::size_t CARD_NAME_TEMPLATE = 48;
-constexpr std::size_t VEHICLE_NAME_TEMPLATE = 64;
-constexpr std::size_t NAME_TEMPLATE_FIELD = 16;
+using namespace device_config_layout;
 
-// Bits of ContentFlags.
-constexpr std::uint8_t FLAG_CARD_DOWNLOAD = 0x01;
-constexpr std::uint8_t FLAG_DETAILED_SPEED = 0x02;
-constexpr std::uint8_t FLAG_TECHNICAL = 0x04;
-constexpr std::uint8_t FLAG_EVENTS_AND_FAULTS = 0x08;
-constexpr std::uint8_t FLAG_ACTIVITIES = 0x10;
-constexpr std::uint8_t FLAG_OVERVIEW = 0x20;
-
-// An open end of the activity range.
-constexpr std::uint32_t OPEN_END = 0xFFFFFFFFu;
-constexpr std::uint32_t SECONDS_PER_DAY = 86400;
-constexpr std::uint8_t BLANK = 0x20;
 // What stands for a character the field's ISO-8859-1 cannot hold.
 constexpr std::uint8_t UNREPRESENTABLE = '?';
 
@@ -120,8 +95,8 @@ DeviceConfigRecord BuildDeviceConfigRecord(const RecordInputs& inputs, const Loc
         }
     }
 
-    record[CLOCK_TAG] = 'T';
-    record[CLOCK_TAG + 1] = 'D';
+    record[CLOCK_TAG] = CLOCK_TAG_FIRST;
+    record[CLOCK_TAG + 1] = CLOCK_TAG_SECOND;
     record[CLOCK_SECOND] = static_cast<std::uint8_t>(clock.second);
     record[CLOCK_MINUTE] = static_cast<std::uint8_t>(clock.minute);
     record[CLOCK_HOUR] = static_cast<std::uint8_t>(clock.hour);

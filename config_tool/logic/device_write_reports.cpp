@@ -10,6 +10,16 @@ void ReportDeviceWriteFailure(const wxString& path, unsigned long systemError) {
                wxSysErrorMsgStr(systemError));
 }
 
+void ReportDeviceWriteResult(const wxString& path, const FileWriteResult& result) {
+    if (result.Ok()) return;
+    if (result.failedStep != FileWriteStep::Flush) {
+        ReportDeviceWriteFailure(path, result.systemError);
+        return;
+    }
+    wxLogError(_("The file '%s' may not be complete on the device: it could not be flushed (error %lu: %s)."),
+               path, result.systemError, wxSysErrorMsgStr(result.systemError));
+}
+
 void ReportDriveGone(const DeviceDrive& drive) {
     wxLogError(_("The Zorbix at '%s' is no longer connected: %s was not written."), drive.name,
                DEVICE_CONFIG_FILE_NAME);

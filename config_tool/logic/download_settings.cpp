@@ -285,24 +285,11 @@ std::string SettingsFileText(const DownloadSettings& settings) {
     return text;
 }
 
-}  // namespace
-
-wxString SettingsFileReadName() {
-    return SETTINGS_FILE_NAME;
-}
-
-wxString SettingsFileWritePath() {
-    return wxGetCwd() + wxFILE_SEP_PATH + SETTINGS_FILE_NAME;
-}
-
-void LoadSettings(DownloadSettings& settings, int systemLanguage, const wxString& path) {
-    // A missing file is created empty; the toolkit reports why when it cannot be.
-    if (!wxFileName::Exists(path, wxFILE_EXISTS_ANY)) {
-        wxFile created;
-        created.Create(path, true);  // through a dangling link too
-    }
+// Reads the file at `path` into `settings` when `read`; what is missing or
+// unreadable takes its default.
+void TakeSettingsFile(DownloadSettings& settings, int systemLanguage, const wxString& path, bool read) {
     std::string bytes;
-    if (!ReadFileBytes(path, bytes)) bytes.clear();  // reported; every default applies
+    if (read && !ReadFileBytes(path, bytes)) bytes.clear();  // reported; every default applies
 
     const SettingsReader file(bytes, path);
     const NamingPreset& preset = NamingPresetForLanguage(systemLanguage);
@@ -325,6 +312,29 @@ void LoadSettings(DownloadSettings& settings, int systemLanguage, const wxString
                             : DEFAULT_FILE_TYPE;
     settings.fileNameC = file.TextOr("fileNameC", preset.card);
     settings.fileNameV = file.TextOr("fileNameV", preset.vehicle);
+}
+
+}  // namespace
+
+wxString SettingsFileReadName() {
+    return SETTINGS_FILE_NAME;
+}
+
+wxString SettingsFileWritePath() {
+    return wxGetCwd() + wxFILE_SEP_PATH + SETTINGS_FILE_NAME;
+}
+
+void LoadSettings(DownloadSettings& settings, int systemLanguage, const wxString& path) {
+    // A missing file is created empty; the toolkit reports why when it cannot be.
+    if (!wxFileName::Exists(path, wxFILE_EXISTS_ANY)) {
+        wxFile created;
+        created.Create(path, true);  // through a dangling link too
+    }
+    TakeSettingsFile(settings, systemLanguage, path, true);
+}
+
+void ReadSettingsFile(DownloadSettings& settings, int systemLanguage, const wxString& path) {
+    TakeSettingsFile(settings, systemLanguage, path, wxFileName::Exists(path, wxFILE_EXISTS_ANY));
 }
 
 bool WriteSettingsFile(const DownloadSettings& settings, const wxString& path) {

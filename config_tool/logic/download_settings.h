@@ -49,6 +49,9 @@ wxString SettingsFileWritePath();
 void LoadSettings(DownloadSettings& settings, int systemLanguage,
                   const wxString& path = SettingsFileReadName());
 
+// As LoadSettings, but a missing file is not created: all defaults apply.
+void ReadSettingsFile(DownloadSettings& settings, int systemLanguage, const wxString& path);
+
 // Rewrites the settings file from `settings` (group VUDownload, twelve keys in
 // their fixed order, UTF-8 without byte-order mark, CR LF line ends). The
 // previous file stays whole when the write fails. Failures are reported

@@ -1,6 +1,6 @@
 #include "file_replace.h"
 
-#include "platform/atomic_file.h"
+#include "file_writer.h"
 
 #include <wx/ffile.h>
 #include <wx/file.h>
@@ -14,9 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Links may point at links; give up on a loop after as many hops as Linux.
-constexpr int MAX_LINK_HOPS = 40;
-
 fs::path ToFsPath(const wxString& path) {
     // File names are wide strings on Windows, bytes in the file-name encoding
     // elsewhere.
@@ -29,20 +26,6 @@ fs::path ToFsPath(const wxString& path) {
 
 wxString FromFsPath(const fs::path& path) {
     return wxString(path.c_str(), *wxConvFileName);
-}
-
-// The file a write to `path` really lands in: `path` itself, or the final
-// target of a chain of symbolic links (which need not exist yet).
-fs::path FinalTarget(const fs::path& path) {
-    fs::path current = path;
-    for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(current, ec))) return current;
-        fs::path target = fs::read_symlink(current, ec);
-        if (ec) return current;
-        current = target.is_absolute() ? target : current.parent_path() / target;
-    }
-    return current;
 }
 
 bool ReadWhole(const wxString& path, std::string& bytes) {
@@ -76,7 +59,11 @@ bool WriteSpecialFile(const wxString& target, const std::string& bytes) {
 }  // namespace
 
 bool ReplaceFileContents(const wxString& path, const std::string& bytes) {
-    const fs::path targetPath = FinalTarget(ToFsPath(path));
+    // A loop of links or a link that cannot be read: the write goes to the
+    // last link reached, which the checks below then judge.
+    fs::path targetPath;
+    unsigned long linkError = 0;
+    static_cast<void>(FinalLinkTarget(ToFsPath(path), targetPath, linkError));
     const wxString target = FromFsPath(targetPath);
 
     std::error_code ec;

@@ -3,7 +3,7 @@
 
 #include "general_settings_window.h"
 
-#include "stored_values.h"
+#include "logic/shown_control_values.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -45,44 +45,39 @@ wxEND_EVENT_TABLE()
     namespace {
     // The picker shows the calendar day of the local time it holds: local
     // midnight of the stored day is that day in every time zone.
-    void ShowStoredDate(wxDatePickerCtrl * picker, const wxString& text) {
-        const std::optional<StoredDate> date = StoredDateFromText(text);
+    void ShowDate(wxDatePickerCtrl * picker, const std::optional<CalendarDate>& date) {
         if (!date) return;
         picker->SetValue(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(date->day),
                                     static_cast<wxDateTime::Month>(date->month - 1), date->year));
     }
-
-    constexpr int EXTENSION_COUNT = 5;
 }  // namespace
 
 void GeneralSettingsWindow::ShowSettings() {
-    const DownloadSettings& settings = State().settings;
-    m_overviewCheck->SetValue(settings.Overview);
-    m_technicalCheck->SetValue(settings.Technical);
-    m_eventsCheck->SetValue(settings.EventsAndFaults);
-    m_speedCheck->SetValue(settings.DetailedSpeed);
-    m_activitiesCheck->SetValue(settings.Activities);
-    m_cardCheck->SetValue(settings.CardDownload);
+    // What each control shows is worked out without windows (the command
+    // line builds its records from the same values).
+    const SaveControlValues shown = ShownControlValues(State().settings);
+    m_overviewCheck->SetValue(shown.Overview);
+    m_technicalCheck->SetValue(shown.Technical);
+    m_eventsCheck->SetValue(shown.EventsAndFaults);
+    m_speedCheck->SetValue(shown.DetailedSpeed);
+    m_activitiesCheck->SetValue(shown.Activities);
+    m_cardCheck->SetValue(shown.CardDownload);
 
     m_fromDate->Disable();
     m_toDate->Disable();
     m_daysSpin->Disable();
 
-    const std::uint8_t days = StoredDayCount(settings.ActivitiesEnd);
-    switch (settings.ActivitiesFormLast) {
-        case FromLastDownload:
-            m_fromLastRadio->SetValue(true);
-            break;
+    switch (shown.checkedMode.value_or(FromLastDownload)) {
         case DownloadPeriod:
             m_periodRadio->SetValue(true);
-            ShowStoredDate(m_fromDate, settings.ActivitiesStart);
-            ShowStoredDate(m_toDate, settings.ActivitiesEnd);
+            ShowDate(m_fromDate, shown.from);
+            ShowDate(m_toDate, shown.to);
             m_toDate->Enable();
             m_fromDate->Enable();
             break;
         case NumberOfDays:
             m_daysRadio->SetValue(true);
-            m_daysSpin->SetValue(days);
+            m_daysSpin->SetValue(shown.days);
             m_daysSpin->Enable();
             break;
         case AllActivities:
@@ -95,7 +90,7 @@ void GeneralSettingsWindow::ShowSettings() {
 
     UpdateAllCheck();
     EnableRangeChoice(m_activitiesCheck->GetValue());
-    if (settings.FileType < EXTENSION_COUNT) m_extensionChoice->SetSelection(settings.FileType);
+    m_extensionChoice->SetSelection(shown.extensionIndex);
 }
 
 void GeneralSettingsWindow::UpdateAllCheck() {

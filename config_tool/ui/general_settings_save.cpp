@@ -2,9 +2,9 @@
 // rewritten, and every device drive found at start-up gets its config.cfg.
 
 #include "general_settings_window.h"
-#include "save_control_values.h"
 
 #include "logic/device_config_record.h"
+#include "logic/save_decision.h"
 #include "platform/device_config_file.h"
 
 #include <wx/checkbox.h>
@@ -65,28 +65,14 @@ void ConfirmDeviceUpdated() {
 
 void GeneralSettingsWindow::OnSave(wxCommandEvent& event) {
     PlintarState& state = State();
-    const SaveControlValues values = ReadControls(*this);
-
-    // Worked out on a copy: a refused save leaves the settings held in
-    // memory as they were, so a later save starts from the loaded ones.
-    DownloadSettings settings = state.settings;
-    const bool periodGiven = TakeControlValues(values, settings);
-    // A refused save leaves the click unskipped, so the dialog stays open.
-    // Checked before anything is written: a date the user typed but the
-    // picker could not read, or a date or a template the device's fields
-    // cannot hold, must not reach config.ini or the device altered.
-    wxString refusal = UnreadableDateRefusal(settings, values);
-    if (refusal.empty() && !periodGiven) {
-        wxMessageBox(_("Invalid start and end date for download period.\nPlease Review your settings!"));
+    // A refused save leaves the click unskipped, so the dialog stays open,
+    // and nothing reaches config.ini or the device.
+    const SaveDecision decision = DecideSave(state.settings, ReadControls(*this));
+    if (decision.Refused()) {
+        wxMessageBox(decision.refusal, wxMessageBoxCaptionStr, wxOK | wxCENTRE);
         return;
     }
-    if (refusal.empty()) refusal = PeriodDateRefusal(settings, values);
-    if (refusal.empty()) refusal = NameTemplateRefusal(values.cardTemplate, values.vehicleTemplate);
-    if (!refusal.empty()) {
-        wxMessageBox(refusal, wxMessageBoxCaptionStr, wxOK | wxCENTRE);
-        return;
-    }
-    state.settings = settings;
+    state.settings = decision.settings;
 
     const wxString settingsPath =
         state.settingsWritePath.empty() ? SettingsFileWritePath() : state.settingsWritePath;
@@ -96,11 +82,10 @@ void GeneralSettingsWindow::OnSave(wxCommandEvent& event) {
         wxLog::FlushActive();
     }
 
-    const RecordInputs inputs = MakeRecordInputs(state.settings, values);
     for (const DeviceDrive& drive : state.deviceDrives) {
         // Each record carries its own clock reading.
         const LocalClock clock = state.readClock ? state.readClock() : ReadLocalClock();
-        const DeviceConfigRecord record = BuildDeviceConfigRecord(inputs, clock);
+        const DeviceConfigRecord record = BuildDeviceConfigRecord(decision.inputs, clock);
         if (WriteDeviceConfigFile(drive, record)) {
             ConfirmDeviceUpdated();
         } else {

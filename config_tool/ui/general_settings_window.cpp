@@ -7,6 +7,7 @@
 #include "typed_length_limit.h"
 
 #include "logic/download_settings.h"
+#include "platform/accessible_name.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -104,24 +105,27 @@ wxRadioButton* AddRangeRadio(wxWindow* parent, wxSizer* block, wxWindowID id, co
     return radio;
 }
 
-// A right-aligned row "label: input" inside a range block's input column.
-wxBoxSizer* AddInputRow(wxWindow* parent, wxSizer* column, const wxString& label) {
+// A right-aligned row "label: input" inside a range block's input column;
+// `text` is set to the row's label.
+wxBoxSizer* AddInputRow(wxWindow* parent, wxSizer* column, const wxString& label, wxStaticText*& text) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     column->Add(row, 1, wxALIGN_RIGHT | wxLEFT | wxRIGHT, 5);
-    auto* text = new wxStaticText(parent, wxID_STATIC, label, wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT,
-                                  "staticText");
+    text = new wxStaticText(parent, wxID_STATIC, label, wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT,
+                            "staticText");
     row->Add(text, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     return row;
 }
 
 wxDatePickerCtrl* AddDateRow(wxWindow* parent, wxSizer* column, const wxString& label, wxWindowID id) {
-    wxBoxSizer* row = AddInputRow(parent, column, label);
+    wxStaticText* text = nullptr;
+    wxBoxSizer* row = AddInputRow(parent, column, label, text);
     auto* picker = new wxDatePickerCtrl(parent, id, wxInvalidDateTime, wxDefaultPosition,
                                         parent->FromDIP(wxSize(85, -1)), wxDP_DROPDOWN | wxDP_ALLOWNONE,
                                         wxDefaultValidator, "datectrl");
     // Created without a date the GTK picker shows today: clear it explicitly.
     picker->SetValue(wxInvalidDateTime);
     WidenToBestWidth(picker);
+    SetAccessibleLabel(picker, text);
     row->Add(picker, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     picker->Disable();
     return picker;
@@ -129,11 +133,12 @@ wxDatePickerCtrl* AddDateRow(wxWindow* parent, wxSizer* column, const wxString& 
 
 wxTextCtrl* AddTemplateField(wxWindow* parent, wxSizer* column, const wxString& label, wxWindowID id,
                              const wxString& initial) {
-    column->Add(
-        new wxStaticText(parent, wxID_STATIC, label, wxDefaultPosition, wxDefaultSize, 0, "staticText"), 0,
-        wxLEFT | wxRIGHT | wxTOP, 5);
+    auto* labelText =
+        new wxStaticText(parent, wxID_STATIC, label, wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    column->Add(labelText, 0, wxLEFT | wxRIGHT | wxTOP, 5);
     auto* text = new wxTextCtrl(parent, id, initial, wxDefaultPosition, parent->FromDIP(wxSize(200, -1)), 0,
                                 wxDefaultValidator, "text");
+    SetAccessibleLabel(text, labelText);
     LimitTypedLength(text, NAME_TEMPLATE_MAX);
     column->Add(text, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     return text;
@@ -199,11 +204,13 @@ void GeneralSettingsWindow::CreateControls() {
                                 _("Download activitiesfor certain number of days"));
     auto* daysColumn = new wxBoxSizer(wxVERTICAL);
     daysBlock->Add(daysColumn, 1, wxEXPAND | wxALL, 5);
-    wxBoxSizer* daysRow = AddInputRow(downloadPage, daysColumn, _("Days:"));
+    wxStaticText* daysLabel = nullptr;
+    wxBoxSizer* daysRow = AddInputRow(downloadPage, daysColumn, _("Days:"), daysLabel);
     m_daysSpin =
         new wxSpinCtrl(downloadPage, ID_DAYS_SPIN, "7", wxDefaultPosition,
                        downloadPage->FromDIP(wxSize(65, -1)), wxSP_ARROW_KEYS, 1, 250, 7, "wxSpinCtrl");
     WidenToBestWidth(m_daysSpin);
+    SetAccessibleLabel(m_daysSpin, daysLabel);
     daysRow->Add(m_daysSpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
     wxBoxSizer* allBlock = AddRangeBlock(rangeSizer);
@@ -236,6 +243,7 @@ void GeneralSettingsWindow::CreateControls() {
                            "n - number of card\ni - index of card"),
                          wxDefaultPosition, wxDefaultSize, 0, "staticText");
     namingRow->Add(letterKey, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    DetachAccessibleLabel(letterKey);  // a key to the letters, not the country choice's label
 
     const wxString countries[] = {_("Custom"), _("France"), _("Spain")};
     m_countryChoice = new wxChoice(namingPage, ID_COUNTRY_CHOICE, wxDefaultPosition, wxDefaultSize,
@@ -245,14 +253,15 @@ void GeneralSettingsWindow::CreateControls() {
 
     auto* extensionRow = new wxBoxSizer(wxHORIZONTAL);
     namingSizer->Add(extensionRow, 0, wxALL, 5);
-    extensionRow->Add(new wxStaticText(namingPage, wxID_STATIC, _("File extension format:"),
-                                       wxDefaultPosition, wxDefaultSize, 0, "staticText"),
-                      0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    auto* extensionLabel = new wxStaticText(namingPage, wxID_STATIC, _("File extension format:"),
+                                            wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    extensionRow->Add(extensionLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     const wxString extensions[] = {_("DDD"), _("ESM"), _("A1B"), _("DTC"), _("DTG")};
     m_extensionChoice = new wxChoice(namingPage, ID_EXTENSION_CHOICE, wxDefaultPosition, wxDefaultSize,
                                      WXSIZEOF(extensions), extensions, 0, wxDefaultValidator, "choice");
     m_extensionChoice->SetStringSelection(_("DDD"));
     extensionRow->Add(m_extensionChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    SetAccessibleLabel(m_extensionChoice, extensionLabel);
 
     notebook->AddPage(namingPage, _("File naming"));
 

@@ -1,5 +1,6 @@
 #include "plintar_app.h"
 
+#include "font_loading.h"
 #include "general_settings_window.h"
 #include "plintar_startup.h"
 #include "plintar_state.h"
@@ -26,6 +27,9 @@ wxBEGIN_EVENT_TABLE(PlintarApp, wxApp) wxEND_EVENT_TABLE()
         wxLog::FlushActive();
         return false;
     }
+    // Runs beside the building of the dialog; only now, as the locale is
+    // set (setlocale must not run beside the font configuration's reading).
+    StartFontLoading();
 
     GeneralSettingsWindow* window = CreateSettingsWindow(state);
     // Whatever ended the dialog (Save, Cancel, the close box) has already

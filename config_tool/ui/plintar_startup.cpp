@@ -1,5 +1,6 @@
 #include "plintar_startup.h"
 
+#include "catalogue_folders.h"
 #include "general_settings_window.h"
 
 #include "platform/system_locale.h"
@@ -9,6 +10,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
+#include <wx/translation.h>
 
 #include <exception>
 
@@ -49,9 +51,10 @@ bool SetUpLanguage(wxLocale& locale, int language, const wxString& installedCata
             return false;
         }
         // The working folder's catalogues first, then those installed with
-        // the program, for a user who starts it from the menu.
-        wxLocale::AddCatalogLookupPathPrefix("./lng/");
-        wxLocale::AddCatalogLookupPathPrefix(installedCatalogues);
+        // the program, for a user who starts it from the menu; no other
+        // folder (the translations object is the locale's, made by Init).
+        if (wxTranslations* translations = wxTranslations::Get())
+            translations->SetLoader(new CatalogueFolders({"./lng/", installedCatalogues}));
         // No catalogue for the language is no error: the texts stay English.
         locale.AddCatalog("vkr", static_cast<wxLanguage>(language), "utf-8");
     } catch (...) {

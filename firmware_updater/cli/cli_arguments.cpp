@@ -9,7 +9,7 @@ namespace {
 
 const char* const HELP_TEXT =
     "Usage: drevlin-cli [--force] COMMAND FILE\n"
-    "       drevlin-cli --help | --version\n"
+    "  or:  drevlin-cli --help | --version\n"
     "\n"
     "Updates the firmware of a Zorbix or Quenta through its USB bootloader, or reads\n"
     "the device. The USB library mpusbapi is found through the system's library search.\n"
@@ -20,7 +20,7 @@ const char* const HELP_TEXT =
     "  verify FILE    read program memory back and compare it with FILE; nothing is\n"
     "                 erased or written\n"
     "  read OUT.hex   save program memory 0x0700-0x7FFF to OUT.hex as Intel HEX\n"
-    "  eeprom OUT.dat save the 256-byte EEPROM to OUT.dat\n"
+    "  eeprom OUT.dat  save the 256-byte EEPROM to OUT.dat\n"
     "\n"
     "Options:\n"
     "  --force        update from (or verify against) a firmware file with damaged lines\n"

@@ -1,40 +1,55 @@
 #include "cli_commands.h"
 
-#include "logic/boot_protocol.h"
+#include "cli_hints.h"
 #include "logic/device_reads.h"
+#include "logic/eeprom_backup.h"
+#include "logic/file_failure_reason.h"
+#include "logic/firmware_image.h"
 #include "logic/hex_writer.h"
+#include "logic/image_compare.h"
 #include "logic/replace_file.h"
-#include "logic/update_command.h"
 #include "logic/update_eeprom_file.h"
 #include "logic/update_program.h"
 #include "logic/update_run.h"
 
 #include <wx/intl.h>
 
-#include <algorithm>
-#include <vector>
-
 namespace {
 
-constexpr std::size_t ANSWER_SIZE = 512;  // also the record buffer of the HEX reader
-constexpr std::uint32_t IDENTIFY_ANSWER = 14;
-
-wxString NoProgramDataMessage(const wxString& path) {
-    return wxString::Format(_("The firmware file holds no program data for addresses 0x0700-0x7FFF:\n%s"),
-                            path);
+void PrintLine(CliConsole& console, const wxString& line) {
+    if (!line.empty()) console.Message(line);
 }
 
 // The window program's checks (its question answered by --force), then the
-// file's image in `data.programImage` when it holds something for program
-// memory; all before the device is contacted. The text checked is the text
-// the update programs: the file is not read again.
-bool AcceptFirmwareFile(const wxString& path, CliEnvironment& environment, UpdateData& data) {
-    if (!::AcceptFirmwareFile(path, environment, data)) return false;
-    std::vector<std::uint8_t> record(ANSWER_SIZE);
-    if (BuildProgramImage(data.firmwareText, record.data(), record.size(), data.programImage) > 0)
-        return true;
-    environment.Console().Message(NoProgramDataMessage(path));
+// file's image, which must hold something for program memory; all before
+// the device is contacted. The text checked is the text the update
+// programs: the file is not read again.
+bool AcceptFirmware(const wxString& path, CliEnvironment& environment, UpdateData& data) {
+    if (!AcceptFirmwareFile(path, environment, data)) {
+        // Said only when the file cannot be read at all, not for its content.
+        PrintLine(environment.Console(), FileReasonLine(path, FileReadFailureReason(path)));
+        return false;
+    }
+    return BuildFirmwareImage(path, environment, data);
+}
+
+bool WriteOutput(const wxString& path, const void* data, std::size_t size, CliConsole& console) {
+    if (ReplaceFileWith(path, data, size)) return true;
+    console.Message(wxString::Format(_("Cannot write the file:\n%s"), path));
+    PrintLine(console, FileReasonLine(path, FileWriteFailureReason(path)));
     return false;
+}
+
+CliExitCode ExitCodeOf(DeviceReadResult result) {
+    switch (result) {
+        case DeviceReadResult::Read:
+            return CliExitCode::Done;
+        case DeviceReadResult::NotConnected:
+            return CliExitCode::NoDevice;
+        case DeviceReadResult::TransferFailed:
+            break;
+    }
+    return CliExitCode::TransferFailed;
 }
 
 CliExitCode ExitCodeOf(UpdateResult result) {
@@ -54,77 +69,59 @@ CliExitCode ExitCodeOf(UpdateResult result) {
     return CliExitCode::TransferFailed;
 }
 
-// Identifies itself on an open connection and reads program memory
-// 0x0700-0x7FFF into `image`, showing the pass.
-bool ReadProgramMemory(MpusbLink& link, CliEnvironment& environment, ProgramImage& image) {
-    std::vector<std::uint8_t> answer(ANSWER_SIZE);
-    SendCommand(link, MakeIdentify(IDENTIFY_ANSWER), answer.data());  // result not needed
-    std::unique_ptr<UpdateProgress> progress = environment.ShowProgress();
-    progress->BeginPass(UpdatePass::Read);
-    if (ReadProgramPass(link, *progress, image, answer.data())) return true;
-    environment.Console().Message(_("Error reading the device's program memory!"));
-    return false;
-}
-
-bool WriteOutput(const wxString& path, const void* data, std::size_t size, CliConsole& console) {
-    if (ReplaceFileWith(path, data, size)) return true;
-    console.Message(wxString::Format(_("Cannot write the file:\n%s"), path));
-    return false;
-}
-
 }  // namespace
 
 CliExitCode UpdateCommand(const wxString& firmwarePath, CliEnvironment& environment, UpdateData& data) {
     CliConsole& console = environment.Console();
-    if (!AcceptFirmwareFile(firmwarePath, environment, data)) return CliExitCode::FileRefused;
+    if (!AcceptFirmware(firmwarePath, environment, data)) return CliExitCode::FileRefused;
 
     // This connection only saves the EEPROM; the update opens its own.
     std::unique_ptr<MpusbLink> connector = environment.MakeConnector();
-    if (!connector->Open()) return CliExitCode::NoDevice;  // the connector has said why
-    if (!ReadDeviceEeprom(*connector, data.eepromBackup)) {
-        console.Message(_("Please connect device first!"));
-        return CliExitCode::TransferFailed;
-    }
+    const EepromBackupResult backup = BackUpDeviceEeprom(*connector, environment, data.eepromBackup);
+    if (backup == EepromBackupResult::NotConnected) return CliExitCode::NoDevice;
+    if (backup == EepromBackupResult::NotRead) return CliExitCode::TransferFailed;
+    const wxString eepromPath = FullPathOf(EEPROM_BACKUP_FILE_NAME);
     // As in the window program, a copy that cannot be written does not stop
     // the update; here the user hears of it.
-    if (!SaveEepromBackup(EEPROM_BACKUP_FILE_NAME, data.eepromBackup))
+    if (backup == EepromBackupResult::NotSaved) {
         console.Message(wxString::Format(_("The EEPROM copy could not be written to %s; the update goes on."),
                                          EEPROM_BACKUP_FILE_NAME));
-    connector->ClosePipes();
+        PrintLine(console, FileReasonLine(eepromPath, FileWriteFailureReason(eepromPath)));
+    }
 
     const UpdateResult result = RunUpdate(firmwarePath, environment, data);
-    if (result == UpdateResult::Updated)
+    if (result == UpdateResult::WriteFailed) console.Message(IncompleteProgramLine());
+    if (result == UpdateResult::Updated) {
         console.Result(wxString::Format(_("Updated: the device holds %s."), firmwarePath));
+        if (backup == EepromBackupResult::Saved)
+            console.Result(wxString::Format(_("Saved the EEPROM (256 bytes) to %s."), eepromPath));
+    }
     return ExitCodeOf(result);
 }
 
 CliExitCode VerifyCommand(const wxString& firmwarePath, CliEnvironment& environment, UpdateData& data) {
-    CliConsole& console = environment.Console();
-    if (!AcceptFirmwareFile(firmwarePath, environment, data)) return CliExitCode::FileRefused;
+    if (!AcceptFirmware(firmwarePath, environment, data)) return CliExitCode::FileRefused;
 
     std::unique_ptr<MpusbLink> connector = environment.MakeConnector();
-    if (!connector->Open()) return CliExitCode::NoDevice;
-    data.readBackImage.fill(0);
-    if (!ReadProgramMemory(*connector, environment, data.readBackImage)) return CliExitCode::TransferFailed;
+    const DeviceReadResult read = ReadProgramFromDevice(*connector, environment, data.readBackImage);
+    if (read != DeviceReadResult::Read) return ExitCodeOf(read);
     connector->ClosePipes();
 
-    const auto difference =
-        std::mismatch(data.programImage.begin(), data.programImage.end(), data.readBackImage.begin());
-    if (difference.first == data.programImage.end()) {
-        console.Result(wxString::Format(_("Verified: the device holds %s."), firmwarePath));
+    const std::size_t difference = FirstDifference(data.programImage, data.readBackImage);
+    if (difference == IMAGE_SIZE) {
+        environment.Console().Result(wxString::Format(_("Verified: the device holds %s."), firmwarePath));
         return CliExitCode::Done;
     }
-    const auto address = static_cast<unsigned>(IMAGE_BASE + (difference.first - data.programImage.begin()));
-    console.Result(wxString::Format(_("Differs: the device does not hold %s; first difference at 0x%04X."),
-                                    firmwarePath, address));
+    environment.Console().Result(
+        wxString::Format(_("Differs: the device does not hold %s; first difference at 0x%04X."), firmwarePath,
+                         static_cast<unsigned>(DeviceAddress(difference))));
     return CliExitCode::Mismatch;
 }
 
 CliExitCode ReadCommand(const wxString& outPath, CliEnvironment& environment, UpdateData& data) {
     std::unique_ptr<MpusbLink> connector = environment.MakeConnector();
-    if (!connector->Open()) return CliExitCode::NoDevice;
-    data.readBackImage.fill(0);
-    if (!ReadProgramMemory(*connector, environment, data.readBackImage)) return CliExitCode::TransferFailed;
+    const DeviceReadResult read = ReadProgramFromDevice(*connector, environment, data.readBackImage);
+    if (read != DeviceReadResult::Read) return ExitCodeOf(read);
     connector->ClosePipes();
 
     const std::string text = ProgramImageHexText(data.readBackImage);
@@ -136,11 +133,8 @@ CliExitCode ReadCommand(const wxString& outPath, CliEnvironment& environment, Up
 
 CliExitCode EepromCommand(const wxString& outPath, CliEnvironment& environment, UpdateData& data) {
     std::unique_ptr<MpusbLink> connector = environment.MakeConnector();
-    if (!connector->Open()) return CliExitCode::NoDevice;
-    if (!ReadDeviceEeprom(*connector, data.eepromBackup)) {
-        environment.Console().Message(_("Please connect device first!"));
-        return CliExitCode::TransferFailed;
-    }
+    const DeviceReadResult read = ReadEepromFromDevice(*connector, environment, data.eepromBackup);
+    if (read != DeviceReadResult::Read) return ExitCodeOf(read);
     connector->ClosePipes();
 
     if (!WriteOutput(outPath, data.eepromBackup.data(), data.eepromBackup.size(), environment.Console()))

@@ -1,5 +1,6 @@
 #include "cli_environment.h"
 
+#include "cli_hints.h"
 #include "logic/hex_reader.h"
 #include "platform/pic_connector.h"
 
@@ -45,7 +46,11 @@ private:
 }  // namespace
 
 std::unique_ptr<MpusbLink> CliEnvironment::MakeConnector() {
-    return std::make_unique<PICConnector>(*this);
+    auto connector = std::make_unique<PICConnector>(*this);
+    // Below the window program's "Error loading mpusbapi.dll": where it was
+    // looked for and how to point the program at it.
+    if (!connector->IsLibraryLoaded()) m_console.Message(LibraryNotFoundLine());
+    return connector;
 }
 
 std::unique_ptr<UpdateProgress> CliEnvironment::ShowProgress() {

@@ -10,6 +10,10 @@ constexpr std::size_t BOOT_PACKET_SIZE = 64;
 constexpr std::size_t BOOT_HEADER_SIZE = 5;
 constexpr std::uint32_t BOOT_TIMEOUT_MS = 1000;
 constexpr std::size_t IDENT_TEXT_SIZE = 9;
+// Answer bytes an Identify asks for: the update and the reads of program
+// memory take the whole 14-byte answer, the EEPROM backup none.
+constexpr std::uint32_t IDENTIFY_FULL_ANSWER = BOOT_HEADER_SIZE + IDENT_TEXT_SIZE;
+constexpr std::uint32_t IDENTIFY_NO_ANSWER = 0;
 
 enum BootCommandCode : std::uint8_t {
     CMD_READ_PROGRAM_MEMORY = 0x01,
@@ -23,6 +27,8 @@ constexpr std::size_t ERASE_BLOCK = 64;  // bytes per erase command
 constexpr std::size_t WRITE_BLOCK = 48;  // bytes per write / read command
 constexpr std::size_t EEPROM_SIZE = 256;
 constexpr std::size_t EEPROM_BLOCK = 16;
+// The longest answer a read brings: ReadProgramMemory's 5 + 48 bytes.
+constexpr std::size_t READ_ANSWER_SIZE = BOOT_HEADER_SIZE + WRITE_BLOCK;
 
 // One command ready to send: the packet (bytes not set are zero), how many of
 // its bytes go out (5 + length field) and how many answer bytes are expected.
@@ -35,7 +41,7 @@ struct BootPacket {
 // The identification text the bootloader accepts (a build setting).
 const char* IdentificationText();
 
-BootPacket MakeIdentify(std::uint32_t expectedAnswer);  // 14 in the update, 0 in the backup
+BootPacket MakeIdentify(std::uint32_t expectedAnswer);  // IDENTIFY_FULL_ANSWER or IDENTIFY_NO_ANSWER
 BootPacket MakeReadEeprom(std::uint8_t eepromAddress);  // 0x00-0xF0
 BootPacket MakeEraseProgramMemory(std::size_t imageOffset);
 // Carries the 48 image bytes from `imageOffset`; bytes beyond the image's end are 0xFF.

@@ -3,19 +3,20 @@
 #include "progress_step.h"
 #include "update_command.h"
 
+#include <wx/intl.h>
+
 #include <algorithm>
 #include <vector>
 
 namespace {
 
 constexpr std::size_t EEPROM_ANSWER_SIZE = 22;  // the longest answer: ReadEeprom's 21 bytes
-constexpr std::uint32_t EEPROM_IDENTIFY_ANSWER = 0;
 
 }  // namespace
 
 bool ReadDeviceEeprom(MpusbLink& link, EepromImage& eeprom) {
     std::vector<std::uint8_t> answer(EEPROM_ANSWER_SIZE);
-    SendCommand(link, MakeIdentify(EEPROM_IDENTIFY_ANSWER), answer.data());  // result not needed
+    SendCommand(link, MakeIdentify(IDENTIFY_NO_ANSWER), answer.data());  // result not needed
 
     for (std::size_t address = 0; address < EEPROM_SIZE; address += EEPROM_BLOCK) {
         if (SendCommand(link, MakeReadEeprom(static_cast<std::uint8_t>(address)), answer.data()) != SR_EXACT)
@@ -35,4 +36,27 @@ bool ReadProgramPass(MpusbLink& link, UpdateProgress& progress, ProgramImage& im
     }
     progress.SetGauge(UpdateGauge::Program, GAUGE_RANGE);
     return true;
+}
+
+DeviceReadResult ReadEepromFromDevice(MpusbLink& connector, UpdateEnvironment& environment,
+                                      EepromImage& eeprom) {
+    if (!connector.Open()) return DeviceReadResult::NotConnected;
+    if (ReadDeviceEeprom(connector, eeprom)) return DeviceReadResult::Read;
+    environment.ShowInformation(_("Please connect device first!"), _("Message"));
+    return DeviceReadResult::TransferFailed;
+}
+
+DeviceReadResult ReadProgramFromDevice(MpusbLink& connector, UpdateEnvironment& environment,
+                                       ProgramImage& image) {
+    if (!connector.Open()) return DeviceReadResult::NotConnected;
+    image.fill(0);
+    std::vector<std::uint8_t> answer(READ_ANSWER_SIZE);
+    SendCommand(connector, MakeIdentify(IDENTIFY_FULL_ANSWER), answer.data());  // result not needed
+
+    std::unique_ptr<UpdateProgress> progress = environment.ShowProgress();
+    progress->BeginPass(UpdatePass::Read);
+    if (ReadProgramPass(connector, *progress, image, answer.data())) return DeviceReadResult::Read;
+    // Shown while the progress window is still there, as the update's errors are.
+    environment.ShowError(_("Error reading the device's program memory!"), _("Error"));
+    return DeviceReadResult::TransferFailed;
 }

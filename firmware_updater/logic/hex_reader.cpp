@@ -4,6 +4,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,105 @@ constexpr std::size_t RECORD_HEADER_SIZE = 4;  // length, offset high, offset lo
 
 constexpr std::uint32_t IMAGE_END = IMAGE_BASE + IMAGE_SIZE;  // 0x8000
 
-// Position of `c` in "0123456789ABCDEF" (lower case accepted), -1 for any other character.
-int HexDigitValue(wchar_t v) {
-    if (v >= '0' && v <= '9') return static_cast<int>(v - '0');
-    if (v >= 'A' && v <= 'F') return static_cast<int>(v - 'A' + 10);
-    if (v >= 'a' && v <= 'f') return static_cast<int>(v - 'a' + 10);
-    return -1;
+// Position of each character code below 256 in "0123456789ABCDEF" (lower
+// case accepted), -1 for any other character.
+struct HexDigitTable {
+    std::int8_t value[256];
+    constexpr HexDigitTable() : value() {
+        for (int c = 0; c < 256; ++c) value[c] = -1;
+        for (int d = 0; d < 10; ++d) value['0' + d] = static_cast<std::int8_t>(d);
+        for (int d = 0; d < 6; ++d) {
+            value['A' + d] = static_cast<std::int8_t>(10 + d);
+            value['a' + d] = static_cast<std::int8_t>(10 + d);
+        }
+    }
+};
+constexpr HexDigitTable HEX_DIGITS;
+
+int HexDigitValue(wchar_t c) {
+    const auto code = static_cast<std::uint32_t>(c);
+    return code < 256 ? HEX_DIGITS.value[code] : -1;
+}
+int HexDigitValue(unsigned char c) {
+    return HEX_DIGITS.value[c];
+}
+
+// Characters the decoder leaves out wherever they stand.
+template <typename Char>
+bool IsRemoved(Char c) {
+    return c == ':' || c == '\n' || c == '\r';
+}
+
+// Characters around a record that are not part of it (an editor shows the
+// same record either way); blanks inside it are decoded like any other
+// character that is no digit.
+template <typename Char>
+bool IsOutsideRecord(Char c) {
+    return IsRemoved(c) || c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+struct LineCharacters {
+    std::size_t count = 0;          // record characters: the line less what is left out
+    std::size_t firstNonDigit = 0;  // among them; `count` when all are hex digits
+};
+
+// Decodes the characters text[0, length) into `record`, never past
+// `recordSize` bytes: clears the first count / 2 + 1 bytes and stores each
+// pair of digits, the last digit of an odd count with a low digit of 0.
+// `Char` is wchar_t for text, unsigned char for a file's bytes (one
+// character per byte).
+template <typename Char>
+LineCharacters DecodeCharacters(const Char* text, std::size_t length, std::uint8_t* record,
+                                std::size_t recordSize) {
+    std::size_t begin = 0, end = length;
+    while (begin < end && IsOutsideRecord(text[begin])) ++begin;
+    while (end > begin && IsOutsideRecord(text[end - 1])) --end;
+
+    LineCharacters line;
+    line.firstNonDigit = SIZE_MAX;
+    std::size_t i = 0;  // record characters so far
+    int high = 0;
+    for (std::size_t at = begin; at < end; ++at) {
+        const Char c = text[at];
+        if (IsRemoved(c)) continue;
+        const int value = HexDigitValue(c);
+        if (value < 0 && line.firstNonDigit == SIZE_MAX) line.firstNonDigit = i;
+        if (i / 2 < recordSize) {
+            // Non-digits count as -1; the sum wraps modulo 256 like the stored byte.
+            if (i % 2 == 0)
+                high = value;
+            else
+                record[i / 2] = static_cast<std::uint8_t>(high * 16 + value);
+        }
+        ++i;
+    }
+    line.count = i;
+    if (line.firstNonDigit == SIZE_MAX) line.firstNonDigit = i;
+
+    // The pairs stored above, then zeros up to count / 2 + 1 bytes.
+    const std::size_t pairs = std::min(i / 2, recordSize);
+    std::fill(record + pairs, record + std::min(i / 2 + 1, recordSize), std::uint8_t{0});
+    // An odd count leaves the last digit without its partner: the low digit is 0.
+    if (i % 2 == 1 && i / 2 < recordSize) record[i / 2] = static_cast<std::uint8_t>(high * 16);
+    return line;
+}
+
+constexpr std::size_t RECORD_FRAME_BYTES = 5;  // length, offset (2), type, checksum
+
+// Whether a decoded line is a sound record: hex digits only, as many as its
+// length byte says, and a checksum that makes the sum of its bytes zero. On
+// the end-of-file record only the record itself is looked at; what follows
+// it on the line (a Ctrl-Z) is after the end. `record` holds at least the
+// 260 bytes of the longest record.
+bool IsSoundRecord(const LineCharacters& line, const std::uint8_t* record) {
+    const std::size_t length = record[0];
+    const std::size_t recordCharacters = 2 * (RECORD_FRAME_BYTES + length);
+    const bool endOfFile = record[RECORD_TYPE_BYTE] == RECORD_END_OF_FILE;
+    if (endOfFile ? line.count < recordCharacters : line.count != recordCharacters) return false;
+    if (line.firstNonDigit < recordCharacters) return false;
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < RECORD_FRAME_BYTES + length; ++i) sum += record[i];
+    return (sum & 0xFF) == 0;
 }
 
 wxString RecordTypeName(std::uint8_t type) {
@@ -40,7 +134,7 @@ void TraceRecord(std::size_t lineNumber, std::uint8_t length, unsigned offset, s
 
 }  // namespace
 
-FirmwareReadResult ReadFirmwareFile(const wxString& path, std::size_t sizeLimit, wxString& firmwareText) {
+FirmwareReadResult ReadFirmwareBytes(const wxString& path, std::size_t sizeLimit, std::string& bytes) {
     // The caller tells the user; keep the toolkit's own file errors out of sight.
     wxLogNull quiet;
     wxFFile file;
@@ -48,105 +142,110 @@ FirmwareReadResult ReadFirmwareFile(const wxString& path, std::size_t sizeLimit,
 
     // Read to the end instead of trusting the reported length, which is
     // meaningless for anything but a regular file (a folder, a pipe); stop
-    // as soon as the content is longer than any firmware file can be.
-    std::vector<unsigned char> buffer;
-    unsigned char chunk[16384];
-    while (!file.Eof()) {
-        const std::size_t got = file.Read(chunk, sizeof chunk);
+    // as soon as the content is longer than any firmware file can be. The
+    // length only saves growing the buffer.
+    std::string content;
+    constexpr std::size_t CHUNK = 16384;
+    const wxFileOffset reported = file.Length();
+    if (reported > 0 && static_cast<std::size_t>(reported) <= sizeLimit)
+        content.reserve(static_cast<std::size_t>(reported) + CHUNK);
+    for (;;) {
+        const std::size_t before = content.size();
+        content.resize(before + CHUNK);
+        const std::size_t got = file.Read(&content[before], CHUNK);
+        content.resize(before + got);
         if (file.Error()) return FirmwareReadResult::Unreadable;
-        if (got > sizeLimit - buffer.size()) return FirmwareReadResult::TooLarge;
-        buffer.insert(buffer.end(), chunk, chunk + got);
-        if (got == 0) break;
+        if (content.size() > sizeLimit) return FirmwareReadResult::TooLarge;
+        if (got == 0 || file.Eof()) break;
     }
     file.Close();
+    bytes.swap(content);
+    return FirmwareReadResult::Read;
+}
 
+FirmwareReadResult ReadFirmwareFile(const wxString& path, std::size_t sizeLimit, wxString& firmwareText) {
+    std::string bytes;
+    const FirmwareReadResult result = ReadFirmwareBytes(path, sizeLimit, bytes);
+    if (result != FirmwareReadResult::Read) return result;
     // One character per byte (ISO-8859-1): a stray non-ASCII byte stays one
     // harmless character instead of making the whole conversion fail. The
     // first 256 character codes are those of ISO-8859-1, so each byte widens
     // to its character, all in one go (not one toolkit character at a time).
-    firmwareText = wxString(std::wstring(buffer.begin(), buffer.end()));
+    const auto* const first = reinterpret_cast<const unsigned char*>(bytes.data());
+    firmwareText = wxString(std::wstring(first, first + bytes.size()));
     return FirmwareReadResult::Read;
 }
 
-// The text functions below work on the wide characters of the strings
-// directly and make each result string in one piece: character by character
-// through the toolkit's string they cost more than the rest of the update's
-// work with the file.
+void DecodeHexLine(const wxString& line, std::uint8_t* record, std::size_t recordSize) {
+    // (a pointer into the string itself where the toolkit keeps wide text)
+    const auto wide = line.wc_str();
+    DecodeCharacters<wchar_t>(wide, line.length(), record, recordSize);
+}
 
-std::vector<FirmwareLine> SplitFirmwareLines(const wxString& firmwareText) {
-    std::vector<FirmwareLine> lines;
+namespace {
+
+// The characters are walked in place and no line becomes a string of its
+// own: through the toolkit's string, character by character and line by
+// line, this pass cost more than the rest of the update's work with the file.
+template <typename Char>
+void DecodeFirmwareCharacters(const Char* text, std::size_t length, DecodedFirmware& decoded) {
+    decoded.lines.clear();
+    decoded.bytes.clear();
+    decoded.endOfFileRecord = false;
+    // A line keeps at most half its characters, rounded up.
+    decoded.bytes.reserve(length / 2 + 1);
+
+    std::uint8_t record[RECORD_BUFFER_SIZE];
+    std::uint32_t index = 0, number = 1;
+    std::size_t start = 0;
+    while (start <= length) {
+        std::size_t end = start;
+        while (end < length && text[end] != '\r' && text[end] != '\n') ++end;
+        const std::size_t next =
+            end + (end + 1 < length && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+
+        if (end > start) {
+            // Header bytes a short line leaves undecoded read as zero.
+            std::fill(record, record + RECORD_FRAME_BYTES, std::uint8_t{0});
+            const LineCharacters characters =
+                DecodeCharacters(text + start, end - start, record, sizeof record);
+            if (characters.count > 0) {  // more than blanks: a line the check and the image look at
+                DecodedLine line;
+                line.index = index;
+                line.number = number;
+                line.firstByte = static_cast<std::uint32_t>(decoded.bytes.size());
+                line.decodedBytes =
+                    static_cast<std::uint16_t>(std::min((characters.count + 1) / 2, RECORD_USED_BYTES));
+                line.clearedBytes =
+                    static_cast<std::uint16_t>(std::min(characters.count / 2 + 1, RECORD_USED_BYTES));
+                line.sound = IsSoundRecord(characters, record);
+                decoded.bytes.insert(decoded.bytes.end(), record, record + line.decodedBytes);
+                decoded.lines.push_back(line);
+                if (record[RECORD_TYPE_BYTE] == RECORD_END_OF_FILE) {
+                    decoded.endOfFileRecord = true;
+                    return;
+                }
+            }
+            ++index;
+        }
+        ++number;
+        start = next;
+    }
+}
+
+}  // namespace
+
+void DecodeFirmwareText(const wxString& firmwareText, DecodedFirmware& decoded) {
     // (a pointer into the string itself where the toolkit keeps wide text)
     const auto wide = firmwareText.wc_str();
-    const wchar_t* const text = wide;
-    const std::size_t length = firmwareText.length();
-    int number = 1;
-    std::size_t start = 0;
-    auto endLine = [&](std::size_t end) {
-        if (end > start) lines.push_back({wxString(text + start, end - start), number});
-        ++number;
-    };
-    for (std::size_t i = 0; i < length; ++i) {
-        const wchar_t c = text[i];
-        if (c != L'\r' && c != L'\n') continue;
-        endLine(i);
-        if (c == L'\r' && i + 1 < length && text[i + 1] == L'\n') ++i;  // CR LF ends one line
-        start = i + 1;
-    }
-    endLine(length);
-    return lines;
+    DecodeFirmwareCharacters<wchar_t>(wide, firmwareText.length(), decoded);
 }
 
-wxString RecordCharacters(const wxString& line) {
-    const auto wide = line.wc_str();
-    const wchar_t* const text = wide;
-    std::wstring characters(line.length(), L'\0');
-    const auto kept = std::remove_copy_if(text, text + line.length(), characters.begin(),
-                                          [](wchar_t c) { return c == L':' || c == L'\n' || c == L'\r'; });
-    characters.erase(kept, characters.end());
-    // Blanks around the record are not part of it (an editor shows the same
-    // record either way); blanks inside it are decoded like any other
-    // character that is no digit. (LF and CR are gone already.)
-    const wchar_t* const blanks = L" \t\v\f";
-    const std::size_t first = characters.find_first_not_of(blanks);
-    if (first == std::wstring::npos) return wxString();
-    const std::size_t last = characters.find_last_not_of(blanks);
-    return wxString(characters.data() + first, last + 1 - first);
+void DecodeFirmwareBytes(const std::string& bytes, DecodedFirmware& decoded) {
+    DecodeFirmwareCharacters(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), decoded);
 }
 
-void DecodeHexLine(const wxString& line, std::uint8_t* record, std::size_t recordSize) {
-    // The characters of RecordCharacters(line), taken in place: the record
-    // runs from the first character that is neither removed nor a blank to
-    // the last such one, and the removed ones inside it are skipped.
-    const auto wide = line.wc_str();
-    const wchar_t* const text = wide;
-    const auto removed = [](wchar_t c) { return c == L':' || c == L'\n' || c == L'\r'; };
-    const auto outside = [&](wchar_t c) {
-        return removed(c) || c == L' ' || c == L'\t' || c == L'\v' || c == L'\f';
-    };
-    std::size_t begin = 0, end = line.length();
-    while (begin < end && outside(text[begin])) ++begin;
-    while (end > begin && outside(text[end - 1])) --end;
-    const std::size_t n = static_cast<std::size_t>(
-        std::count_if(text + begin, text + end, [&](wchar_t c) { return !removed(c); }));
-    std::fill(record, record + std::min(n / 2 + 1, recordSize), std::uint8_t{0});
-
-    std::size_t i = 0;  // digits taken so far
-    int high = 0;
-    for (std::size_t at = begin; at < end && i / 2 < recordSize; ++at) {
-        if (removed(text[at])) continue;
-        if (i % 2 == 0) {
-            high = HexDigitValue(text[at]);
-        } else {
-            // Non-digits count as -1; the sum wraps modulo 256 like the stored byte.
-            record[i / 2] = static_cast<std::uint8_t>(high * 16 + HexDigitValue(text[at]));
-        }
-        ++i;
-    }
-    // An odd count leaves the last digit without its partner: the low digit is 0.
-    if (n % 2 == 1 && i == n) record[n / 2] = static_cast<std::uint8_t>(high * 16);
-}
-
-std::size_t BuildProgramImage(const wxString& firmwareText, std::uint8_t* record, std::size_t recordSize,
+std::size_t BuildProgramImage(const DecodedFirmware& decoded, std::uint8_t* record, std::size_t recordSize,
                               ProgramImage& image) {
     image.fill(0xFF);
     std::uint8_t upperAddress = 0;
@@ -155,18 +254,20 @@ std::size_t BuildProgramImage(const wxString& firmwareText, std::uint8_t* record
     // Bytes past the lent buffer read as zero.
     auto at = [&](std::size_t i) -> std::uint8_t { return i < recordSize ? record[i] : 0; };
 
-    // Every line is decoded, the last one too: a file without an end-of-file
-    // record loses no data line.
-    const std::vector<FirmwareLine> lines = SplitFirmwareLines(firmwareText);
-    for (std::size_t k = 0; k < lines.size(); ++k) {
+    // Every kept line is decoded into the buffer again from its bytes, the
+    // last one too: a file without an end-of-file record loses no data line.
+    // Bytes that its decoding leaves alone keep what earlier lines put there.
+    for (const DecodedLine& line : decoded.lines) {
         std::fill(record, record + std::min(RECORD_CLEAR_SIZE, recordSize), std::uint8_t{0});
-        DecodeHexLine(lines[k].text, record, recordSize);
+        std::fill(record, record + std::min<std::size_t>(line.clearedBytes, recordSize), std::uint8_t{0});
+        const std::uint8_t* const bytes = decoded.bytes.data() + line.firstByte;
+        std::copy(bytes, bytes + std::min<std::size_t>(line.decodedBytes, recordSize), record);
 
         const std::uint8_t length = at(0);
         const unsigned offset = at(1) * 256u + at(2);
         const std::uint8_t type = at(RECORD_TYPE_BYTE);
 
-        if (type != RECORD_DATA) TraceRecord(k, length, offset, type);
+        if (type != RECORD_DATA) TraceRecord(line.index, length, offset, type);
         if (type == RECORD_END_OF_FILE) break;
         if (type == RECORD_EXTENDED_LINEAR_ADDRESS) {
             upperAddress = at(5);  // bits 23-16; bits 31-24 (byte 4) are ignored

@@ -9,7 +9,7 @@
 // 41st command of a pass.
 constexpr std::size_t PROGRESS_STRIDE = 328;
 
-// Sets the gauge, redraws the whole window and lets the screen catch up.
+// Sets the gauge, marks it for repainting and lets the screen catch up.
 inline void ProgressStep(UpdateProgress& progress, UpdateGauge gauge, std::size_t value) {
     progress.SetGauge(gauge, static_cast<int>(value));
     progress.RefreshWindow();

@@ -6,10 +6,13 @@
 
 #include <cstddef>
 
-// Replaces the file at `path` with `size` bytes: a temporary file beside it
-// created exclusively with an unpredictable name, flushed, then renamed over
-// it; a symbolic link is written through to its target, an existing file
-// keeps its permissions. False (and the old file untouched) on any failure:
-// the file or its folder cannot be written, or something that is not a
-// regular file stands at `path`. Logs nothing; the caller reports.
+// Replaces the file at `path` with `size` bytes through the shared file writer
+// (file_writer.h): a temporary file beside it created exclusively with an
+// unpredictable name, flushed, put in its place in one step and flushed again
+// under its name; a symbolic link is written through to its target, an
+// existing file keeps its owner and permissions where the system allows.
+// False on any failure: the file or its folder cannot be written, something
+// that is not a regular file stands at `path` (the old file then stays
+// untouched), or the new file is in place but could not be flushed to the
+// medium. Logs nothing; the caller reports.
 bool ReplaceFileWith(const wxString& path, const void* data, std::size_t size);

@@ -5,15 +5,13 @@
 #include "boot_protocol.h"
 #include "hex_reader.h"
 
-#include <wx/string.h>
-
 #include <array>
 #include <cstdint>
 
 using EepromImage = std::array<std::uint8_t, EEPROM_SIZE>;
 
 struct UpdateData {
-    wxString firmwareText;         // content of the last firmware file read
+    DecodedFirmware firmware;      // what the check decoded of the last firmware file read
     ProgramImage programImage{};   // what the device is to hold
     ProgramImage readBackImage{};  // what the device gave back
     EepromImage eepromBackup{};    // byte k = EEPROM address k

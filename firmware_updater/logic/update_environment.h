@@ -22,7 +22,8 @@ public:
     // Called before each pass; the window has nothing to show for it.
     virtual void BeginPass(UpdatePass) {}
     virtual void SetGauge(UpdateGauge gauge, int value) = 0;
-    // Invalidates the whole window, background included.
+    // Marks for repainting what SetGauge changed (the gauge last set); the
+    // rest of the window is repainted by the toolkit when it is uncovered.
     virtual void RefreshWindow() = 0;
     // Lets the screen catch up: pending events are handled while the user
     // cannot reach the other windows.

@@ -1,19 +1,21 @@
 #include "update_program.h"
 
-#include "device_reads.h"
+#include "eeprom_backup.h"
 #include "firmware_file_check.h"
-#include "update_eeprom_file.h"
 #include "update_run.h"
 
 #include <wx/intl.h>
 
 bool AcceptFirmwareFile(const wxString& firmwarePath, UpdateEnvironment& environment, UpdateData& data) {
-    const FirmwareFileCheck check = CheckFirmwareFile(firmwarePath, data.firmwareText);
+    const FirmwareFileCheck check = CheckFirmwareFile(firmwarePath, data.firmware);
     switch (check.status) {
         case FirmwareFileStatus::Clean:
             return true;
         case FirmwareFileStatus::Damaged:
             return environment.AskYesNo(DamagedFirmwareQuestion(check), _("Warning"));
+        case FirmwareFileStatus::NotHex:
+            environment.ShowError(FirmwareNotHexMessage(firmwarePath), _("Error"));
+            return false;
         case FirmwareFileStatus::TooLarge:
             environment.ShowError(FirmwareTooLargeMessage(firmwarePath), _("Error"));
             return false;
@@ -32,17 +34,11 @@ void ProgramFirmware(const wxString& firmwarePath, UpdateEnvironment& environmen
 
     if (!AcceptFirmwareFile(firmwarePath, environment, data)) return;
 
-    // This connection only saves the EEPROM; the update opens its own.
+    // This connection only saves the EEPROM; the update opens its own while
+    // this one, its pipes closed, stays until the update has ended.
     std::unique_ptr<MpusbLink> connector = environment.MakeConnector();
-    if (!connector->Open()) return;  // the connector has told the user why
-
-    if (!ReadDeviceEeprom(*connector, data.eepromBackup)) {
-        environment.ShowInformation(_("Please connect device first!"), _("Message"));
-        return;
-    }
-    // A copy that cannot be written does not stop the update.
-    SaveEepromBackup(EEPROM_BACKUP_FILE_NAME, data.eepromBackup);
-
-    connector->ClosePipes();
+    // The user has been told of a failure; a copy that cannot be written does
+    // not stop the update and is not shown.
+    if (!UpdateMayFollow(BackUpDeviceEeprom(*connector, environment, data.eepromBackup))) return;
     RunUpdate(firmwarePath, environment, data);
 }

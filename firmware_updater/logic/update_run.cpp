@@ -1,18 +1,18 @@
 #include "update_run.h"
 
 #include "device_reads.h"
+#include "firmware_image.h"
+#include "image_compare.h"
 #include "progress_step.h"
 #include "update_command.h"
 
 #include <wx/intl.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
 
 constexpr std::size_t UPDATE_ANSWER_SIZE = 512;  // also the record buffer of the HEX reader
-constexpr std::uint32_t UPDATE_IDENTIFY_ANSWER = 14;
 
 // The compare lets the screen catch up only where the offset is also a
 // multiple of 48, every 1968 bytes.
@@ -42,20 +42,18 @@ bool WritePass(MpusbLink& link, UpdateProgress& progress, const ProgramImage& im
 
 // Reports the first difference only. True when the device holds the image.
 bool Compare(const UpdateData& data, UpdateProgress& progress, UpdateEnvironment& environment) {
-    for (std::size_t i = 0; i < IMAGE_SIZE; ++i) {
-        if (data.programImage[i] != data.readBackImage[i]) {
-            environment.ShowError(wxString::Format(_("Program verification failed at: 0x%04X!"),
-                                                   static_cast<unsigned>(IMAGE_BASE + i)),
-                                  _("Fatal error"));
-            return false;
-        }
-        if (i % PROGRESS_STRIDE == 0) {
-            progress.SetGauge(UpdateGauge::Verify, static_cast<int>(i));
-            progress.RefreshWindow();
-            if (i % COMPARE_YIELD_STRIDE == 0) progress.Yield();
-        }
+    const std::size_t difference = FirstDifference(data.programImage, data.readBackImage);
+    // The gauge goes over the equal bytes, up to the first difference.
+    for (std::size_t i = 0; i < difference; i += PROGRESS_STRIDE) {
+        progress.SetGauge(UpdateGauge::Verify, static_cast<int>(i));
+        progress.RefreshWindow();
+        if (i % COMPARE_YIELD_STRIDE == 0) progress.Yield();
     }
-    return true;
+    if (difference == IMAGE_SIZE) return true;
+    environment.ShowError(wxString::Format(_("Program verification failed at: 0x%04X!"),
+                                           static_cast<unsigned>(DeviceAddress(difference))),
+                          _("Fatal error"));
+    return false;
 }
 
 void ReportUpdateError(MpusbLink& link, UpdateEnvironment& environment, int code) {
@@ -71,20 +69,17 @@ UpdateResult RunUpdate(const wxString& firmwarePath, UpdateEnvironment& environm
     if (!connector->Open()) return UpdateResult::NotConnected;  // the connector has told the user why
 
     const std::size_t placed =
-        BuildProgramImage(data.firmwareText, answer.data(), answer.size(), data.programImage);
+        BuildProgramImage(data.firmware, answer.data(), answer.size(), data.programImage);
     data.readBackImage.fill(0);
     // Without a single byte for the program range the update would leave the
     // device erased: refuse the file before anything is erased.
     if (placed == 0) {
-        environment.ShowError(
-            wxString::Format(_("The firmware file holds no program data for addresses 0x0700-0x7FFF:\n%s"),
-                             firmwarePath),
-            _("Error"));
+        environment.ShowError(NoProgramDataMessage(firmwarePath), _("Error"));
         connector->ClosePipes();
         return UpdateResult::NoProgramData;
     }
 
-    SendCommand(*connector, MakeIdentify(UPDATE_IDENTIFY_ANSWER), answer.data());  // result not needed
+    SendCommand(*connector, MakeIdentify(IDENTIFY_FULL_ANSWER), answer.data());  // result not needed
 
     // Declared after the connector, so the window closes first.
     std::unique_ptr<UpdateProgress> progress = environment.ShowProgress();

@@ -1,5 +1,5 @@
 #pragma once
-// The update itself: builds the program image from the firmware text, then
+// The update itself: builds the program image from the decoded file, then
 // erases, writes, reads back and compares the device's program memory
 // (0x0700-0x7FFF) while the progress window shows how far it has got.
 // Every failure is reported in a message box; the progress window and the
@@ -20,7 +20,7 @@ enum class UpdateResult {
     VerificationFailed  // read back whole, but a byte differs
 };
 
-// `data.firmwareText` holds the file's content as the caller read and checked
-// it (the file is not read again, so what is programmed is what was checked);
+// `data.firmware` holds the file's content as the caller's check decoded it
+// (the file is not read again, so what is programmed is what was checked);
 // `firmwarePath` names the file in messages.
 UpdateResult RunUpdate(const wxString& firmwarePath, UpdateEnvironment& environment, UpdateData& data);

@@ -8,4 +8,14 @@
 
 class wxDynamicLibrary;
 
+// The USB library's name, completed to the platform's file name when loaded.
+constexpr const char* MPUSB_LIBRARY_NAME = "mpusbapi";
+
 bool LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name);
+
+// For a user whose library could not be loaded by its name `name` (not a
+// path): where it was looked for (on Linux the folders of LD_LIBRARY_PATH,
+// this program's RUNPATH folder and the system's library folders; on Windows
+// the program's folder and the system folder) and how to point the program
+// at it. One line, no line feed.
+wxString LibrarySearchHint(const wxString& name);

@@ -12,7 +12,6 @@ namespace {
 
 const char* const DEVICE_SELECTOR = "vid_04d8&pid_000b";  // Microchip 04D8, bootloader 000B
 const char* const ENDPOINT_NAME = "\\MCHP_EP1";
-const char* const DEFAULT_LIBRARY = "mpusbapi";
 
 constexpr std::uint32_t FIRST_INSTANCE = 0;
 constexpr std::uint32_t DIRECTION_OUT = 0;
@@ -29,7 +28,7 @@ bool Resolve(const wxDynamicLibrary& library, const char* name, Fn& entry) {
 
 }  // namespace
 
-PICConnector::PICConnector(ConnectorMessages& messages) : PICConnector(messages, DEFAULT_LIBRARY) {}
+PICConnector::PICConnector(ConnectorMessages& messages) : PICConnector(messages, MPUSB_LIBRARY_NAME) {}
 
 PICConnector::PICConnector(ConnectorMessages& messages, const wxString& libraryName) : m_messages(messages) {
     BindLibrary(libraryName);

@@ -35,6 +35,9 @@ public:
     void ClosePipes() override;
 
     bool IsBound() const { return m_bound; }
+    // False when the library itself could not be loaded ("Error loading
+    // mpusbapi.dll"), true when it was, even if it lacks entry points.
+    bool IsLibraryLoaded() const { return library != nullptr; }
 
 private:
     void BindLibrary(const wxString& libraryName);

@@ -1,5 +1,6 @@
 #include "drevlin_app.h"
 
+#include "font_loading.h"
 #include "main_window.h"
 
 #include <wx/image.h>
@@ -9,6 +10,8 @@ wxIMPLEMENT_CLASS(DrevlinApp, wxApp);
 wxBEGIN_EVENT_TABLE(DrevlinApp, wxApp) wxEND_EVENT_TABLE()
 
     bool DrevlinApp::OnInit() {
+    // Runs beside the building of the main window.
+    StartFontLoading();
     wxImage::AddHandler(new wxXPMHandler);
     wxImage::AddHandler(new wxPNGHandler);
     wxImage::AddHandler(new wxJPEGHandler);

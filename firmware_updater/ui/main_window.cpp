@@ -3,6 +3,7 @@
 #include "dialog_update_environment.h"
 #include "existing_file_picker.h"
 #include "logic/update_program.h"
+#include "platform/accessible_name.h"
 
 #include <wx/button.h>
 #include <wx/filename.h>
@@ -10,6 +11,7 @@
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(MainWindow, wxDialog);
 
@@ -56,6 +58,7 @@ void MainWindow::CreateControls() {
     m_filePicker = new ExistingFilePickerCtrl(
         this, ID_FILE_PICKER, wxEmptyString, wxEmptyString, "*.hex;*.sys", wxDefaultPosition, wxDefaultSize,
         wxFLP_OPEN | wxFLP_FILE_MUST_EXIST | wxFLP_USE_TEXTCTRL, wxDefaultValidator, "filepicker");
+    SetAccessibleLabel(m_filePicker->GetTextCtrl(), label);
     fileRow->Add(m_filePicker, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 5);
 
     // Extra height goes here, so the buttons move down when the window grows.

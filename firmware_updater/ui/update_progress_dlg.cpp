@@ -1,5 +1,7 @@
 #include "update_progress_dlg.h"
 
+#include "platform/accessible_name.h"
+
 #include <wx/gauge.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -58,6 +60,7 @@ wxGauge* UpdateProgressDlg::AddGaugeBox(wxSizer* mainSizer, const wxString& labe
     auto* gauge = new wxGauge(this, gaugeId, GAUGE_RANGE, wxDefaultPosition, FromDIP(wxSize(GAUGE_WIDTH, -1)),
                               wxGA_HORIZONTAL | wxGA_SMOOTH, wxDefaultValidator, "gauge");
     gauge->SetValue(GAUGE_START_VALUE);
+    SetAccessibleLabel(gauge, box);
     boxSizer->Add(gauge, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     return gauge;
 }

@@ -8,16 +8,41 @@ set -euo pipefail
 : "${BUILD_DIR:?}" "${SOURCE_DIR:?}" "${LIBDIR:?}" "${UDEV_RULES_DIR:?}"
 export PLINTAR="$BUILD_DIR/config_tool/plintar" # for the helpers; the test starts the installed one
 source "$SOURCE_DIR/tests/config_tool/e2e/plintar_e2e.sh"
+source "$SOURCE_DIR/scripts/stand_in_stick.sh" # in_private_mount_namespace, make_stand_in_stick
 set -e
-in_private_mounts "$@"
+
+# plintar, started from the staging folder (top, $2) in a working folder
+# without ./lng/, finds the installed catalogue of the user's language. Beside
+# a stand-in stick, which needs a private mount namespace (see below).
+check_languages() {
+    local root=$1 top=$2 case lang title pid win
+    trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+    make_stand_in_stick "$root/stick" "$root/sys" || fail "no stand-in stick"
+    mkdir -p "$root/work"
+    for case in "fr_FR.UTF-8|Utilitaire de configuration Vaskor" "de_DE.UTF-8|Vaskor Konfigurationsprogramm" \
+        "C.UTF-8|Vaskor Configuration Utility"; do
+        lang=${case%%|*} title="${case#*|} ($root/stick)"
+        (cd "$root/work" && exec env -u LC_ALL -u LC_MESSAGES LANG="$lang" NO_AT_BRIDGE=1 "$top/bin/plintar") &
+        pid=$!
+        pids+=("$pid")
+        win=$(timeout 30 xdotool search --sync --onlyvisible --name "^${title%% (*}" | head -1) ||
+            fail "$lang: no window titled '$title'"
+        [ "$(xdotool getwindowname "$win")" = "$title" ] || fail "$lang: title '$(xdotool getwindowname "$win")'"
+        kill "$pid"
+        wait "$pid" 2>/dev/null || true
+    done
+}
+if [ "${1:-}" = "--languages" ]; then
+    pids=()
+    check_languages "$2" "$3"
+    exit 0
+fi
 
 root=$(mktemp -d /tmp/install-layout.XXXXXX)
 pids=()
 cleanup() {
     set +e
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    umount /sys 2>/dev/null
-    umount "$root/stick" 2>/dev/null
     rm -rf "$root"
 }
 trap cleanup EXIT
@@ -30,8 +55,10 @@ top="$stage$prefix"
 # --- Every file where it belongs, and nothing else (no simulated device).
 expected=(
     "$prefix/bin/plintar" "$prefix/bin/drevlin" "$prefix/bin/drevlin-cli" "$prefix/$LIBDIR/drevlin/libmpusbapi.so"
-    "$UDEV_RULES_DIR/60-zorbix-bootloader.rules"
+    "$UDEV_RULES_DIR/60-zorbix-bootloader.rules" "$prefix/bin/plintar-cli" "$prefix/bin/zorbix-launch"
+    "$prefix/share/doc/zorbix-tools/copyright" "$prefix/share/doc/zorbix-tools/changelog.gz"
 )
+for page in plintar plintar-cli drevlin drevlin-cli zorbix-launch; do expected+=("$prefix/share/man/man1/$page.1.gz"); done
 for lang in de es fr; do expected+=("$prefix/share/locale/$lang/LC_MESSAGES/vkr.mo"); done
 for program in plintar drevlin; do
     expected+=("$prefix/share/applications/$program.desktop"
@@ -116,20 +143,9 @@ got=$(cli_loaded_library "$BUILD_DIR/lib/sim" 0)
 [ "$got" = "$BUILD_DIR/lib/sim/libmpusbapi.so" ] || fail "LD_LIBRARY_PATH did not select the simulated device for drevlin-cli: '$got'"
 [ "$(stat -c %s "$root/eeprom-out.dat")" -eq 256 ] || fail "drevlin-cli read no EEPROM from the simulated device"
 
-# --- plintar, started from the staging folder in a working folder without
-# ./lng/, finds the installed catalogue of the user's language.
-make_stand_in_stick "$root/stick" "$root/sys"
-mkdir -p "$root/work"
-for case in "fr_FR.UTF-8|Utilitaire de configuration Vaskor" "de_DE.UTF-8|Vaskor Konfigurationsprogramm" \
-    "C.UTF-8|Vaskor Configuration Utility"; do
-    lang=${case%%|*} title="${case#*|} ($root/stick)"
-    (cd "$root/work" && exec env -u LC_ALL -u LC_MESSAGES LANG="$lang" NO_AT_BRIDGE=1 "$top/bin/plintar") &
-    pid=$!
-    pids+=("$pid")
-    win=$(timeout 30 xdotool search --sync --onlyvisible --name "^${title%% (*}" | head -1) ||
-        fail "$lang: no window titled '$title'"
-    [ "$(xdotool getwindowname "$win")" = "$title" ] || fail "$lang: title '$(xdotool getwindowname "$win")'"
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-done
+# --- plintar finds the installed catalogue of the user's language.
+# A stand-in stick, in a private mount namespace, gives plintar a device.
+unshare -rm true 2>/dev/null || unshare -m true 2>/dev/null ||
+    { echo "SKIP: no private mount namespace here (unshare -m and unshare -rm refused)"; exit 77; }
+in_private_mount_namespace bash "$0" --languages "$root" "$top" || fail "plintar's languages (above)"
 echo "ok"

@@ -21,10 +21,16 @@ ModalRecorder::ModalRecorder() {
 }
 ModalRecorder::~ModalRecorder() {
     Unregister();
+    // An answer left over is a dialog the test expected and never got.
+    if (!answers_.empty())
+        ADD_FAILURE() << answers_.size() << " queued answer(s) not used: an expected dialog was not shown";
 }
 
 void ModalRecorder::QueueAnswer(int answer) {
     answers_.push_back(answer);
+}
+void ModalRecorder::AnswerAnyWith(int answer) {
+    answerAny_ = answer;
 }
 void ModalRecorder::SetInspector(std::function<int(wxDialog*)> inspector) {
     inspector_ = std::move(inspector);
@@ -64,8 +70,13 @@ int ModalRecorder::Enter(wxDialog* dialog) {
         if (!answers_.empty()) {
             answer = answers_.front();
             answers_.pop_front();
+        } else if (answerAny_ != wxID_NONE) {
+            answer = answerAny_;
         } else {
-            answer = wxID_OK;
+            // Cancel is the answer that commits to the least.
+            ADD_FAILURE() << "unexpected dialog " << rec.className << " '" << rec.caption
+                          << "': " << (rec.isMessageBox ? rec.message : wxString("(not a message box)"));
+            answer = wxID_CANCEL;
         }
     }
     return answer;

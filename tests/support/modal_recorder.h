@@ -26,8 +26,14 @@ public:
     ~ModalRecorder() override;
 
     // Answers for the next dialogs, in order (wxID_OK, wxID_CANCEL, ...).
-    // When none is queued a dialog is answered with wxID_OK.
+    // A dialog that finds no answer (queued, from the inspector or from
+    // AnswerAnyWith) fails the test and is answered with wxID_CANCEL; an
+    // answer still queued when the recorder ends fails it too.
     void QueueAnswer(int answer);
+    // For tests that expect dialogs they do not count (a loop that asks until
+    // something changes): answers every dialog the queue does not with `answer`.
+    // The test still asserts what was shown through dialogs().
+    void AnswerAnyWith(int answer);
     // Called with every recorded dialog before it is answered; may inspect it
     // or return an answer (anything but wxID_NONE overrides the queue).
     void SetInspector(std::function<int(wxDialog*)> inspector);
@@ -46,6 +52,7 @@ protected:
 private:
     std::vector<RecordedDialog> dialogs_;
     std::deque<int> answers_;
+    int answerAny_ = wxID_NONE;  // wxID_NONE: an unexpected dialog fails the test
     std::function<int(wxDialog*)> inspector_;
     std::set<wxDialog*> allowed_;
 };

@@ -210,6 +210,47 @@ TEST_F(PipeTransferTest, IoErrorFromAnUnplugBecomesEnodevOnceTheKernelSaysSo) {
     }
 }
 
+// A device that fails every transfer after the EEPROM backup while it stays
+// attached (a bad cable, a crashed bootloader): the first I/O error waits to
+// see whether it was pulled out, the later ones of the session come back at
+// once, so that the update's ignored erase pass does not wait a second for
+// each of its 484 commands. A new session waits once again.
+TEST_F(PipeTransferTest, AnAttachedDeviceFailingEveryTransferIsWaitedForOncePerSession) {
+    int sleeps = 0;
+    table.setSleep([&](std::chrono::milliseconds) { ++sleeps; });
+    table.setUnplugSettleTime(std::chrono::milliseconds(1000));
+    const int sleepsPerWait = 1000 / 10;  // the settle time in the library's polls
+
+    unsigned char answer[22] = {};
+    std::uint32_t count = 0;
+    device().answers.push_back(Bytes(22, 0x55));  // the backup still works
+    unsigned char packet[5] = {0x01, 0x10, 0x00, 0x00, 0x00};
+    ASSERT_EQ(table.write(out, packet, sizeof packet, count, 1000), 0);
+    ASSERT_EQ(table.read(in, answer, sizeof answer, count, 1000), 0);
+
+    device().transferError = LIBUSB_ERROR_IO;
+    for (int command = 0; command < 50; ++command) {
+        EXPECT_EQ(table.write(out, packet, sizeof packet, count, 1000), EIO);
+        EXPECT_EQ(table.read(in, answer, sizeof answer, count, 1000), EIO);
+    }
+    EXPECT_EQ(sleeps, sleepsPerWait) << "one wait for the session, not one per transfer";
+
+    // Closed and opened again: a new session, which waits once.
+    EXPECT_EQ(table.close(out), 0);
+    EXPECT_EQ(table.close(in), 0);
+    out = openPipe(kOut);
+    EXPECT_EQ(table.write(out, packet, sizeof packet, count, 1000), EIO);
+    EXPECT_EQ(table.write(out, packet, sizeof packet, count, 1000), EIO);
+    EXPECT_EQ(sleeps, 2 * sleepsPerWait);
+
+    // The kernel is still asked at once after the later failures: a device
+    // pulled out after the wait is still told apart, without a wait.
+    device().vanishDuringTransfer = true;
+    device().vanishResult = LIBUSB_ERROR_IO;
+    EXPECT_EQ(table.write(out, packet, sizeof packet, count, 1000), ENODEV);
+    EXPECT_EQ(sleeps, 2 * sleepsPerWait);
+}
+
 TEST_F(PipeTransferTest, OtherTransferErrorsAreReportedWithoutWaiting) {
     device().transferError = LIBUSB_ERROR_PIPE;
     unsigned char byte = 0x7a;

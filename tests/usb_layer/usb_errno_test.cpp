@@ -1,8 +1,12 @@
 #include "usb_errno.h"
 
+#include "trace.h"
+
 #include <gtest/gtest.h>
 #include <libusb.h>
 #include <cerrno>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +34,30 @@ TEST(UsbErrnoTest, EveryLibusbResultHasItsErrno) {
     for (const auto& c : cases) {
         EXPECT_EQ(usb_layer::errnoFromLibusb(c.libusb), c.error) << "libusb result " << c.libusb;
     }
+}
+
+// A code mapped to the plain EIO keeps its own number in the trace; codes
+// with an errno of their own leave none.
+TEST(UsbErrnoTest, ACodeWithoutAnErrnoOfItsOwnIsTraced) {
+    std::vector<std::string> lines;
+    usb_layer::setTraceSink([&](const std::string& line) { lines.push_back(line); });
+    const struct {
+        int libusb;
+        const char* line;  // nullptr: nothing traced
+    } cases[] = {
+        {-42, "libusb error -42 reported as EIO"},
+        {LIBUSB_ERROR_OTHER, "libusb error -99 reported as EIO"},
+        {LIBUSB_ERROR_IO, nullptr},
+        {LIBUSB_ERROR_PIPE, nullptr},
+        {LIBUSB_SUCCESS, nullptr},
+    };
+    for (const auto& c : cases) {
+        lines.clear();
+        usb_layer::errnoFromLibusb(c.libusb);
+        EXPECT_EQ(lines, c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{})
+            << "libusb result " << c.libusb;
+    }
+    usb_layer::setTraceSink(nullptr);
 }
 
 }  // namespace

@@ -9,10 +9,21 @@ cache=${1:?cache folder}
 mkdir -p "$cache"
 cache=$(cd "$cache" && pwd)
 
-package=$(apt-cache depends linux-image-amd64 2>/dev/null | awk '$1 == "Depends:" && $2 ~ /^linux-image-/ {print $2; exit}')
+kernel_package() {
+    apt-cache depends linux-image-amd64 2>/dev/null | awk '$1 == "Depends:" && $2 ~ /^linux-image-/ {print $2; exit}'
+}
+package=$(kernel_package)
 if [ -z "$package" ]; then
-    echo "fetch_kernel: apt knows no linux-image-amd64 (run apt-get update)" >&2
-    exit 1
+    # A machine whose package lists were never fetched (nothing installed since
+    # it was made) knows no package yet: fetch them once.
+    echo "fetch_kernel: apt knows no linux-image-amd64; updating the package lists" >&2
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo -n"
+    $sudo apt-get update -q >&2 ||
+        { echo "fetch_kernel: apt-get update failed (as root, or with sudo without a password)" >&2; exit 1; }
+    package=$(kernel_package)
+    [ -n "$package" ] ||
+        { echo "fetch_kernel: no package source of this machine offers linux-image-amd64" >&2; exit 1; }
 fi
 target="$cache/$package"
 if [ -f "$target/vmlinux" ]; then

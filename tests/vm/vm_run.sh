@@ -3,7 +3,12 @@
 # emulated USB devices (a mass-storage device with a "QLM" disk and a "QLMX"
 # disk, and the bootloader 04d8:000b), the host's root shared read-only and
 # chrooted into, so the build runs unchanged. Prints the command's output and
-# exits with its status; 77 (a skip for CTest) when QEMU cannot run here.
+# exits with its status; 77 (a skip for CTest, a failure in CI) when QEMU
+# cannot run here. Says which of these happened: the command's own status; the
+# command began but handed back none (a failure, never run again); the
+# machine handed back nothing because the command never began (it did not
+# boot, or not within VM_BOOT_LIMIT seconds, default 240): then it boots once
+# more.
 #
 #   tests/vm/vm_run.sh [--build DIR] [--timeout SECONDS] [--keep DIR] [--] COMMAND [ARG...]
 #
@@ -33,6 +38,8 @@ done
 [ $# -gt 0 ] || { echo "usage: $0 [--build DIR] [--timeout SECONDS] [--keep DIR] [--] COMMAND [ARG...]" >&2; exit 2; }
 
 skip() { echo "SKIP: $*"; exit 77; }
+# mkfs.vfat and other tools live in /sbin, which a user's PATH may lack.
+export PATH="$PATH:/usr/sbin:/sbin"
 for tool in qemu-system-x86_64 objcopy readelf xz mkfs.vfat apt-get dpkg-deb; do
     command -v $tool >/dev/null || skip "$tool is not installed (scripts/setup.sh installs it)"
 done
@@ -42,7 +49,7 @@ busybox=/bin/busybox
 [ -x "$build_dir/tests/vm/zorbix_boot_gadget" ] || { echo "no $build_dir/tests/vm/zorbix_boot_gadget: build first" >&2; exit 1; }
 
 kernel_dir=$("$here/fetch_kernel.sh" "${VM_CACHE:-$build_dir/vm-cache}") ||
-    skip "the kernel package could not be fetched (see above)"
+    { echo "vm_run: the kernel package could not be fetched (see above)" >&2; exit 1; }
 modules_dir=$(echo "$kernel_dir"/lib/modules/*)
 
 work=$(mktemp -d /tmp/zorbix-vm.XXXXXX)
@@ -110,26 +117,56 @@ mkfs.vfat -C -n OTHER "$out/other.img" 4096 >/dev/null
 printf '%q ' exec "$@" >"$out/command"
 echo >>"$out/command"
 
-echo "vm_run: prepared in $SECONDS s; booting"
-started=$SECONDS
-timeout --foreground -k 10 "$timeout_s" qemu-system-x86_64 \
-    -machine pc -accel tcg -cpu max -smp 2 -m 1024 \
-    -nodefaults -no-reboot -display none -serial stdio -monitor none -net none \
-    -kernel "$kernel_dir/vmlinux" -initrd "$work/initramfs.cpio" \
-    -append "console=ttyS0 quiet loglevel=3 panic=-1 rdinit=/init" \
-    -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
-    -virtfs "local,path=$out,mount_tag=benchout,security_model=none" \
-    </dev/null | tr -d '\r' || true
+echo "vm_run: prepared in $SECONDS s"
+boot_limit=${VM_BOOT_LIMIT:-240}
 
+# One boot: the guest's init leaves "begun" in the results folder just before
+# the command starts, "status" when it ends, "init-failed" when it cannot get
+# that far. A boot that has not begun the command within the boot limit is
+# stopped.
+boot() {
+    rm -f "$out/status" "$out/begun" "$out/init-failed"
+    started=$SECONDS
+    timeout --foreground -k 10 "$timeout_s" qemu-system-x86_64 \
+        -machine pc -accel tcg -cpu max -smp 2 -m 1024 \
+        -nodefaults -no-reboot -display none -serial stdio -monitor none -net none \
+        -kernel "$kernel_dir/vmlinux" -initrd "$work/initramfs.cpio" \
+        -append "console=ttyS0 quiet loglevel=3 panic=-1 rdinit=/init" \
+        -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
+        -virtfs "local,path=$out,mount_tag=benchout,security_model=none" \
+        </dev/null > >(tr -d '\r') &
+    qemu_pid=$!
+    while [ ! -e "$out/begun" ] && kill -0 "$qemu_pid" 2>/dev/null; do
+        if [ $((SECONDS - started)) -ge "$boot_limit" ]; then
+            echo "vm_run: the command had not begun after $boot_limit s; stopping the machine"
+            kill "$qemu_pid" 2>/dev/null || true
+            break
+        fi
+        sleep 1
+    done
+    wait "$qemu_pid" || true
+    qemu_pid=""
+}
+
+for attempt in 1 2; do
+    echo "vm_run: booting (attempt $attempt)"
+    boot
+    [ ! -e "$out/status" ] && [ ! -e "$out/begun" ] && [ ! -e "$out/init-failed" ] || break
+    echo "vm_run: the virtual machine handed back no status: the command never began (no boot, or none within $boot_limit s)"
+    [ $attempt -eq 1 ] && echo "vm_run: booting once more (a boot that handed back nothing)"
+done
+
+print_gadget_log() { [ ! -s "$out/boot-gadget.log" ] || { echo "--- bootloader gadget:"; cat "$out/boot-gadget.log"; }; }
 status=$(cat "$out/status" 2>/dev/null || true)
 if [ -z "$status" ]; then
-    echo "vm_run: the virtual machine ended after $((SECONDS - started)) s without the command's status (time-out ${timeout_s} s or a failure above)"
-    [ ! -s "$out/boot-gadget.log" ] || { echo "--- bootloader gadget:"; cat "$out/boot-gadget.log"; }
+    if [ -e "$out/init-failed" ]; then
+        echo "vm_run: the guest could not start the command: $(cat "$out/init-failed")"
+    elif [ -e "$out/begun" ]; then
+        echo "vm_run: the command began but handed back no status after $((SECONDS - started)) s (time-out ${timeout_s} s, or the machine stopped); not run again"
+    fi
+    print_gadget_log
     exit 1
 fi
-if [ "$status" != 0 ] && [ -s "$out/boot-gadget.log" ]; then
-    echo "--- bootloader gadget:"
-    cat "$out/boot-gadget.log"
-fi
-echo "vm_run: exit status $status after $((SECONDS - started)) s in the virtual machine"
+[ "$status" = 0 ] || print_gadget_log
+echo "vm_run: the command's own exit status $status after $((SECONDS - started)) s in the virtual machine"
 exit "$status"

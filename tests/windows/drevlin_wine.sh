@@ -32,15 +32,31 @@ program_firmware() {
     xdotool key Tab Tab space
 }
 
+# Whether drevlin's main window takes input: enabled since it was made, or
+# enabled again after a dialog or box had it disabled. Read from wine's window
+# trace ($WORK/wine.log): the handle the window titled "MainWindow" got when
+# it was made (the next window made by the same thread), and the last
+# enable_window call for that handle.
+main_window_enabled() {
+    local hwnd last
+    hwnd=$(awk '
+        index($0, ":trace:win:WIN_CreateWindowEx L\"MainWindow\"") { thread = substr($0, 1, index($0, ":")); next }
+        thread != "" && index($0, thread "trace:win:NtUserCreateWindowEx hwnd ") == 1 { print $3; exit }
+    ' "$WORK/wine.log")
+    [ -n "$hwnd" ] || return 1
+    last=$(grep -F "trace:win:enable_window ( $hwnd, " "$WORK/wine.log" | tail -n 1)
+    [ -z "$last" ] || [[ "$last" == *", 1 )" ]]
+}
+
 # Clicks the main window's "Close" button (the right one of the two in the
-# bottom row, centred) and expects the exit status -1. A click that came
-# before wine had the window enabled again is repeated once.
+# bottom row, centred) once the window takes input again, and expects
+# drevlin to end with the exit status -1. One click: a drevlin still running
+# after it fails the test.
 close_drevlin() {
     local WIDTH HEIGHT X Y SCREEN WINDOW
+    wait_until main_window_enabled 60 || fail "drevlin's main window was not enabled again within 60 s"
     eval "$(xdotool getwindowgeometry --shell "$MAIN_WINDOW")"
     xdotool mousemove --window "$MAIN_WINDOW" $((WIDTH * 3 / 4)) $((HEIGHT - 22)) click 1
-    if ! wait_until "! kill -0 $PROGRAM_PID 2>/dev/null" 5; then
-        xdotool mousemove --window "$MAIN_WINDOW" $((WIDTH * 3 / 4)) $((HEIGHT - 22)) click 1
-    fi
-    expect_exit 255 30
+    wait_until "! kill -0 $PROGRAM_PID 2>/dev/null" 30 || fail "drevlin still runs 30 s after a click on Close"
+    expect_exit 255 5
 }

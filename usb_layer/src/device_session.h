@@ -29,6 +29,9 @@ public:
 
     // Pipes using this session.
     int users = 0;
+    // Whether the device was still attached when a wait after an I/O error
+    // ended (see PipeTable::transferOn).
+    bool attachedAfterIoError = false;
 
 private:
     struct Claim {

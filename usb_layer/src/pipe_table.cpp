@@ -8,7 +8,6 @@
 #include <libusb.h>
 #include <cerrno>
 #include <climits>
-#include <thread>
 #include <vector>
 
 namespace usb_layer {
@@ -17,6 +16,10 @@ namespace {
 // Room for any answer of a full- or high-speed endpoint, so that draining
 // a stray answer does not itself overflow.
 constexpr int kScratchSize = 512;
+
+// How often the kernel is asked whether a device that failed a transfer with
+// an I/O error is gone.
+constexpr int kUnplugPollMs = 10;
 
 bool isIn(std::uint8_t endpoint) {
     return (endpoint & LIBUSB_ENDPOINT_DIR_MASK) != 0;
@@ -216,16 +219,27 @@ int PipeTable::transferOn(const Pipe& pipe, const Transfer& transfer, int& trans
     // the bus a moment later (at once on a root port, after the hub's next
     // status report behind a hub). Callers tell "gone" from other errors, so
     // wait a little for the kernel to say which it was.
-    const auto deadline = std::chrono::steady_clock::now() + unplugSettle_;
-    for (;;) {
-        if (backend_.deviceAttached(pipe.session->handle()) == LIBUSB_ERROR_NO_DEVICE) {
+    DeviceSession& session = *pipe.session;
+    if (backend_.deviceAttached(session.handle()) == LIBUSB_ERROR_NO_DEVICE) {
+        return LIBUSB_ERROR_NO_DEVICE;
+    }
+    // A device still attached after such a wait fails for another reason (a
+    // bad cable, a crashed bootloader) and will fail the caller's next
+    // transfers too: waiting again on each would hold the caller for a second
+    // per transfer (minutes for an update), so only the first wait of a
+    // session is made.
+    if (session.attachedAfterIoError) {
+        return result;
+    }
+    const auto poll = std::chrono::milliseconds(kUnplugPollMs);
+    for (auto waited = std::chrono::milliseconds(0); waited < unplugSettle_; waited += poll) {
+        sleep_(poll);
+        if (backend_.deviceAttached(session.handle()) == LIBUSB_ERROR_NO_DEVICE) {
             return LIBUSB_ERROR_NO_DEVICE;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return result;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    session.attachedAfterIoError = true;
+    return result;
 }
 
 int PipeTable::close(PipeId pipe) {

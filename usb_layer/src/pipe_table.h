@@ -8,8 +8,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <thread>
+#include <utility>
 
 namespace usb_layer {
 
@@ -47,6 +50,9 @@ public:
     // kernel to report the device gone (see transferOn).
     void setUnplugSettleTime(std::chrono::milliseconds time) { unplugSettle_ = time; }
 
+    // What the waits of transferOn sleep with (a test counts them).
+    void setSleep(std::function<void(std::chrono::milliseconds)> sleep) { sleep_ = std::move(sleep); }
+
 private:
     struct Pipe {
         DeviceSession* session;
@@ -68,6 +74,9 @@ private:
     std::map<PipeId, Pipe> pipes_;
     PipeId nextId_ = 1;
     std::chrono::milliseconds unplugSettle_{1000};
+    std::function<void(std::chrono::milliseconds)> sleep_ = [](std::chrono::milliseconds time) {
+        std::this_thread::sleep_for(time);
+    };
 };
 
 }  // namespace usb_layer

@@ -1,7 +1,10 @@
 #include "usb_errno.h"
 
+#include "trace.h"
+
 #include <libusb.h>
 #include <cerrno>
+#include <string>
 
 namespace usb_layer {
 
@@ -31,7 +34,11 @@ int errnoFromLibusb(int libusbResult) {
             return ENOTSUP;
         case LIBUSB_ERROR_INTERRUPTED:
             return EINTR;
+        case LIBUSB_ERROR_IO:
+            return EIO;
         default:
+            // No errno says more than "I/O error": the trace keeps libusb's own code.
+            trace("libusb error " + std::to_string(libusbResult) + " reported as EIO");
             return EIO;
     }
 }

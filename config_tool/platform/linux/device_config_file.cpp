@@ -1,6 +1,6 @@
 #include "platform/device_config_file.h"
 
-#include "posix_atomic_file.h"
+#include "file_writer.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -50,6 +50,6 @@ bool WriteDeviceConfigFile(const DeviceDrive& drive, const DeviceConfigRecord& r
     const std::string bytes(record.begin(), record.end());
     const FileWriteResult result = ReplaceFileInFolder(folder, DEVICE_CONFIG_FILE_NAME, bytes);
     close(folder);
-    if (!result.Ok()) ReportDeviceWriteFailure(path, result.systemError);
+    ReportDeviceWriteResult(path, result);
     return result.Ok();
 }

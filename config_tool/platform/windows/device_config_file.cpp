@@ -1,7 +1,7 @@
 #include "platform/device_config_file.h"
 
+#include "file_writer.h"
 #include "logic/windows_drive_scan.h"
-#include "platform/atomic_file.h"
 #include "system_storage.h"
 
 #include <wx/filename.h>
@@ -17,6 +17,6 @@ bool WriteDeviceConfigFile(const DeviceDrive& drive, const DeviceConfigRecord& r
     const wxString path = wxFileName(drive.rootFolder, DEVICE_CONFIG_FILE_NAME).GetFullPath();
     const std::string bytes(record.begin(), record.end());
     const FileWriteResult result = ReplaceFileAtomically(std::filesystem::path(path.ToStdWstring()), bytes);
-    if (!result.Ok()) ReportDeviceWriteFailure(path, result.systemError);
+    ReportDeviceWriteResult(path, result);
     return result.Ok();
 }

@@ -61,3 +61,11 @@ bool LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name) {
     library.Attach(module);
     return true;
 }
+
+wxString LibrarySearchHint(const wxString& name) {
+    const wxString file = wxDynamicLibrary::CanonicalizeName(name);
+    return wxString::Format(
+        "%s was looked for in this program's folder (%s) and in the system folder (%s), never in the working "
+        "folder: put it into the program's folder.",
+        file, ProgramFolder(), SystemFolder());
+}

@@ -11,11 +11,13 @@ pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 cd "$work/run"
-env -u LC_ALL -u LC_MESSAGES LANG=C LOCPATH="$work/no-locales" NO_AT_BRIDGE=1 "$PLINTAR" &
+env -u LC_ALL -u LC_MESSAGES LANG=C LOCPATH="$work/no-locales" "$PLINTAR" &
 pid=$!
 
 box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zorbix not connected!$' | head -n 1)
 [ -n "$box" ] || fail "plintar did not start: no device question"
+expect_box "Please connect the Zorbix!
+buttons: Cancel | OK"
 [ -z "$(xdotool search --onlyvisible --name '^Plintar Error$')" ] || fail "an error box was shown"
 xdotool windowfocus --sync "$box" key Escape
 

@@ -1,18 +1,20 @@
 #!/bin/bash
 # plintar started in an empty folder with no device connected: it asks for
-# the device, Cancel (Escape) ends it with status 0, and config.ini has been
-# created empty.
+# the device ("Please connect the Zorbix!", OK and Cancel), Cancel (Escape)
+# ends it with status 0, and config.ini has been created empty.
 source "$(dirname "$0")/plintar_e2e.sh"
 
 work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 cd "$work"
-env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 NO_AT_BRIDGE=1 "$PLINTAR" &
+env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 "$PLINTAR" &
 pid=$!
 
 box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zorbix not connected!$' | head -n 1)
 [ -n "$box" ] || fail "the box 'Zorbix not connected!' did not appear"
+expect_box "Please connect the Zorbix!
+buttons: Cancel | OK"
 
 # OK scans again: the same question comes back.
 xdotool windowfocus --sync "$box" key Return
@@ -20,6 +22,8 @@ sleep 1
 kill -0 "$pid" 2>/dev/null || fail "plintar ended after OK"
 box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zorbix not connected!$' | head -n 1)
 [ -n "$box" ] || fail "the box did not come back after OK"
+expect_box "Please connect the Zorbix!
+buttons: Cancel | OK"
 
 xdotool windowfocus --sync "$box" key Escape
 

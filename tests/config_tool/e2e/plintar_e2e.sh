@@ -1,8 +1,14 @@
 # Helpers for the end-to-end tests of plintar: the real program as a process
-# on the display the test runs on. Sourced by the *_test.sh scripts.
+# on the display the test runs on, its boxes read as a screen reader reads
+# them. Sourced by the *_test.sh scripts.
 set -u
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The test runs again on a D-Bus session of its own, with the accessibility
+# interface on (see tests/support/atspi_session.sh).
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/atspi_session.sh"
+atspi_session "$@"
 
 [ -n "${PLINTAR:-}" ] && [ -x "$PLINTAR" ] || fail "PLINTAR must name the plintar program"
 [ -n "${DISPLAY:-}" ] || fail "no display (run under xvfb-run)"
@@ -22,6 +28,18 @@ expect_exit() {
     done
     [ -n "$status" ] || fail "plintar did not end after $after"
     [ "$status" -eq "$expected" ] || fail "exit status $status, expected $expected"
+}
+
+# Waits up to 30 s for plintar (process $pid) to show a message box, or the
+# window named $2, and checks what a screen reader reads there: its texts,
+# one line each, then "buttons: " and the buttons' names. $1 is the expected
+# reading; what was read is printed.
+expect_box() {
+    local expected=$1 window=${2:-} read
+    read=$(atspi_read box "$pid" --timeout 30 ${window:+--window "$window"}) ||
+        fail "no box${window:+ '$window'} appeared (expected: $expected)"
+    printf 'box read:\n%s\n' "$read"
+    [ "$read" = "$expected" ] || fail "the box reads '$read', expected '$expected'"
 }
 
 # Runs the calling script again in a private mount namespace, where it may
@@ -64,6 +82,6 @@ start_plintar_with_stand_in_stick() {
     mkdir -p "$work"
     make_stand_in_stick "$stick" "$root/sys"
     cd "$work"
-    env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 NO_AT_BRIDGE=1 "$PLINTAR" &
+    env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 "$PLINTAR" &
     pid=$!
 }

@@ -24,6 +24,10 @@ box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vaskor Config TOOL
 [ -n "$box" ] || fail "no confirmation box"
 # The record is on the medium before the user is told to remove the device.
 [ "$(stat -c %s "$stick/config.cfg" 2>/dev/null)" = 80 ] || fail "config.cfg is not 80 bytes when confirmed"
+expect_box "Zorbix updated succesfully!
+Please remove then reinsert the Zorbix!
+Press OK when done.
+buttons: OK"
 xdotool windowfocus --sync "$box" key Return
 
 expect_exit "$pid" 255 "the confirmation"

@@ -20,6 +20,8 @@ xdotool windowfocus --sync "$win" key Return   # "&Save"
 # The toolkit's error box: "<program> Error". No confirmation.
 box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Plintar Error$' | head -n 1)
 [ -n "$box" ] || fail "no error box for the stick that is gone"
+expect_box "The Zorbix at '$stick' is no longer connected: config.cfg was not written.
+buttons: OK"
 [ -z "$(xdotool search --onlyvisible --name '^Vaskor Config TOOL$')" ] || fail "a confirmation was shown"
 xdotool windowfocus --sync "$box" key Return
 

@@ -8,7 +8,7 @@ work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 cd "$work"
-env -u LC_ALL -u LC_MESSAGES LANG=xx_XX.UTF-8 NO_AT_BRIDGE=1 "$PLINTAR" &
+env -u LC_ALL -u LC_MESSAGES LANG=xx_XX.UTF-8 "$PLINTAR" &
 pid=$!
 
 # The toolkit's error box: "<program> Error".
@@ -22,8 +22,8 @@ for w in $(xdotool search --onlyvisible --name '.'); do
     fail "another window is shown: '$name'"
 done
 
-# (The text of the box, "Locale not supported by the system!", is not
-# readable through X; the window tests assert the logged text.)
+expect_box "Locale not supported by the system!
+buttons: OK"
 xdotool windowfocus --sync "$box" key Return
 
 expect_exit "$pid" 255 "the error box"

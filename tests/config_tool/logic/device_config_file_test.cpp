@@ -6,10 +6,14 @@
 #include "child_process.h"
 #include "device_number.h"
 #include "log_capture.h"
+#include "posix_file_calls.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <set>
 
@@ -52,11 +56,13 @@ TEST(WriteDeviceConfigFile, AFolderThatIsNoLongerTheScannedDeviceGetsNothing) {
     const std::string kept = dir.file("media/ZORBIX");
     MakeDirs(kept);
     const std::string own = DeviceNumberOf(kept);
+    const std::string other = DeviceNumberOf("/proc");  // surely another filesystem
+    ASSERT_NE(other, own);
     const struct {
         std::string folder;
         std::string deviceNumber;
     } cases[] = {
-        {kept, "8:17"},                 // the folder is on another filesystem than the scanned one
+        {kept, other},                  // the folder is on another filesystem than the scanned one
         {kept, ""},                     // no device number known
         {dir.file("media/GONE"), own},  // the mount point itself is gone
     };
@@ -109,6 +115,75 @@ TEST(WriteDeviceConfigFile, AFolderWhereTheFileShouldBeIsReportedAndKept) {
         << (log.errors().empty() ? wxString("no error") : log.errors().front());
     EXPECT_TRUE(fs::is_directory(dir.file("config.cfg")));
     EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"config.cfg"});
+}
+
+int folderSyncError = 0;
+
+int RefusedFchmod(int, mode_t) {
+    errno = EPERM;
+    return -1;
+}
+
+int FolderSyncFailing(int fd) {
+    struct stat status {};
+    fstat(fd, &status);
+    if (!S_ISDIR(status.st_mode) || folderSyncError == 0) return fsync(fd);
+    errno = folderSyncError;
+    return -1;
+}
+
+// The stick's answers, through the file writer's table of system calls.
+class StickFaults {
+public:
+    StickFaults() : saved_(FileWriterPosixCalls()) {}
+    ~StickFaults() { FileWriterPosixCalls() = saved_; }
+
+private:
+    PosixFileCalls saved_;
+};
+
+// A FAT stick mounted for all users (uid=0,umask=000) refuses a mode change
+// to anyone but the mount's owner: the old config.cfg is still replaced.
+TEST(WriteDeviceConfigFile, AStickThatRefusesAModeChangeStillGetsTheRecord) {
+    TempDir dir;
+    WriteTextFile(dir.file("config.cfg"), std::string(80, 'x'));
+    ASSERT_EQ(chmod(dir.file("config.cfg").c_str(), 0600), 0);
+    StickFaults faults;
+    FileWriterPosixCalls().fchmod = &RefusedFchmod;
+    LogCapture log;
+    const DeviceConfigRecord record = SampleRecord();
+    EXPECT_TRUE(WriteDeviceConfigFile(DriveAt(dir.path(), DeviceNumberOf(dir.path())), record));
+    EXPECT_EQ(ReadBinaryFile(dir.file("config.cfg")),
+              std::vector<std::uint8_t>(record.begin(), record.end()));
+    EXPECT_TRUE(log.errors().empty());
+}
+
+// The record is in place but the stick's folder could not be flushed: not a
+// success (the user would pull the stick out), and the message says why.
+// A filesystem that cannot flush a folder at all loses nothing.
+TEST(WriteDeviceConfigFile, AFailedFlushIsReportedAsAFileThatMayBeIncomplete) {
+    for (const int error : {EIO, EINVAL}) {
+        SCOPED_TRACE(error);
+        TempDir dir;
+        StickFaults faults;
+        FileWriterPosixCalls().fsync = &FolderSyncFailing;
+        folderSyncError = error;
+        LogCapture log;
+        const DeviceConfigRecord record = SampleRecord();
+        const bool written = WriteDeviceConfigFile(DriveAt(dir.path(), DeviceNumberOf(dir.path())), record);
+        EXPECT_EQ(ReadBinaryFile(dir.file("config.cfg")),
+                  std::vector<std::uint8_t>(record.begin(), record.end()));
+        if (error == EIO) {
+            EXPECT_FALSE(written);
+            EXPECT_EQ(log.errors(),
+                      std::vector<wxString>{"The file '" + wxString::FromUTF8(dir.file("config.cfg")) +
+                                            "' may not be complete on the device: it could not be "
+                                            "flushed (error 5: Input/output error)."});
+        } else {
+            EXPECT_TRUE(written);
+            EXPECT_TRUE(log.errors().empty());
+        }
+    }
 }
 
 // A link planted where the file goes is replaced, never followed.

@@ -5,6 +5,7 @@
 
 #include "child_process.h"
 #include "log_capture.h"
+#include "private_dev.h"
 #include "temp_dir.h"
 
 #include <wx/language.h>
@@ -364,12 +365,24 @@ TEST(WriteSettingsFile, AFailureHalfWayLeavesThePreviousFileWhole) {
     EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"config.ini"});
 }
 
+// Run with a /dev of its own: were the device ever taken for a file to
+// replace, the machine's /dev/full would stay as it is.
 TEST(WriteSettingsFile, AFullDeviceBehindALinkIsReportedAndNotReplaced) {
     TempDir dir;
     fs::create_symlink("/dev/full", dir.file("config.ini"));
-    LogCapture log;
-    EXPECT_FALSE(WriteSettingsFile(DownloadSettings{}, wxString::FromUTF8(dir.file("config.ini"))));
-    EXPECT_FALSE(log.errors().empty());
+    const std::string path = dir.file("config.ini");
+    int outcome = RunWithPrivateDev([&] {
+        const bool stillDevice =
+            SaveReport(DownloadSettings{}, path) == 2 && fs::is_character_file("/dev/full");
+        return stillDevice ? 1 : 0;
+    });
+    // Without a private /dev only a user who cannot replace /dev/full runs
+    // the test on the machine's own.
+    if (outcome == NO_PRIVATE_DEV && geteuid() != 0)
+        outcome = RunInChild([&] { return SaveReport(DownloadSettings{}, path) == 2 ? 1 : 0; }, false);
+    if (outcome == NO_PRIVATE_DEV)
+        GTEST_SKIP() << "root without a private mount namespace: /dev/full not risked";
+    EXPECT_EQ(outcome, 1) << "refused and reported, the device left a device";
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
     EXPECT_TRUE(fs::is_symlink(dir.file("config.ini")));
 }

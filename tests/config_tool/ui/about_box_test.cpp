@@ -25,6 +25,7 @@ void ExpectAboutBox(PlintarWindowTest* /*unused*/, ModalRecorder& recorder, wxBu
         generic = dynamic_cast<wxGenericAboutDialog*>(dialog) != nullptr;
         return wxID_NONE;
     });
+    recorder.QueueAnswer(wxID_OK);  // the user closes it
     ClickButton(about);
     recorder.SetInspector({});
     ASSERT_EQ(recorder.dialogs().size(), 1u);
@@ -77,7 +78,11 @@ TEST_F(PlintarWindowTest, AboutShowsTheToolsTextsInTheGenericDialogAndChangesNot
 // With the user's catalogue under ./lng/ the window speaks the user's
 // language, while the About box keeps its English texts.
 TEST_F(PlintarWindowTest, CatalogueTranslatesTheWindowButNotTheAboutBox) {
-    if (!wxLocale::IsAvailable(wxLANGUAGE_FRENCH)) GTEST_SKIP() << "fr_FR is not installed";
+    // scripts/setup.sh generates the locale; in CI its absence is a failure.
+    if (!wxLocale::IsAvailable(wxLANGUAGE_FRENCH)) {
+        if (std::getenv("CI")) FAIL() << "fr_FR is not installed (scripts/setup.sh generates it)";
+        GTEST_SKIP() << "fr_FR is not installed (scripts/setup.sh generates it)";
+    }
     ASSERT_TRUE(
         BuildCatalogue("fr", {{"About", "A propos"},
                               {"Vaskor Configuration Utility", "Utilitaire de configuration Vaskor"},

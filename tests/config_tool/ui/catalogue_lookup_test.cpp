@@ -28,7 +28,11 @@ void WriteCatalogue(const std::string& folder, const std::string& text) {
 }  // namespace
 
 TEST(PlintarCatalogueLookup, WorkingFolderFirstThenInstalledFolder) {
-    if (!wxLocale::IsAvailable(wxLANGUAGE_FRENCH)) GTEST_SKIP() << "fr_FR is not installed";
+    // scripts/setup.sh generates the locale; in CI its absence is a failure.
+    if (!wxLocale::IsAvailable(wxLANGUAGE_FRENCH)) {
+        if (std::getenv("CI")) FAIL() << "fr_FR is not installed (scripts/setup.sh generates it)";
+        GTEST_SKIP() << "fr_FR is not installed (scripts/setup.sh generates it)";
+    }
     struct Case {
         const char* name;
         bool inWorkingFolder;

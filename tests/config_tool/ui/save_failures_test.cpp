@@ -5,6 +5,12 @@
 
 #include "save_fixture.h"
 
+#include "posix_file_calls.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include <filesystem>
 
 namespace {
@@ -75,6 +81,7 @@ TEST_P(SaveFailureTest, ReportsTheFailureConfirmsOnlyWhatWasWrittenAndGoesOn) {
     Open();
     if (!c.beforeOpen) c.breakIt(*this);
     log.clear();
+    ExpectConfirmations(c.eWritten ? 2 : 1);
 
     EXPECT_EQ(ClickSave(), wxID_OK);
 
@@ -96,14 +103,53 @@ TEST_P(SaveFailureTest, ReportsTheFailureConfirmsOnlyWhatWasWrittenAndGoesOn) {
                                                  0x0C, 0x17, 0x06, 0x0A},
                                                 0, card, vehicle));
 
-    const auto boxes = recorder_.messageBoxes();
-    EXPECT_EQ(boxes.size(), c.eWritten ? 2u : 1u);
-    for (const auto& box : boxes) EXPECT_EQ(box.message, kConfirmText);
+    ExpectConfirmationBoxes(c.eWritten ? 2u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, SaveFailureTest, testing::ValuesIn(kFailureCases),
                          [](const testing::TestParamInfo<FailureCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The folder whose flush fails (by its inode): drive E's.
+ino_t flushFailingFolder = 0;
+
+int FsyncFailingForOneFolder(int fd) {
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) && status.st_ino == flushFailingFolder) {
+        errno = EIO;
+        return -1;
+    }
+    return fsync(fd);
+}
+
+class SaveFlushFailureTest : public SaveFixture {};
+
+// config.cfg reached drive E but could not be flushed to the stick: E is not
+// confirmed (the user would pull it out believing it done) and the user is
+// told the file may not be complete; drive G is written and confirmed.
+TEST_F(SaveFlushFailureTest, AFileThatCouldNotBeFlushedIsReportedNotConfirmed) {
+    LogCapture log;
+    Open();
+    log.clear();
+    struct stat status {};
+    ASSERT_EQ(stat(driveE_.c_str(), &status), 0);
+    flushFailingFolder = status.st_ino;
+    const PosixFileCalls saved = FileWriterPosixCalls();
+    FileWriterPosixCalls().fsync = &FsyncFailingForOneFolder;
+    const int result = ClickSave();
+    FileWriterPosixCalls() = saved;
+
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(log.errors(),
+              std::vector<wxString>{"The file '" + Path(driveE_ + "/config.cfg") +
+                                    "' may not be complete on the device: it could not be flushed "
+                                    "(error 5: Input/output error)."});
+    EXPECT_EQ(RecordOn(driveE_).size(), 80u) << "the new bytes stay in place";
+    EXPECT_EQ(RecordOn(driveG_).size(), 80u);
+    const auto boxes = recorder_.messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << "only drive G is confirmed";
+    EXPECT_EQ(boxes[0].message, kConfirmText);
+}
 
 }  // namespace

@@ -109,6 +109,23 @@ protected:
         });
     }
 
+    // The boxes a save shows, answered as the user answers them: the
+    // confirmation of each device written (OK), or one refusal (OK).
+    void ExpectConfirmations(int devices = 2) {
+        for (int i = 0; i < devices; ++i) recorder_.QueueAnswer(wxID_OK);
+    }
+    void ExpectRefusal() { recorder_.QueueAnswer(wxID_OK); }
+    // The message boxes shown since the last clear() are `count` confirmations.
+    void ExpectConfirmationBoxes(std::size_t count) {
+        const auto boxes = recorder_.messageBoxes();
+        ASSERT_EQ(boxes.size(), count);
+        for (const auto& box : boxes) {
+            EXPECT_EQ(box.message, kConfirmText);
+            EXPECT_EQ(box.caption, kConfirmCaption);
+            EXPECT_EQ(box.style, kConfirmStyle);
+        }
+    }
+
     std::string IniText() { return ReadTextFile(work_.file("config.ini")); }
     std::vector<std::uint8_t> RecordOn(const std::string& drive) {
         return ReadBinaryFile(drive + "/config.cfg");

@@ -53,6 +53,7 @@ TEST_F(SaveTest, DefaultsGoToConfigIniThenToEachDeviceWithItsOwnClock) {
             atConfirmation.push_back({IniLines(IniText()), RecordExists(driveE_), RecordExists(driveG_)});
         return wxID_NONE;
     });
+    ExpectConfirmations();
 
     EXPECT_EQ(ClickSave(), wxID_OK);
 
@@ -196,6 +197,7 @@ TEST_P(SaveRangeTest, StoresTheRangeInConfigIniAndOnTheDevice) {
     const RangeCase& c = GetParam();
     WriteIni(c.ini);
     Open();
+    ExpectConfirmations();
 
     EXPECT_EQ(ClickSave(c.act), wxID_OK);
 
@@ -208,7 +210,7 @@ TEST_P(SaveRangeTest, StoresTheRangeInConfigIniAndOnTheDevice) {
         ASSERT_EQ(record.size(), 80u) << drive;
         EXPECT_EQ(std::vector<std::uint8_t>(record.begin(), record.begin() + 9), c.head) << drive;
     }
-    EXPECT_EQ(recorder_.messageBoxes().size(), 2u);
+    ExpectConfirmationBoxes(2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, SaveRangeTest, testing::ValuesIn(kRangeCases),
@@ -226,6 +228,7 @@ TEST_F(SaveTest, TemplatesAndExtensionReachTheDeviceAsShown) {
         "Ann\xC3\xA9"
         "e_cn_dt.DDD1");
     ASSERT_EQ(card.length(), 16u);
+    ExpectConfirmations();
 
     EXPECT_EQ(ClickSave([&](GeneralSettingsWindow& w) {
                   w.m_cardNameText->ChangeValue(card);
@@ -248,6 +251,7 @@ TEST_F(SaveTest, TemplatesAndExtensionReachTheDeviceAsShown) {
               "e_cn_dt.DDD1");  // UTF-8 in config.ini
     EXPECT_EQ(IniValue(ini, "fileNameV"), "");
     EXPECT_EQ(IniValue(ini, "FileType"), "4");
+    ExpectConfirmationBoxes(2);
 }
 
 // ---- Refusals: nothing written, the dialog stays open.
@@ -256,6 +260,7 @@ TEST_F(SaveTest, PeriodWithoutDatesIsRefusedAndTheDialogStaysOpen) {
     const std::string ini = "[VUDownload]\nActivities=1\nActivitiesFormLast=1\n";
     WriteTextFile(work_.file("config.ini"), ini);
     Open();
+    ExpectRefusal();
 
     EXPECT_EQ(ClickSave(), wxID_CANCEL);
 
@@ -273,10 +278,11 @@ TEST_F(SaveTest, PeriodWithoutDatesIsRefusedAndTheDialogStaysOpen) {
 
     // Once a date is given the next Save goes through.
     recorder_.clear();
+    ExpectConfirmations();
     EXPECT_EQ(ClickSave([](GeneralSettingsWindow& w) { w.m_toDate->SetValue(kJune30); }), wxID_OK);
     EXPECT_EQ(IniValue(IniText(), "ActivitiesEnd"), "2010-06-30");
     EXPECT_EQ(RecordOn(driveE_).size(), 80u);
-    EXPECT_EQ(recorder_.messageBoxes().size(), 2u);
+    ExpectConfirmationBoxes(2);
 }
 
 // A day outside 1970-01-01..2106-02-07 would wrap in the record's 32-bit
@@ -285,6 +291,7 @@ TEST_F(SaveTest, PeriodDateTheDeviceCannotHoldIsRefused) {
     const std::string ini = "[VUDownload]\nActivities=1\nActivitiesFormLast=1\nActivitiesEnd=2010-06-30\n";
     WriteTextFile(work_.file("config.ini"), ini);
     Open();
+    ExpectRefusal();
 
     EXPECT_EQ(ClickSave([](GeneralSettingsWindow& w) {
                   w.m_fromDate->SetValue(wxDateTime(31, wxDateTime::Dec, 1969));
@@ -338,6 +345,7 @@ TEST_P(SaveTemplateRefusalTest, RefusesBeforeWritingAnything) {
     const std::string ini = "[VUDownload]\n" + c.ini;
     WriteTextFile(work_.file("config.ini"), ini);
     Open();
+    ExpectRefusal();
 
     EXPECT_EQ(ClickSave(), wxID_CANCEL);
 

@@ -49,6 +49,7 @@ TEST_F(SaveFixture, AnUnreadableTypedDateIsRefusedNamingItsField) {
         WriteTextFile(work_.file("config.ini"), kPeriodIni);
         recorder_.clear();
         GeneralSettingsWindow& w = Open();
+        ExpectRefusal();
 
         EXPECT_EQ(ClickSave([&](GeneralSettingsWindow& win) {
                       TypeIntoPicker(win, c.from ? win.m_fromDate : win.m_toDate, "13/45/2010");
@@ -69,12 +70,13 @@ TEST_F(SaveFixture, AnUnreadableTypedDateIsRefusedNamingItsField) {
         const wxString format = wxUILocale::GetCurrent().GetInfo(wxLOCALE_SHORT_DATE_FMT);
         const wxString readable = wxDateTime(15, wxDateTime::Jun, 2010).Format(format);
         recorder_.clear();
+        ExpectConfirmations();
         EXPECT_EQ(ClickSave([&](GeneralSettingsWindow& win) {
                       TypeIntoPicker(win, c.from ? win.m_fromDate : win.m_toDate, readable);
                   }),
                   wxID_OK);
         EXPECT_EQ(IniValue(IniText(), c.from ? "ActivitiesStart" : "ActivitiesEnd"), "2010-06-15");
-        EXPECT_EQ(recorder_.messageBoxes().size(), 2u);  // the two confirmations
+        ExpectConfirmationBoxes(2);
 
         w.Destroy();
         window_ = nullptr;
@@ -89,6 +91,7 @@ TEST_F(SaveFixture, AnUnreadableTypedDateIsRefusedNamingItsField) {
 TEST_F(SaveFixture, ARefusedSaveLeavesTheSettingsAsLoaded) {
     WriteIni("Activities=1\nActivitiesFormLast=3\nActivitiesStart=2010-01-01\nActivitiesEnd=2010-12-31\n");
     Open();
+    ExpectRefusal();
 
     EXPECT_EQ(ClickSave([](GeneralSettingsWindow& w) {
                   w.m_fromLastRadio->SetValue(true);
@@ -96,7 +99,14 @@ TEST_F(SaveFixture, ARefusedSaveLeavesTheSettingsAsLoaded) {
               }),
               wxID_CANCEL);
     ASSERT_EQ(recorder_.messageBoxes().size(), 1u);
+    EXPECT_EQ(
+        recorder_.messageBoxes()[0].message,
+        "The file naming format for card is longer than 16 characters:\nabcdefghijklmnopq\nPlease shorten "
+        "it.");
     EXPECT_FALSE(RecordExists(driveE_));
+
+    recorder_.clear();
+    ExpectConfirmations();
 
     EXPECT_EQ(ClickSave([](GeneralSettingsWindow& w) {
                   w.m_allActivitiesRadio->SetValue(true);
@@ -107,6 +117,7 @@ TEST_F(SaveFixture, ARefusedSaveLeavesTheSettingsAsLoaded) {
     EXPECT_EQ(IniValue(ini, "ActivitiesFormLast"), "3");
     EXPECT_EQ(IniValue(ini, "ActivitiesStart"), "2010-01-01");
     EXPECT_EQ(IniValue(ini, "ActivitiesEnd"), "2010-12-31");
+    ExpectConfirmationBoxes(2);
 }
 
 }  // namespace

@@ -151,51 +151,77 @@ TEST_F(PlintarWindowTest, SwitchesAndAllFollowTheStoredItems) {
 
 // The stored dates name calendar days: the pickers show those days whatever
 // the time zone, also far east and far west of UTC. The toolkit caches the
-// zone when first asked, so each zone runs in a process of its own started
-// with TZ set (this test binary again, running only the child test below).
+// zone when first asked, so each zone runs in a process of its own: this
+// test binary again, started with TZ set and PLINTAR_ZONE_CHILD, the only
+// setting in which the child test below exists.
 
-TEST_F(PlintarWindowTest, ZoneChildPickersShowTheStoredDays) {
-    if (!std::getenv("PLINTAR_ZONE_CHILD"))
-        GTEST_SKIP() << "runs only as the child of StoredDatesInEveryZone";
-    WriteIni("ActivitiesFormLast=1\nActivitiesStart=2010-06-01\nActivitiesEnd=2010-06-30\n");
-    ExpectDate(Open().m_fromDate, Day{2010, 6, 1});
-    ExpectDate(window_->m_toDate, Day{2010, 6, 30});
-    window_->Destroy();
-    window_ = nullptr;
-    PumpEvents(10);
-    WriteIni("ActivitiesFormLast=1\nActivitiesStart=2010-02-30\nActivitiesEnd=1970-01-01\n");
-    ExpectDate(Open().m_fromDate, Day{1970, 1, 1});
-    ExpectDate(window_->m_toDate, Day{1970, 1, 1});
-    window_->Destroy();
-    window_ = nullptr;
-    PumpEvents(10);
+namespace {
 
-    // Saved unchanged, the days come back as they were loaded, in config.ini
-    // and on the device; 2010-10-17 began without a midnight where summer
-    // time started at 00:00 (Brazil that year).
-    WriteIni("ActivitiesFormLast=1\nActivitiesStart=2010-10-17\nActivitiesEnd=2010-06-30\n");
-    GeneralSettingsWindow& w = Open();
-    ExpectDate(w.m_fromDate, Day{2010, 10, 17});
-    const int result = ShowModalAndDo(&w, recorder_, [this] { ClickButton(Button(wxID_OK)); });
-    EXPECT_EQ(result, wxID_OK);
-    const std::string ini = ReadTextFile(work_.file("config.ini"));
-    EXPECT_NE(ini.find("ActivitiesStart=2010-10-17\r\n"), std::string::npos) << ini;
-    EXPECT_NE(ini.find("ActivitiesEnd=2010-06-30\r\n"), std::string::npos) << ini;
-    const std::vector<std::uint8_t> record = ReadBinaryFile(driveFolder_ + "/config.cfg");
-    ASSERT_EQ(record.size(), 80u);
-    EXPECT_EQ(std::vector<std::uint8_t>(record.begin() + 1, record.begin() + 9),
-              (std::vector<std::uint8_t>{0x4C, 0xBA, 0x3C, 0x80, 0x4C, 0x2A, 0x89, 0x00}));
-}
+const char ZONE_CHILD_SUITE[] = "PlintarWindowTest";
+const char ZONE_CHILD_TEST[] = "ZoneChildPickersShowTheStoredDays";
+
+class ZoneChildTest : public PlintarWindowTest {
+public:
+    void TestBody() override {
+        WriteIni("ActivitiesFormLast=1\nActivitiesStart=2010-06-01\nActivitiesEnd=2010-06-30\n");
+        ExpectDate(Open().m_fromDate, Day{2010, 6, 1});
+        ExpectDate(window_->m_toDate, Day{2010, 6, 30});
+        window_->Destroy();
+        window_ = nullptr;
+        PumpEvents(10);
+        WriteIni("ActivitiesFormLast=1\nActivitiesStart=2010-02-30\nActivitiesEnd=1970-01-01\n");
+        ExpectDate(Open().m_fromDate, Day{1970, 1, 1});
+        ExpectDate(window_->m_toDate, Day{1970, 1, 1});
+        window_->Destroy();
+        window_ = nullptr;
+        PumpEvents(10);
+
+        // Saved unchanged, the days come back as they were loaded, in
+        // config.ini and on the device; 2010-10-17 began without a midnight
+        // where summer time started at 00:00 (Brazil that year).
+        WriteIni("ActivitiesFormLast=1\nActivitiesStart=2010-10-17\nActivitiesEnd=2010-06-30\n");
+        GeneralSettingsWindow& w = Open();
+        ExpectDate(w.m_fromDate, Day{2010, 10, 17});
+        recorder_.QueueAnswer(wxID_OK);  // the one device's confirmation
+        const int result = ShowModalAndDo(&w, recorder_, [this] { ClickButton(Button(wxID_OK)); });
+        EXPECT_EQ(result, wxID_OK);
+        const std::string ini = ReadTextFile(work_.file("config.ini"));
+        EXPECT_NE(ini.find("ActivitiesStart=2010-10-17\r\n"), std::string::npos) << ini;
+        EXPECT_NE(ini.find("ActivitiesEnd=2010-06-30\r\n"), std::string::npos) << ini;
+        const std::vector<std::uint8_t> record = ReadBinaryFile(driveFolder_ + "/config.cfg");
+        ASSERT_EQ(record.size(), 80u);
+        EXPECT_EQ(std::vector<std::uint8_t>(record.begin() + 1, record.begin() + 9),
+                  (std::vector<std::uint8_t>{0x4C, 0xBA, 0x3C, 0x80, 0x4C, 0x2A, 0x89, 0x00}));
+        const auto boxes = recorder_.messageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].message,
+                  "Zorbix updated succesfully!\nPlease remove then reinsert the Zorbix!\nPress OK when done.");
+    }
+};
+
+// Registered before main() runs, and only in a child process.
+const bool zoneChildRegistered =
+    std::getenv("PLINTAR_ZONE_CHILD") != nullptr &&
+    testing::RegisterTest(ZONE_CHILD_SUITE, ZONE_CHILD_TEST, nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> PlintarWindowTest* { return new ZoneChildTest; });
+
+}  // namespace
 
 TEST(StoredDatesInEveryZone, PickersShowTheStoredDays) {
-    if (std::getenv("PLINTAR_ZONE_CHILD")) GTEST_SKIP();
+    ASSERT_FALSE(zoneChildRegistered) << "PLINTAR_ZONE_CHILD is set: run this test without it";
     const std::string self = wxStandardPaths::Get().GetExecutablePath().utf8_string();
+    const std::string child = std::string(ZONE_CHILD_SUITE) + "." + ZONE_CHILD_TEST;
     for (const char* zone : {"UTC0", "LINT-14", "SST11", "NPT-5:45", "PST8PDT,M3.2.0,M11.1.0",
                              "CET-1CEST,M3.5.0,M10.5.0/3", "BRT3BRST,M10.3.0/0,M2.3.0/0"}) {
         const std::string command = std::string("PLINTAR_ZONE_CHILD=1 TZ='") + zone + "' '" + self +
-                                    "' --gtest_filter=PlintarWindowTest.ZoneChild* >zone.log 2>&1";
+                                    "' --gtest_filter=" + child + " >zone.log 2>&1";
         TempDir dir;
         ScopedChdir here(dir.path());
         EXPECT_EQ(std::system(command.c_str()), 0) << zone << ":\n" << ReadTextFile(dir.file("zone.log"));
+        // A filter that selects nothing passes silently: the child test must have run and passed.
+        const std::string log = ReadTextFile(dir.file("zone.log"));
+        EXPECT_NE(log.find("[       OK ] " + child + " ("), std::string::npos)
+            << zone << ": the child test did not run:\n"
+            << log;
     }
 }

@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,8 @@ protected:
     }
 
     std::string StatePath() const { return dir_.file("state.bin"); }
+    // The test's folder as the program sees it, links resolved.
+    std::string RealDir() const { return std::filesystem::canonical(dir_.path()).string(); }
     std::string FirmwarePath() const { return dir_.file("firmware.hex"); }
     Bytes State() const { return ReadBinaryFile(StatePath()); }
     std::string SimLog() const { return ReadTextFile(dir_.file("sim.log")); }
@@ -165,7 +169,8 @@ TEST_F(DrevlinCliTest, UpdateProgramsTheDeviceKeepsItsEepromAndReportsOneLinePer
     EXPECT_EQ(ProgramRange(state), expectedImage_);
     EXPECT_EQ(BootloaderArea(state), BootloaderArea(initialState_));
     EXPECT_EQ(ReadBinaryFile(dir_.file("eeprom.dat")), Eeprom(initialState_));
-    EXPECT_EQ(run.out, "Updated: the device holds firmware.hex.\n");
+    EXPECT_EQ(run.out, "Updated: the device holds firmware.hex.\nSaved the EEPROM (256 bytes) to " +
+                           RealDir() + "/eeprom.dat.\n");
     // Standard error is a file here: no bar, one line per pass.
     EXPECT_EQ(run.err, "Erase 100%\nWrite 100%\nRead 100%\nVerify 100%\n");
 }
@@ -251,6 +256,10 @@ TEST_F(DrevlinCliTest, DamagedFileWithForceIsWrittenAsTheReaderTakesIt) {
 
 // ---- Faults of the library and the device ------------------------------------
 
+const char* const INCOMPLETE_PROGRAM_LINE =
+    "drevlin-cli: the device's program is now incomplete: run the update again. The bootloader is not "
+    "touched by an update, so the device still takes one.\n";
+
 struct FaultCase {
     const char* name;
     const char* arguments;
@@ -307,7 +316,7 @@ TEST_F(DrevlinCliTest, VanishedDeviceStopsTheWritePassWhereItWas) {
     ScopedEnv fault("MPUSB_SIM_FAULTS", "write:100:vanish");
     const CliRun run = Run("update firmware.hex");
     EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(run.err, "Erase 100%\nWrite 12%\nError UPDATING! (2)\n");
+    EXPECT_EQ(run.err, "Erase 100%\nWrite 12%\nError UPDATING! (2)\n" + std::string(INCOMPLETE_PROGRAM_LINE));
     EXPECT_FALSE(Contains(SimLog(), "Write read")) << "no read-back after the device vanished";
 }
 
@@ -356,6 +365,132 @@ TEST_F(DrevlinCliTest, OutputThatCannotBeWrittenHasItsOwnStatus) {
         EXPECT_EQ(run.status, 7) << arguments;
         EXPECT_TRUE(Contains(run.err, "Cannot write the file:\nmissing-folder/out.")) << run.err;
         EXPECT_EQ(run.out, "");
+    }
+}
+
+// ---- The lines drevlin-cli adds: why, and what to do next ---------------------
+
+struct FileReasonCase {
+    const char* name;
+    const char* arguments;
+    const char* prepare;  // a shell command run first in the test's folder, or nullptr
+    int status;
+    const char* lines;  // the window program's text, then the added line
+};
+
+class FileReasonTest : public DrevlinCliTest, public testing::WithParamInterface<FileReasonCase> {};
+
+TEST_P(FileReasonTest, TheSystemsReasonFollowsTheMessage) {
+    const FileReasonCase& c = GetParam();
+    if (c.prepare) {
+        ASSERT_EQ(Shell(c.prepare).status, 0) << c.prepare;
+    }
+    const CliRun run = Run(c.arguments);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_TRUE(Contains(run.err, c.lines)) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(State(), initialState_);
+}
+
+// Root may write anything the permissions forbid: the unwritable outputs are a
+// folder in the way, a missing folder on the way and a device.
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileReasonTest,
+    testing::Values(
+        FileReasonCase{"MissingFirmwareFile", "update given.hex", nullptr, 3,
+                       "Cannot open the firmware file:\ngiven.hex\n"
+                       "drevlin-cli: given.hex: No such file or directory\n"},
+        FileReasonCase{"FolderAsFirmwareFile", "update given.hex", "mkdir given.hex", 3,
+                       "Cannot open the firmware file:\ngiven.hex\ndrevlin-cli: given.hex: Is a directory\n"},
+        FileReasonCase{"FolderAsFileToVerify", "verify given.hex", "mkdir given.hex", 3,
+                       "drevlin-cli: given.hex: Is a directory\n"},
+        FileReasonCase{"OutputInAMissingFolder", "read missing-folder/out.hex", nullptr, 7,
+                       "Cannot write the file:\nmissing-folder/out.hex\n"
+                       "drevlin-cli: missing-folder/out.hex: No such file or directory\n"},
+        FileReasonCase{"FolderInTheWayOfTheOutput", "eeprom taken", "mkdir taken", 7,
+                       "Cannot write the file:\ntaken\ndrevlin-cli: taken: Is a directory\n"},
+        FileReasonCase{"FileInTheWayOfTheFolder", "eeprom plain/out.dat", "touch plain", 7,
+                       "drevlin-cli: plain/out.dat: Not a directory\n"},
+        FileReasonCase{"DeviceAsOutput", "read /dev/full", nullptr, 7,
+                       "Cannot write the file:\n/dev/full\ndrevlin-cli: /dev/full: not a regular file\n"}),
+    [](const testing::TestParamInfo<FileReasonCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DrevlinCliTest, DamagedFileGetsNoReasonLine) {
+    WriteTextFile(dir_.file("given.hex"), DAMAGED_FILE);
+    const CliRun run = Run("update given.hex");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_FALSE(Contains(run.err, "drevlin-cli: given.hex")) << "the file could be read: " << run.err;
+}
+
+TEST_F(DrevlinCliTest, EepromCopyInAFolderInTheWayIsNamedAndTheUpdateGoesOn) {
+    MakeDirs(dir_.file("eeprom.dat"));
+    const CliRun run = Run("update firmware.hex");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Contains(run.err,
+                         "The EEPROM copy could not be written to eeprom.dat; the update goes on.\n"
+                         "drevlin-cli: " +
+                             RealDir() + "/eeprom.dat: Is a directory\n"))
+        << run.err;
+    EXPECT_EQ(run.out, "Updated: the device holds firmware.hex.\n") << "no EEPROM copy to name";
+    EXPECT_EQ(ProgramRange(State()), expectedImage_);
+}
+
+// The RUNPATH written into drevlin-cli, read by readelf, with $ORIGIN replaced
+// by the program's folder as the loader does.
+std::string RunpathFolder() {
+    const std::string command = "readelf -d '" DREVLIN_CLI "' | sed -n 's/.*(RUNPATH).*\\[\\(.*\\)\\]/\\1/p'";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    std::string runpath;
+    if (pipe) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe)) runpath += buffer;
+        pclose(pipe);
+    }
+    while (!runpath.empty() && runpath.back() == '\n') runpath.pop_back();
+    const std::string origin = std::filesystem::canonical(DREVLIN_CLI).parent_path().string();
+    const std::string::size_type at = runpath.find("$ORIGIN");
+    if (at != std::string::npos) runpath.replace(at, 7, origin);
+    return std::filesystem::path(runpath).lexically_normal().string();
+}
+
+TEST_F(DrevlinCliTest, MissingLibraryTellsWhereItWasLookedForAndHowToPointAtIt) {
+    const std::string runpath = RunpathFolder();
+    ASSERT_FALSE(runpath.empty()) << "drevlin-cli carries a RUNPATH";
+    ScopedEnv emptyFolder("LD_LIBRARY_PATH", dir_.path().c_str());
+    const CliRun run = Run("verify firmware.hex");
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.err,
+              "Error loading mpusbapi.dll\n"
+              "drevlin-cli: libmpusbapi.so was looked for in LD_LIBRARY_PATH (" +
+                  dir_.path() + "), in this program's RUNPATH folder " + runpath +
+                  " and in the system's library folders: name its folder in LD_LIBRARY_PATH or "
+                  "install it into " +
+                  runpath + ".\n");
+    EXPECT_EQ(SimLog(), "");
+}
+
+TEST_F(DrevlinCliTest, VanishedInTheWritePassSaysToUpdateAgainWhichThenSucceeds) {
+    {
+        ScopedEnv fault("MPUSB_SIM_FAULTS", "write:300:vanish");
+        const CliRun run = Run("update firmware.hex");
+        EXPECT_EQ(run.status, 5);
+        EXPECT_TRUE(Contains(run.err, std::string("Error UPDATING! (2)\n") + INCOMPLETE_PROGRAM_LINE))
+            << run.err;
+        EXPECT_NE(ProgramRange(State()), expectedImage_);
+    }
+    // What the line promises: the bootloader is still there and takes the update.
+    const CliRun again = Run("update firmware.hex");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(ProgramRange(State()), expectedImage_);
+    EXPECT_EQ(BootloaderArea(State()), BootloaderArea(initialState_));
+}
+
+TEST_F(DrevlinCliTest, OtherTransferFailuresSayNothingOfAnIncompleteProgram) {
+    for (const char* fault : {"read:300:vanish", "eeprom:3:short"}) {
+        ScopedEnv faults("MPUSB_SIM_FAULTS", fault);
+        const CliRun run = Run("update firmware.hex");
+        EXPECT_EQ(run.status, 5) << fault;
+        EXPECT_FALSE(Contains(run.err, "incomplete")) << fault << ": " << run.err;
     }
 }
 

@@ -1,6 +1,7 @@
 # Helpers for the end-to-end tests of drevlin: the real program as a process
-# on the display the test runs on, the simulated device on the library path.
-# Sourced by the *_test.sh scripts.
+# on the display the test runs on, the simulated device on the library path,
+# its boxes read as a screen reader reads them. Sourced by the *_test.sh
+# scripts.
 
 set -euo pipefail
 
@@ -8,7 +9,10 @@ set -euo pipefail
 : "${SIM_LIB_DIR:?folder of the simulated libmpusbapi.so}"
 : "${SOURCE_DIR:?source folder}"
 : "${DISPLAY:?an X display (run under xvfb-run)}"
-export NO_AT_BRIDGE=1
+# The test runs again on a D-Bus session of its own, with the accessibility
+# interface on (see tests/support/atspi_session.sh).
+source "$SOURCE_DIR/tests/support/atspi_session.sh"
+atspi_session "$@"
 
 WORK=$(mktemp -d /tmp/drevlin-e2e.XXXXXX)
 DREVLIN_PID=""
@@ -56,6 +60,22 @@ expect_exit_255() {
     wait "$DREVLIN_PID" || status=$?
     DREVLIN_PID=""
     [ "$status" -eq 255 ] || fail "exit status $status, expected 255"
+}
+
+# Waits up to $2 seconds (default 30) for drevlin to show a message box and
+# checks what a screen reader reads there: its texts, one line each, then
+# "buttons: " and the buttons' names. $1 is the expected reading; what was
+# read is printed.
+expect_box() {
+    local expected=$1 read
+    read=$(atspi_read box "$DREVLIN_PID" --timeout "${2:-30}") || fail "no message box appeared (expected: $expected)"
+    printf 'box read:\n%s\n' "$read"
+    [ "$read" = "$expected" ] || fail "the box reads '$read', expected '$expected'"
+}
+
+# Fails when drevlin shows a message box, naming what it reads.
+expect_no_box() {
+    atspi_read no-box "$DREVLIN_PID" || fail "a message box is shown"
 }
 
 # Saves a picture of the whole screen when SCREENSHOT_DIR names a folder.

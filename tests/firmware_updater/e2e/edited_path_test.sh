@@ -31,8 +31,8 @@ sleep 0.3
 xdotool key Tab Tab space       # "Program..."
 
 BOX=$(new_window) || fail "no message box appeared"
-# Boxes captioned "Error" or "Warning" carry that title; "Message" has none.
-[ -z "$(xdotool getwindowname "$BOX")" ] || fail "a box titled '$(xdotool getwindowname "$BOX")', not the message"
+expect_box "No file to update Zorbix or Quenta!
+buttons: OK"
 screenshot drevlin-edited-path.png
 sleep 0.5
 [ ! -e "$WORK/sim.log" ] || fail "the device was contacted for an edited path"
@@ -56,6 +56,7 @@ wait_until '! xdotool search --name "^Update Zorbix/Quenta program$" >/dev/null'
 cmp <(head -c 32768 "$WORK/state.bin" | tail -c +$((0x0700 + 1))) "$WORK/expected.bin" ||
     fail "device program memory does not hold the second file"
 [ -z "$(other_windows)" ] || fail "a message box came with the second file"
+expect_no_box
 
 click_button close
 expect_exit_255

@@ -28,6 +28,7 @@ fi
 wait_until 'grep -q "^Write read 0x7FF0 53$" "$WORK/sim.log"' 120 || fail "the last read-back command never came"
 wait_until '! xdotool search --name "^Update Zorbix/Quenta program$" >/dev/null' 20 ||
     fail "the progress dialog stayed open"
+expect_no_box
 
 cmp <(head -c 32768 "$WORK/state.bin" | tail -c +$((0x0700 + 1))) "$WORK/expected.bin" ||
     fail "device program memory 0x0700-0x7FFF differs from objcopy's image"

@@ -68,15 +68,22 @@ ProgramImage ExpectedImage(const std::vector<Placement>& placed) {
     return image;
 }
 
-// Reads the file from disk as the updater does, then builds the image.
+// Reads and decodes the file from disk as the updater does, then builds the image.
+DecodedFirmware DecodeFile(const std::string& path) {
+    std::string bytes;
+    EXPECT_EQ(ReadFirmwareBytes(path, IMAGE_READ_LIMIT, bytes), FirmwareReadResult::Read);
+    DecodedFirmware decoded;
+    DecodeFirmwareBytes(bytes, decoded);
+    return decoded;
+}
+
 std::size_t BuildFromFile(const std::string& content, ProgramImage& image) {
     TempDir dir;
     WriteTextFile(dir.file("firmware.hex"), content);
-    wxString text;
-    EXPECT_EQ(ReadFirmwareFile(dir.file("firmware.hex"), IMAGE_READ_LIMIT, text), FirmwareReadResult::Read);
+    const DecodedFirmware decoded = DecodeFile(dir.file("firmware.hex"));
     std::vector<std::uint8_t> record(RECORD_BUFFER_SIZE);
     image.fill(0x00);  // the build must set every byte itself
-    return BuildProgramImage(text, record.data(), record.size(), image);
+    return BuildProgramImage(decoded, record.data(), record.size(), image);
 }
 
 void ExpectSameImage(const ProgramImage& actual, const ProgramImage& expected) {
@@ -150,6 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0, {0x01, 0xF2}}, {0x10, {0x77}}},
                   3},
         ImageCase{"LengthByteLongerThanTheLine", ":0407000011\n" + EOF_RECORD, {{0, {0x11, 0, 0, 0}}}, 4},
+        // A line shorter than its length byte says takes the rest from the
+        // record buffer: zeros up to byte 99, and past it what an earlier,
+        // longer line left there (here data bytes 96-119 of a record at 0x0100).
+        ImageCase{"ShortLineTakesWhatEarlierLinesLeftPastByte99",
+                  Data(0x0100, Bytes(120, 0x80)) + ":7807000011\n" + EOF_RECORD,
+                  {{0, {0x11}}, {1, std::vector<std::uint8_t>(95, 0)}, {96, Bytes(24, 0x80 + 96)}},
+                  120},
         ImageCase{"StrayLatin1ByteSpoilsOnlyItsLine",
                   "\xE9t\xE9\n" + Data(0x0700, {7}) + EOF_RECORD,
                   {{0, {7}}},
@@ -186,17 +200,20 @@ TEST(BuildProgramImage, DoesNotDependOnStaleRecordBufferBytes) {
     const std::string file = Data(0x0700, {1, 2}) + EOF_RECORD;
     TempDir dir;
     WriteTextFile(dir.file("f.hex"), file);
-    wxString text;
-    ASSERT_EQ(ReadFirmwareFile(dir.file("f.hex"), IMAGE_READ_LIMIT, text), FirmwareReadResult::Read);
+    const DecodedFirmware decoded = DecodeFile(dir.file("f.hex"));
     std::vector<std::uint8_t> record(RECORD_BUFFER_SIZE, 0xEE);
     ProgramImage image;
-    EXPECT_EQ(BuildProgramImage(text, record.data(), record.size(), image), 2u);
+    EXPECT_EQ(BuildProgramImage(decoded, record.data(), record.size(), image), 2u);
     ExpectSameImage(image, ExpectedImage({{0, {1, 2}}}));
 }
 
 // A full-size file, compared byte for byte with binutils' converter.
 TEST(BuildProgramImage, FullSizeImageMatchesObjcopy) {
-    if (std::system("objcopy --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "objcopy is not installed";
+    // binutils come with scripts/setup.sh; in CI their absence is a failure.
+    if (std::system("objcopy --version > /dev/null 2>&1") != 0) {
+        if (std::getenv("CI")) FAIL() << "objcopy is not installed (package binutils)";
+        GTEST_SKIP() << "objcopy is not installed (package binutils)";
+    }
 
     std::uint32_t seed = 12345;
     auto next = [&seed]() {
@@ -239,11 +256,10 @@ TEST(BuildProgramImage, FullSizeImageMatchesObjcopy) {
     ProgramImage expected;
     std::copy(binary.begin() + IMAGE_BASE, binary.begin() + IMAGE_BASE + IMAGE_SIZE, expected.begin());
 
-    wxString text;
-    ASSERT_EQ(ReadFirmwareFile(dir.file("full.hex"), IMAGE_READ_LIMIT, text), FirmwareReadResult::Read);
+    const DecodedFirmware decoded = DecodeFile(dir.file("full.hex"));
     std::vector<std::uint8_t> record(RECORD_BUFFER_SIZE);
     ProgramImage image;
-    EXPECT_EQ(BuildProgramImage(text, record.data(), record.size(), image), inRange);
+    EXPECT_EQ(BuildProgramImage(decoded, record.data(), record.size(), image), inRange);
     EXPECT_EQ(inRange, IMAGE_SIZE - (gapEnd - gapBegin));
     ExpectSameImage(image, expected);
 }

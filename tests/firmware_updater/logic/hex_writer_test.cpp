@@ -63,9 +63,11 @@ TEST(HexWriter, TheUpdaterReadsItsOwnFileWhole) {
     wxString firmwareText;
     for (unsigned char c : text) firmwareText += wxUniChar(static_cast<unsigned>(c));
 
+    DecodedFirmware decoded;
+    DecodeFirmwareText(firmwareText, decoded);
     std::vector<std::uint8_t> record(RECORD_BUFFER_SIZE);
     ProgramImage readBack;
-    EXPECT_EQ(BuildProgramImage(firmwareText, record.data(), record.size(), readBack), IMAGE_SIZE);
+    EXPECT_EQ(BuildProgramImage(decoded, record.data(), record.size(), readBack), IMAGE_SIZE);
     EXPECT_EQ(readBack, image);
 }
 

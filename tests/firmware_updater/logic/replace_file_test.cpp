@@ -3,12 +3,15 @@
 
 #include "logic/replace_file.h"
 
+#include "child_process.h"
+#include "posix_file_calls.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <filesystem>
 #include <set>
@@ -111,6 +114,59 @@ TEST(ReplaceFileWith, NothingPlantedBesideTheFileIsFollowed) {
     EXPECT_EQ(ReadBinaryFile(dir.file("eeprom.dat")), NEW_BYTES);
     EXPECT_FALSE(fs::is_symlink(dir.file("eeprom.dat")));
     EXPECT_EQ(ReadBinaryFile(dir.file("elsewhere/victim")), OLD_BYTES);
+}
+
+// A write cut off half way (the medium full: a file size limit in a child)
+// leaves the old content whole and nothing beside it; a write in place would
+// leave the file cut short.
+TEST(ReplaceFileWith, AWriteCutOffHalfWayLeavesTheOldContentWhole) {
+    TempDir dir;
+    const std::string path = dir.file("eeprom.dat");
+    WriteBinaryFile(path, OLD_BYTES);
+    const std::vector<std::uint8_t> longer(1000, 0x22);
+    EXPECT_EQ(RunInChild([&] { return Replace(path, longer) ? 1 : 2; }, false, 500), 2);  // failed
+    EXPECT_EQ(ReadBinaryFile(path), OLD_BYTES);
+    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"eeprom.dat"});
+}
+
+// The medium's answers, through the file writer's table of system calls: a
+// FAT stick mounted for all users refuses the mode change (no failure); a
+// folder that cannot be flushed on its filesystem loses nothing (no failure);
+// any other failure of the folder's flush is one, with the new bytes in place.
+int folderSyncError = 0;
+
+int RefusedFchmod(int, mode_t) {
+    errno = EPERM;
+    return -1;
+}
+
+int FolderSyncFailingWith(int fd) {
+    struct stat status {};
+    fstat(fd, &status);
+    if (!S_ISDIR(status.st_mode) || folderSyncError == 0) return fsync(fd);
+    errno = folderSyncError;
+    return -1;
+}
+
+TEST(ReplaceFileWith, ARefusedModeChangeIsNoFailureAndOnlyARealFolderFlushFailureIs) {
+    const struct {
+        int folderError;
+        bool replaced;
+    } cases[] = {{0, true}, {EINVAL, true}, {EROFS, true}, {EIO, false}};
+    const PosixFileCalls saved = FileWriterPosixCalls();
+    FileWriterPosixCalls().fchmod = &RefusedFchmod;
+    FileWriterPosixCalls().fsync = &FolderSyncFailingWith;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folderError);
+        folderSyncError = c.folderError;
+        TempDir dir;
+        WriteBinaryFile(dir.file("eeprom.dat"), OLD_BYTES);
+        ASSERT_EQ(chmod(dir.file("eeprom.dat").c_str(), 0600), 0);
+        EXPECT_EQ(Replace(dir.file("eeprom.dat")), c.replaced);
+        EXPECT_EQ(ReadBinaryFile(dir.file("eeprom.dat")), NEW_BYTES) << "the new bytes are in place";
+        EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"eeprom.dat"});
+    }
+    FileWriterPosixCalls() = saved;
 }
 
 TEST(ReplaceFileWith, FailsAndChangesNothingWhereNoFileCanBeReplaced) {

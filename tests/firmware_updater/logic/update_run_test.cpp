@@ -24,10 +24,11 @@ protected:
     RunUpdateTest() : cwd_(dir_.path()) { WriteTextFile(FirmwarePath(), TEST_FIRMWARE); }
 
     std::string FirmwarePath() const { return dir_.file("firmware.hex"); }
-    // Reads the file as "Program..." does before the update, then runs it.
+    // Reads and decodes the file as "Program..." does before the update,
+    // whatever the check says of it, then runs it.
     void Run(const std::string& path) {
-        ASSERT_EQ(ReadFirmwareFile(wxString::FromUTF8(path), FIRMWARE_FILE_SIZE_LIMIT, data_->firmwareText),
-                  FirmwareReadResult::Read);
+        const FirmwareFileStatus status = CheckFirmwareFile(wxString::FromUTF8(path), data_->firmware).status;
+        ASSERT_TRUE(status != FirmwareFileStatus::Unreadable && status != FirmwareFileStatus::TooLarge);
         result_ = RunUpdate(wxString::FromUTF8(path), env_, *data_);
     }
     void Run() { Run(FirmwarePath()); }
@@ -263,9 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Difference>& info) { return info.param.name; });
 
 TEST_F(RunUpdateTest, ProgramsTheTextThatWasReadNotWhatTheFileHoldsNow) {
-    ASSERT_EQ(
-        ReadFirmwareFile(wxString::FromUTF8(FirmwarePath()), FIRMWARE_FILE_SIZE_LIMIT, data_->firmwareText),
-        FirmwareReadResult::Read);
+    ASSERT_EQ(CheckFirmwareFile(wxString::FromUTF8(FirmwarePath()), data_->firmware).status,
+              FirmwareFileStatus::Clean);
     WriteTextFile(FirmwarePath(), ":0107000055A3\n:00000001FF\n");  // changed after the check
     EXPECT_EQ(RunUpdate(wxString::FromUTF8(FirmwarePath()), env_, *data_), UpdateResult::Updated);
 

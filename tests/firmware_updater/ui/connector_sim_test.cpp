@@ -57,6 +57,11 @@ protected:
         return before < all.size() ? Lines(all.begin() + static_cast<long>(before), all.end()) : Lines{};
     }
 
+    // The boxes the test expects the connector to show, each closed with OK.
+    void ExpectBoxes(int count) {
+        for (int i = 0; i < count; ++i) recorder.QueueAnswer(wxID_OK);
+    }
+
     std::vector<std::string> Messages() const {
         std::vector<std::string> out;
         for (const RecordedDialog& box : recorder.messageBoxes()) {
@@ -105,6 +110,7 @@ struct UnusableLibraryCase {
 class UnusableLibraryTest : public ConnectorTest, public testing::WithParamInterface<UnusableLibraryCase> {};
 
 TEST_P(UnusableLibraryTest, ShowsOneMessageAndNeverCallsTheLibrary) {
+    ExpectBoxes(1);
     {
         PICConnector connector(boxes, GetParam().library);
         EXPECT_FALSE(connector.IsBound());
@@ -131,10 +137,12 @@ TEST_F(ConnectorTest, FailedBindingLeavesTheSharedEntryPointsAlone) {
     PICConnector good(boxes, SIM_LIBRARY);
     ASSERT_TRUE(good.Open());
     ASSERT_EQ(Send(good, MakeIdentify(14)), SR_EXACT);
+    ExpectBoxes(1);
     {
         PICConnector broken(boxes, MISSING_ENTRY_LIBRARY);
         EXPECT_FALSE(broken.IsBound());
     }
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"GetProcAddress Error\n"}));
     const std::size_t before = Calls().size();
     // Still the simulated device's entry points: it logs the command by name.
     EXPECT_EQ(Send(good, MakeReadEeprom(0x00)), SR_EXACT);
@@ -172,6 +180,7 @@ TEST_F(ConnectorTest, OpensTheWritePipeThenTheReadPipeAndClosesBothAtTheEnd) {
 
 TEST_F(ConnectorTest, NoDeviceOpensNoPipe) {
     ScopedEnv none("MPUSB_SIM_DEVICES", "0");
+    ExpectBoxes(1);
     {
         PICConnector connector(boxes, SIM_LIBRARY);
         EXPECT_FALSE(connector.Open());
@@ -190,6 +199,7 @@ class PipeFailsToOpenTest : public ConnectorTest, public testing::WithParamInter
 
 TEST_P(PipeFailsToOpenTest, OpenFailsAndThePipeThatOpenedIsClosedByDestruction) {
     ScopedEnv fail("MPUSB_SIM_FAIL_OPEN", GetParam().failing);
+    ExpectBoxes(1);
     {
         PICConnector connector(boxes, SIM_LIBRARY);
         EXPECT_FALSE(connector.Open());
@@ -210,6 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Pipes, PipeFailsToOpenTest,
                          });
 
 TEST_F(ConnectorTest, DeviceThisUserMayNotOpenIsCountedAndTheBoxNamesTheUdevRule) {
+    ExpectBoxes(1);
     PICConnector connector(boxes, NO_ACCESS_LIBRARY);
     ASSERT_TRUE(connector.IsBound());
     EXPECT_FALSE(connector.Open());

@@ -21,6 +21,7 @@ const char* const USB_LIBRARY = USB_LIB_DIR "/libmpusbapi.so";
 TEST(ConnectorWithUsbLibrary, BindsAndFindsNoBootloaderOnThisMachine) {
     ModalRecorder recorder;
     LogCapture toolkitLog;
+    recorder.QueueAnswer(wxID_OK);  // the box "No devices connected." below
     {
         ConnectorMessageBoxes boxes;
         PICConnector connector(boxes, USB_LIBRARY);

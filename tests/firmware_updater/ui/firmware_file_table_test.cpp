@@ -35,6 +35,28 @@ std::function<std::string(const std::string&)> ChangeLine(int number,
     };
 }
 
+// The file cut off at a line end: its end-of-file record is missing.
+std::string CutOff(const std::string& clean) {
+    std::vector<std::string> lines = SplitCrLf(clean);
+    lines.pop_back();
+    return JoinCrLf(lines);
+}
+
+// Bytes no one would take for text: a firmware image in binary form.
+std::string BinaryImage(const std::string&) {
+    std::string bytes;
+    std::uint32_t seed = 77;
+    for (int i = 0; i < 8192; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        bytes += static_cast<char>(seed >> 16);
+    }
+    return bytes;
+}
+
+std::string TextWithoutRecords(const std::string&) {
+    return "Firmware 2.4 for Zorbix and Quenta\r\n\r\nChanges: faster downloads, new country presets.\r\n";
+}
+
 void BreakChecksum(std::string& line) {
     char& last = line.back();
     last = last == '0' ? '1' : '0';
@@ -67,7 +89,9 @@ TEST_P(FirmwareFileTableTest, AsksOrTellsAndTouchesTheDeviceOnlyWhenItMay) {
     const std::string path = dir_.file("under-test.hex");
     WriteTextFile(path, row.make(MakeFirmwareHex(false)));
     ChooseFirmware(path);
-    recorder_.QueueAnswer(row.answer);
+    // The question is answered as the row says; any other box is closed with OK.
+    for (const char* box : row.boxes)
+        recorder_.QueueAnswer(std::string(box).rfind("Warning|", 0) == 0 ? row.answer : wxID_OK);
 
     PressProgram();
 
@@ -95,21 +119,28 @@ TEST_P(FirmwareFileTableTest, AsksOrTellsAndTouchesTheDeviceOnlyWhenItMay) {
 }
 
 const char* const DAMAGED_AT_10 = "Warning|The firmware file is damaged at line 10!\nUpdate anyway?";
+const char* const CUT_OFF =
+    "Warning|The firmware file has no end-of-file record: it may be cut off!\nUpdate anyway?";
+const char* const NOT_HEX = "Error|The firmware file is not an Intel HEX file:\n%s";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, FirmwareFileTableTest,
     testing::Values(
         FileRow{"Clean", [](const std::string& clean) { return clean; }, wxID_NO, {}, Device::Updated},
-        // Its last line is the data record at 0x7FF0: it must reach the device.
-        FileRow{"WithoutEndOfFileRecord",
-                [](const std::string& clean) {
-                    std::vector<std::string> lines = SplitCrLf(clean);
-                    lines.pop_back();
-                    return JoinCrLf(lines);
-                },
-                wxID_NO,
-                {},
-                Device::Updated},
+        // Cut off at a line end: asked about, as a damaged file is.
+        FileRow{"WithoutEndOfFileRecord", CutOff, wxID_NO, {CUT_OFF}, Device::Untouched},
+        // Its last line is the data record at 0x7FF0: with Yes it reaches the device.
+        FileRow{"WithoutEndOfFileRecordUpdatedAnyway", CutOff, wxID_YES, {CUT_OFF}, Device::Updated},
+        FileRow{
+            "WithoutEndOfFileRecordAndADamagedLine",
+            [](const std::string& clean) { return ChangeLine(10, BreakChecksum)(CutOff(clean)); },
+            wxID_NO,
+            {"Warning|The firmware file is damaged at line 10 and has no end-of-file record: it may be cut "
+             "off!\nUpdate anyway?"},
+            Device::Untouched},
+        // No HEX file at all: refused without a question (Yes is never asked for).
+        FileRow{"BinaryFile", BinaryImage, wxID_YES, {NOT_HEX}, Device::Untouched},
+        FileRow{"TextWithoutRecords", TextWithoutRecords, wxID_YES, {NOT_HEX}, Device::Untouched},
         FileRow{"OneBadChecksum", ChangeLine(10, BreakChecksum), wxID_NO, {DAMAGED_AT_10}, Device::Untouched},
         FileRow{
             "NonHexCharacter", ChangeLine(10, PutNonHexDigit), wxID_NO, {DAMAGED_AT_10}, Device::Untouched},

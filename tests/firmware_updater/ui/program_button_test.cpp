@@ -72,6 +72,7 @@ TEST_F(ProgramButtonTest, WindowIsUsableForASecondUpdate) {
 }
 
 TEST_F(ProgramButtonTest, NoFileChosenLoadsNoLibrary) {
+    ExpectBoxes(1);
     PressProgram();
 
     ASSERT_EQ(Messages(), Boxes({"Message|No file to update Zorbix or Quenta!"}));
@@ -97,6 +98,7 @@ TEST_P(ProgramButtonStopTest, ShowsWhyAndLeavesDeviceAndBackupAlone) {
     WriteBinaryFile(EepromPath(), oldCopy);
     ChooseFirmware(FirmwarePath());
 
+    ExpectBoxes(1);
     PressProgram();
 
     ASSERT_EQ(Messages(), Boxes({row.message}));
@@ -131,6 +133,7 @@ TEST_P(ProgramButtonLibraryTest, ShowsTheBindingMessageAndStops) {
     ScopedMpusbLibrary library(wxString(TEST_LIB_DIR) + "/" + GetParam().library);
     ChooseFirmware(FirmwarePath());
 
+    ExpectBoxes(1);
     PressProgram();
 
     EXPECT_EQ(Messages(), Boxes({GetParam().message})) << "one message, and nothing else shown";
@@ -169,6 +172,7 @@ TEST_P(ProgramButtonUpdateFailureTest, ReportsWhileTheProgressDialogIsUp) {
         return wxID_NONE;
     });
 
+    ExpectBoxes(static_cast<int>(row.messages.size()));
     PressProgram();
 
     std::vector<wxString> expected;
@@ -211,6 +215,7 @@ TEST_F(ProgramButtonTest, DeviceGoneDuringTheWriteIsNotCalledAgain) {
     ScopedEnv vanish("MPUSB_SIM_FAULTS", "write:100:vanish");
     ChooseFirmware(FirmwarePath());
 
+    ExpectBoxes(1);
     PressProgram();
 
     EXPECT_EQ(Messages(), Boxes({"Error|Error UPDATING! (2)"}));
@@ -230,6 +235,7 @@ TEST_F(ProgramButtonTest, FileGoneSinceChoosingIsNoFileAndTheDeviceIsNotContacte
     ChooseFirmware(vanishing);
     std::remove(vanishing.c_str());  // gone between choosing and pressing "Program..."
 
+    ExpectBoxes(1);
     PressProgram();
 
     ASSERT_EQ(Messages(), Boxes({"Message|No file to update Zorbix or Quenta!"}));
@@ -247,6 +253,7 @@ TEST_F(ProgramButtonTest, UsesTheFileTheFieldShows) {
     ASSERT_EQ(window_->m_filePicker->GetPath(), wxString::FromUTF8(FirmwarePath()))
         << "the picker still holds the earlier file";
 
+    ExpectBoxes(1);
     PressProgram();
 
     ASSERT_EQ(Messages(), Boxes({"Message|No file to update Zorbix or Quenta!"}));
@@ -273,6 +280,7 @@ TEST_F(ProgramButtonTest, FileWithoutProgramDataIsRefusedBeforeErasing) {
     WriteTextFile(bootOnly, ":0406000001020304EC\n:020000040001F9\n:0407000001020304EB\n:00000001FF\n");
     ChooseFirmware(bootOnly);
 
+    ExpectBoxes(1);
     PressProgram();
 
     ASSERT_EQ(Messages(), std::vector<wxString>{"Error|The firmware file holds no program data for addresses "

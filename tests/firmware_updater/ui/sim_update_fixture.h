@@ -165,6 +165,12 @@ protected:
     }
     std::vector<std::string> SimLog() const { return ReadLines(LogPath()); }
 
+    // The message boxes the test expects the update to show, each closed
+    // with OK (a box nobody expected fails the test).
+    void ExpectBoxes(int count) {
+        for (int i = 0; i < count; ++i) recorder_.QueueAnswer(wxID_OK);
+    }
+
     // Message boxes as "caption|text".
     std::vector<wxString> Messages() const {
         std::vector<wxString> out;

@@ -52,24 +52,26 @@ cd "$work"
 started=$SECONDS
 env LANG=C.UTF-8 NO_AT_BRIDGE=1 "$BUILD_DIR/config_tool/plintar" &
 pid=$!
-win=$(timeout 180 xdotool search --sync --onlyvisible --name "^Vaskor Configuration Utility" | head -n 1) ||
-    fail "the settings window did not appear"
+# Under emulation on a busy host GTK can take minutes to show a window.
+win=$(timeout 360 xdotool search --sync --onlyvisible --name "^Vaskor Configuration Utility" | head -n 1) ||
+    fail "the settings window did not appear within 360 s"
 step "plintar's window appeared after $((SECONDS - started)) s"
 title=$(xdotool getwindowname "$win")
 [ "$title" = "Vaskor Configuration Utility ($mnt/qlm)" ] || fail "title '$title': the drives found are not just $mnt/qlm"
 
 # A window found may not take the focus yet while the program is busy starting.
-wait_until 'xdotool windowfocus --sync "$win" 2>/dev/null' 60 || fail "plintar's window takes no focus"
+wait_until 'xdotool windowfocus --sync "$win" 2>/dev/null' 120 || fail "plintar's window takes no focus"
 xdotool key Return # "&Save" is the default button
-box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Vaskor Config TOOL$' | head -n 1) ||
-    fail "no confirmation box"
+# Under emulation the box can take as long to be mapped as the window.
+box=$(timeout 300 xdotool search --sync --onlyvisible --name '^Vaskor Config TOOL$' | head -n 1) ||
+    fail "no confirmation box within 300 s"
 [ "$(stat -c %s "$mnt/qlm/config.cfg" 2>/dev/null)" = 80 ] || fail "config.cfg on the device is not 80 bytes"
 for other in qlmx scsi; do
     [ ! -e "$mnt/$other/config.cfg" ] || fail "config.cfg was written to the $other disk"
 done
 cp "$mnt/qlm/config.cfg" "$work/saved.cfg"
 step "saved"
-wait_until 'xdotool windowfocus --sync "$box" 2>/dev/null' 60 || fail "the confirmation box takes no focus"
+wait_until 'xdotool windowfocus --sync "$box" 2>/dev/null' 120 || fail "the confirmation box takes no focus"
 xdotool key Return
 wait_until "! kill -0 $pid 2>/dev/null" 60 || fail "plintar did not end after the confirmation"
 status=0

@@ -14,6 +14,8 @@ mount -t sysfs sysfs /sys
 
 die() {
     echo "bench init: $*"
+    # Told to the host when the results folder is there: a failure, not a boot to try again.
+    [ ! -d /out ] || echo "$*" >/out/init-failed
     poweroff -f
 }
 
@@ -107,6 +109,7 @@ done
 
 read -r up _ </proc/uptime
 echo "bench init: devices ready after $up s"
+: >/out/begun
 chroot $H /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb NO_AT_BRIDGE=1 \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     SOURCE_DIR="$BENCH_SOURCE" BUILD_DIR="$BENCH_BUILD" BENCH_OUT=/run/bench/out \

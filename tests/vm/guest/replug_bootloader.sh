@@ -1,5 +1,6 @@
 # Sourced by the bench's guest tests: pulls the bootloader's plug and plugs it
-# in again (it then reads its memory file), waiting for the host each time.
+# in again (it then reads its memory file), waiting for the host each time:
+# up to 180 s for each, which a busy host under emulation can need.
 
 # Whether the host has the bootloader configured ("1"), sees it ("") or not (1).
 bootloader_configuration() {
@@ -16,12 +17,13 @@ replug_bootloader() {
     local pid deadline
     pid=$(cat "$BOOTLOADER_PID_FILE")
     kill -USR1 "$pid"
-    deadline=$((SECONDS + 60))
+    deadline=$((SECONDS + 180))
     while bootloader_configuration >/dev/null; do
         [ $SECONDS -lt $deadline ] || { echo "the bootloader did not go away" >&2; return 1; }
         sleep 0.1
     done
     kill -USR2 "$pid"
+    deadline=$((SECONDS + 180))
     until [ "$(bootloader_configuration)" = 1 ]; do
         [ $SECONDS -lt $deadline ] || { echo "the bootloader did not come back" >&2; return 1; }
         sleep 0.1

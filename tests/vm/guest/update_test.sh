@@ -25,8 +25,8 @@ start_drevlin_slowly() {
     local since=$SECONDS
     (cd "$WORK" && exec env LD_LIBRARY_PATH="$SIM_LIB_DIR" "$DREVLIN") &
     DREVLIN_PID=$!
-    MAIN_WINDOW=$(timeout 180 xdotool search --sync --onlyvisible --name '^MainWindow$' | head -1) ||
-        fail "no window titled MainWindow appeared"
+    MAIN_WINDOW=$(timeout 360 xdotool search --sync --onlyvisible --name '^MainWindow$' | head -1) ||
+        fail "no window titled MainWindow appeared within 360 s"
     echo "drevlin's window appeared after $((SECONDS - since)) s"
 }
 
@@ -41,19 +41,20 @@ replug_bootloader || fail "replugging the bootloader"
 
 start_drevlin_slowly
 # A window found may not take the focus yet while the program is busy starting.
-wait_until 'xdotool windowfocus --sync "$MAIN_WINDOW" 2>/dev/null' 60 || fail "drevlin's window takes no focus"
+wait_until 'xdotool windowfocus --sync "$MAIN_WINDOW" 2>/dev/null' 120 || fail "drevlin's window takes no focus"
 xdotool type --delay 5 "$FIRMWARE"
 started=$(date +%s.%N)
 xdotool key Tab Tab space # past the picker's browse button to "Program..."
 
-timeout 60 xdotool search --sync --name '^Update Zorbix/Quenta program$' >/dev/null ||
-    fail "the progress dialog did not appear"
+# Under emulation the dialog can take as long to be mapped as the main window.
+timeout 300 xdotool search --sync --onlyvisible --name '^Update Zorbix/Quenta program$' >/dev/null ||
+    fail "the progress dialog did not appear within 300 s"
 wait_until '! xdotool search --name "^Update Zorbix/Quenta program$" >/dev/null' 600 ||
     fail "the update did not end within 10 minutes"
 ended=$(date +%s.%N)
-if message=$(xdotool search --name '^(Error|Fatal error|Message)$' 2>/dev/null | head -1) && [ -n "$message" ]; then
-    fail "the update ended with a message box: $(xdotool getwindowname "$message")"
-fi
+# No box after a good update: read as a screen reader reads the screen (a
+# box's title is not readable through X on GTK; its texts are printed).
+expect_no_box
 awk -v a="$started" -v b="$ended" 'BEGIN { printf "update (" ENVIRON["SIM_LIB_DIR"] "): %.1f s (Program... pressed to progress dialog closed)\n", b - a }'
 
 cmp <(head -c 32768 "$BOOTLOADER_STATE" | tail -c +$((0x0700 + 1))) "$WORK/expected.bin" ||

@@ -1,0 +1,132 @@
+#include "cli_arguments.h"
+
+#include <wx/cmdline.h>
+#include <wx/msgout.h>
+
+#include <vector>
+
+namespace {
+
+const char* const HELP_TEXT =
+    "Usage: plintar-cli COMMAND [DRIVE|FILE]\n"
+    "  or:  plintar-cli --help | --version\n"
+    "\n"
+    "Shows and writes the configuration of Zorbix and Quenta tachograph download\n"
+    "devices without windows: config.cfg on every device drive, built from config.ini\n"
+    "in the working folder exactly as plintar's Save builds it.\n"
+    "\n"
+    "Commands:\n"
+    "  list               list the device drives found and whether each holds\n"
+    "                     config.cfg\n"
+    "  show [DRIVE|FILE]  decode config.cfg on every device drive, on DRIVE (a mount\n"
+    "                     point or drive letter) or the record in FILE, and print its\n"
+    "                     settings by their config.ini keys and when it was written\n"
+    "  write              write config.cfg to every device drive, one line per drive;\n"
+    "                     config.ini is read, never written (without it the default\n"
+    "                     settings apply)\n"
+    "  check              compare config.cfg on every device drive with what write\n"
+    "                     would put there, all but the clock, naming the fields that\n"
+    "                     differ\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this text\n"
+    "  --version      show the version\n"
+    "\n"
+    "Results go to standard output, messages to standard error.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done; for check: every device matches\n"
+    "  1  check found a difference\n"
+    "  2  bad arguments\n"
+    "  3  settings refused: a download period without dates, a date or a naming\n"
+    "     template that config.cfg cannot hold\n"
+    "  4  no device drive found\n"
+    "  5  a drive failed: gone since the scan, not writable or full, or no config.cfg\n"
+    "     to show\n"
+    "  6  a record plintar would never write\n"
+    "  Where drives end differently, the highest status is returned.\n";
+
+// Keeps what the parser would print on its own, so that the error is ours to word.
+class CollectedOutput : public wxMessageOutput {
+public:
+    wxString text;
+
+protected:
+    void Output(const wxString& str) override { text += str; }
+};
+
+bool CommandNamed(const wxString& name, PlintarCliCommand& command) {
+    if (name == "list")
+        command = PlintarCliCommand::List;
+    else if (name == "show")
+        command = PlintarCliCommand::Show;
+    else if (name == "write")
+        command = PlintarCliCommand::Write;
+    else if (name == "check")
+        command = PlintarCliCommand::Check;
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
+
+bool ParsePlintarCliArguments(const wxArrayString& arguments, PlintarCliArguments& parsed, wxString& error) {
+    wxCmdLineParser parser;
+    parser.AddSwitch("h", "help", "show this text", wxCMD_LINE_OPTION_HELP);
+    parser.AddLongSwitch("version", "show the version");
+    parser.AddParam("COMMAND", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+    parser.AddParam("DRIVE|FILE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+
+    // The parser expects the program's name first.
+    std::vector<wxWCharBuffer> texts;
+    texts.push_back(wxString("plintar-cli").wc_str());
+    for (const wxString& argument : arguments) texts.push_back(argument.wc_str());
+    std::vector<wxChar*> line;
+    for (wxWCharBuffer& text : texts) line.push_back(text.data());
+    line.push_back(nullptr);
+    parser.SetCmdLine(static_cast<int>(texts.size()), line.data());
+
+    CollectedOutput collected;
+    wxMessageOutput* previous = wxMessageOutput::Set(&collected);
+    const int status = parser.Parse(false);
+    wxMessageOutput::Set(previous);
+    if (status == -1) {
+        parsed.help = true;
+        return true;
+    }
+    if (status != 0) {
+        error = collected.text.Trim();
+        if (error.empty()) error = "Cannot read the command line.";
+        return false;
+    }
+    if (parser.Found("version")) {
+        parsed.version = true;
+        return true;
+    }
+
+    if (parser.GetParamCount() == 0) {
+        error = "No command given.";
+        return false;
+    }
+    if (!CommandNamed(parser.GetParam(0), parsed.command)) {
+        error = wxString::Format("Unknown command '%s'.", parser.GetParam(0));
+        return false;
+    }
+    if (parser.GetParamCount() > 1) {
+        if (parsed.command != PlintarCliCommand::Show) {
+            error = wxString::Format("The command '%s' takes no drive or file.", parser.GetParam(0));
+            return false;
+        }
+        parsed.target = parser.GetParam(1);
+        if (parsed.target.empty()) {
+            error = "The drive or file to show is empty.";
+            return false;
+        }
+    }
+    return true;
+}
+
+wxString PlintarCliHelpText() {
+    return HELP_TEXT;
+}

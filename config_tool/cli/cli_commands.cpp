@@ -1,0 +1,212 @@
+#include "cli_commands.h"
+
+#include "record_text.h"
+
+#include "logic/device_config_compare.h"
+#include "logic/device_config_decoder.h"
+#include "logic/device_write_reports.h"
+#include "logic/download_settings.h"
+#include "logic/save_decision.h"
+#include "logic/shown_control_values.h"
+#include "platform/device_config_file.h"
+
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Holds what the toolkit's error log receives while it lives, so that a
+// drive's failure can be told on that drive's line.
+class CapturedLog : public wxLog {
+public:
+    CapturedLog() : previous_(wxLog::SetActiveTarget(this)) {}
+    ~CapturedLog() override { wxLog::SetActiveTarget(previous_); }
+    CapturedLog(const CapturedLog&) = delete;
+    CapturedLog& operator=(const CapturedLog&) = delete;
+
+    wxString Text() const { return text_; }
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) override {
+        if (level > wxLOG_Warning) return;  // traces and notes are no failure
+        if (!text_.empty()) text_ += " ";
+        text_ += message;
+    }
+
+private:
+    wxLog* previous_;
+    wxString text_;
+};
+
+void PrintLine(std::FILE* stream, const wxString& line) {
+    std::fprintf(stream, "%s\n", static_cast<const char*>(line.utf8_str()));
+}
+
+// A drive as the user names it: "E:" for a Windows letter, the mount point on Linux.
+wxString DriveLabel(const DeviceDrive& drive) {
+    return drive.name.length() == 1 ? drive.name + ":" : drive.name;
+}
+
+wxString RecordPathOf(const DeviceDrive& drive) {
+    return wxFileName(drive.rootFolder, DEVICE_CONFIG_FILE_NAME).GetFullPath();
+}
+
+// The device drives, or none with the message and status for that.
+bool FindDrives(const PlintarCliContext& context, DeviceDriveList& drives) {
+    drives = context.findDeviceDrives();
+    if (!drives.empty()) return true;
+    PrintLine(context.err, "plintar-cli: No device drive found. Is the Zorbix connected?");
+    return false;
+}
+
+enum class ReadResult { Read, Missing, Failed };
+
+// The whole file; `reason` says why it could not be read.
+ReadResult ReadRecordFile(const wxString& path, std::string& bytes, wxString& reason) {
+    if (!wxFileName::FileExists(path)) {
+        reason = wxFileName::Exists(path) ? "not a file" : "no " + wxString(DEVICE_CONFIG_FILE_NAME);
+        return wxFileName::Exists(path) ? ReadResult::Failed : ReadResult::Missing;
+    }
+    CapturedLog log;
+    wxFFile file;
+    bool ok = file.Open(path, "rb");
+    char buffer[4096];
+    while (ok && !file.Eof()) {
+        const std::size_t count = file.Read(buffer, sizeof buffer);
+        if (file.Error()) ok = false;
+        bytes.append(buffer, count);
+        if (count == 0) break;
+    }
+    if (ok) return ReadResult::Read;
+    reason = log.Text().empty() ? wxString("cannot be read") : log.Text();
+    return ReadResult::Failed;
+}
+
+// Prints one record: the heading line, then its description indented.
+PlintarCliStatus ShowRecord(const PlintarCliContext& context, const wxString& heading, const wxString& path) {
+    std::string bytes;
+    wxString reason;
+    const ReadResult read = ReadRecordFile(path, bytes, reason);
+    if (read != ReadResult::Read) {
+        PrintLine(context.out, heading + ": " + reason);
+        PrintLine(context.err, "plintar-cli: " + path + ": " + reason);
+        return PlintarCliStatus::DriveFailed;
+    }
+    const DecodedDeviceConfig decoded = DecodeDeviceConfig(bytes);
+    PrintLine(context.out, heading + (decoded.Writable() ? ":" : ": not a record plintar writes"));
+    for (const wxString& line : DescribeRecord(decoded)) PrintLine(context.out, "  " + line);
+    return decoded.Writable() ? PlintarCliStatus::Done : PlintarCliStatus::NotPlintarRecord;
+}
+
+// Where `target` names a drive or a folder, its config.cfg; else the file itself.
+wxString RecordPathForTarget(const wxString& target) {
+#ifdef __WINDOWS__
+    // "E", "E:" or "E:\": the drive's root folder.
+    const wxUniChar::value_type first = target.empty() ? 0 : target[0].GetValue();
+    const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+    if (letter && (target.length() == 1 || target.Mid(1) == ":" || target.Mid(1) == ":\\"))
+        return wxString::Format("%c:\\%s", static_cast<char>(first & ~0x20u), DEVICE_CONFIG_FILE_NAME);
+#endif
+    if (wxDirExists(target)) return wxFileName(target, DEVICE_CONFIG_FILE_NAME).GetFullPath();
+    return target;
+}
+
+// The settings as plintar's window would save them: read from config.ini
+// (never created or rewritten), shown in the controls, taken back by Save.
+bool DecideFromSettingsFile(const PlintarCliContext& context, SaveDecision& decision) {
+    DownloadSettings settings;
+    if (!wxFileName::Exists(context.settingsPath, wxFILE_EXISTS_ANY))
+        PrintLine(context.out, "No config.ini in the working folder: the default settings apply.");
+    ReadSettingsFile(settings, context.systemLanguage, context.settingsPath);
+    decision = DecideSave(settings, ShownControlValues(settings));
+    if (!decision.Refused()) return true;
+    wxString message = decision.refusal;
+    message.Replace("\n", " ");
+    PrintLine(context.err, "plintar-cli: config.ini refused: " + message);
+    return false;
+}
+
+LocalClock ClockNow(const PlintarCliContext& context) {
+    return context.readClock ? context.readClock() : ReadLocalClock();
+}
+
+}  // namespace
+
+PlintarCliStatus ListCommand(const PlintarCliContext& context) {
+    DeviceDriveList drives;
+    if (!FindDrives(context, drives)) return PlintarCliStatus::NoDevice;
+    for (const DeviceDrive& drive : drives) {
+        const bool present = wxFileName::FileExists(RecordPathOf(drive));
+        PrintLine(context.out, DriveLabel(drive) + ": " + (present ? "config.cfg" : "no config.cfg"));
+    }
+    return PlintarCliStatus::Done;
+}
+
+PlintarCliStatus ShowCommand(const PlintarCliContext& context, const wxString& target) {
+    if (!target.empty()) {
+        const wxString path = RecordPathForTarget(target);
+        return ShowRecord(context, path, path);
+    }
+    DeviceDriveList drives;
+    if (!FindDrives(context, drives)) return PlintarCliStatus::NoDevice;
+    PlintarCliStatus status = PlintarCliStatus::Done;
+    for (const DeviceDrive& drive : drives)
+        status = Worse(status, ShowRecord(context, DriveLabel(drive), RecordPathOf(drive)));
+    return status;
+}
+
+PlintarCliStatus WriteCommand(const PlintarCliContext& context) {
+    SaveDecision decision;
+    if (!DecideFromSettingsFile(context, decision)) return PlintarCliStatus::SettingsRefused;
+    DeviceDriveList drives;
+    if (!FindDrives(context, drives)) return PlintarCliStatus::NoDevice;
+
+    PlintarCliStatus status = PlintarCliStatus::Done;
+    for (const DeviceDrive& drive : drives) {
+        // Each record carries its own clock reading, as in the window.
+        const DeviceConfigRecord record = BuildDeviceConfigRecord(decision.inputs, ClockNow(context));
+        CapturedLog log;
+        if (WriteDeviceConfigFile(drive, record)) {
+            PrintLine(context.out, DriveLabel(drive) + ": config.cfg written");
+        } else {
+            const wxString reason = log.Text().empty() ? wxString("the write failed") : log.Text();
+            PrintLine(context.out, DriveLabel(drive) + ": not written: " + reason);
+            status = PlintarCliStatus::DriveFailed;
+        }
+    }
+    return status;
+}
+
+PlintarCliStatus CheckCommand(const PlintarCliContext& context) {
+    SaveDecision decision;
+    if (!DecideFromSettingsFile(context, decision)) return PlintarCliStatus::SettingsRefused;
+    DeviceDriveList drives;
+    if (!FindDrives(context, drives)) return PlintarCliStatus::NoDevice;
+
+    // The clock is not compared: any reading does.
+    const DeviceConfigRecord expected = BuildDeviceConfigRecord(decision.inputs, ClockNow(context));
+    PlintarCliStatus status = PlintarCliStatus::Done;
+    for (const DeviceDrive& drive : drives) {
+        std::string bytes;
+        wxString reason;
+        if (ReadRecordFile(RecordPathOf(drive), bytes, reason) != ReadResult::Read) {
+            PrintLine(context.out, DriveLabel(drive) + ": " + reason);
+            status = Worse(status, PlintarCliStatus::DriveFailed);
+            continue;
+        }
+        const std::vector<RecordDifference> differences = CompareDeviceConfig(expected, bytes);
+        if (differences.empty()) {
+            PrintLine(context.out, DriveLabel(drive) + ": matches config.ini");
+            continue;
+        }
+        PrintLine(context.out, DriveLabel(drive) + ": differs from config.ini");
+        for (const wxString& line : DescribeDifferences(differences)) PrintLine(context.out, "  " + line);
+        status = Worse(status, PlintarCliStatus::Differs);
+    }
+    return status;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The four commands of plintar-cli over plintar's window-free core. Each
+// prints its results on `out`, what went wrong on `err`, and returns the
+// exit status.
+
+#include "cli_exit_code.h"
+
+#include "logic/device_config_record.h"
+#include "logic/device_drives.h"
+
+#include <wx/string.h>
+
+#include <cstdio>
+#include <functional>
+
+struct PlintarCliContext {
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+    std::function<DeviceDriveList()> findDeviceDrives;  // the drive scan
+    std::function<LocalClock()> readClock;              // the PC's local time for each record
+    int systemLanguage = 0;                             // wxLanguage: the default naming templates
+    wxString settingsPath;                              // config.ini in the working folder
+};
+
+// Every device drive with whether it holds config.cfg.
+PlintarCliStatus ListCommand(const PlintarCliContext& context);
+
+// Decodes config.cfg of every device drive, or of `target` (a drive, a
+// folder, or any file) when given.
+PlintarCliStatus ShowCommand(const PlintarCliContext& context, const wxString& target);
+
+// Builds the record from config.ini as plintar's Save does after showing the
+// settings in its window, and writes it to every device drive.
+PlintarCliStatus WriteCommand(const PlintarCliContext& context);
+
+// Compares every device's config.cfg with what WriteCommand would write.
+PlintarCliStatus CheckCommand(const PlintarCliContext& context);

@@ -1,0 +1,70 @@
+#pragma once
+// Writing a whole file so that it is either the old one or the new one, never
+// something in between: the new bytes go to a new file beside the old one,
+// created exclusively under a name no one can guess, are flushed to the
+// medium, and the new file then takes the old one's place in one step; it is
+// flushed once more under its final name (FAT keeps a file's size in its
+// folder entry). Used by both programs for the settings file, config.cfg and
+// eeprom.dat. No toolkit: errors are the system's codes (errno, or
+// GetLastError() on Windows). One implementation per platform.
+
+#include <filesystem>
+#include <string>
+
+// The step that failed.
+enum class FileWriteStep {
+    None,
+    Check,       // the target is not a file this may replace (a folder, a pipe, a link loop, no rights)
+    CreateTemp,  // the folder took no new file
+    Write,       // the new file (or, in place, the file itself) could not be written
+    Commit,      // the new file could not take the old one's place
+    Flush,       // the new bytes are in place but could not be flushed to the medium
+    Restore,     // a write in place failed and the old bytes could not be put back
+};
+
+struct FileWriteResult {
+    FileWriteStep failedStep = FileWriteStep::None;
+    unsigned long systemError = 0;  // errno, or GetLastError() on Windows
+    // Whether the target holds the new bytes (true on success and after a
+    // failed Flush); otherwise it holds what it held before.
+    bool newBytesInPlace = false;
+    bool Ok() const { return failedStep == FileWriteStep::None; }
+};
+
+struct FileWriteOptions {
+    // Write through a chain of symbolic links to its final target (which need
+    // not exist yet); otherwise a link at the target's name is replaced.
+    bool followLinks = false;
+    // Refuse (Check) an existing target the process may not write.
+    bool writableOnly = false;
+};
+
+// Puts `bytes` in the place of `target` as described above. An existing
+// target keeps its owner and permissions where the system allows (both are
+// best-effort: a FAT stick mounted for all users refuses to change either).
+// Anything at `target` that is not a regular file (or a link, unless
+// followed) is refused (Check). On a failure before the swap `target` is as
+// it was and no new file is left behind.
+FileWriteResult ReplaceFileAtomically(const std::filesystem::path& target, const std::string& bytes,
+                                      const FileWriteOptions& options = {});
+
+// For a file in a folder that takes no new file: writes `bytes` over the
+// existing file without emptying it first, cuts it to their length and
+// flushes it. When that fails, `previous` (what the file held) is written
+// back the same way, so the file is never left empty or partial; a failure
+// of that too is reported as Restore.
+FileWriteResult OverwriteInPlace(const std::filesystem::path& target, const std::string& bytes,
+                                 const std::string& previous);
+
+// The file a write to `path` lands in with FileWriteOptions::followLinks: the
+// end of its chain of symbolic links, or `path` itself. False (with the
+// system's error) on a loop or a link that cannot be read; `target` is then
+// the last link reached.
+bool FinalLinkTarget(const std::filesystem::path& path, std::filesystem::path& target, unsigned long& error);
+
+#ifndef _WIN32
+// The POSIX form working inside a folder the caller holds open: a device's
+// folder stays the one that was checked, even when something is mounted over
+// its path meanwhile. A link at `name` is replaced, never followed.
+FileWriteResult ReplaceFileInFolder(int folderFd, const std::string& name, const std::string& bytes);
+#endif

@@ -1,0 +1,18 @@
+#pragma once
+// The lines drevlin-cli adds below the window program's texts where the user
+// needs to know why, or what to do next. Each starts with "drevlin-cli: ",
+// as its other errors do.
+
+#include <wx/string.h>
+
+// "drevlin-cli: <path>: <reason>"; empty when there is no reason to give.
+wxString FileReasonLine(const wxString& path, const wxString& reason);
+
+// Where the USB library was looked for and how to point the program at it.
+wxString LibraryNotFoundLine();
+
+// After a transfer failure in the write pass.
+wxString IncompleteProgramLine();
+
+// The file's full path, for naming what was written in the working folder.
+wxString FullPathOf(const wxString& path);

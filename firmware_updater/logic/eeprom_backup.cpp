@@ -1,0 +1,18 @@
+#include "eeprom_backup.h"
+
+#include "update_eeprom_file.h"
+
+EepromBackupResult BackUpDeviceEeprom(MpusbLink& connector, UpdateEnvironment& environment,
+                                      EepromImage& eeprom) {
+    switch (ReadEepromFromDevice(connector, environment, eeprom)) {
+        case DeviceReadResult::NotConnected:
+            return EepromBackupResult::NotConnected;
+        case DeviceReadResult::TransferFailed:
+            return EepromBackupResult::NotRead;
+        case DeviceReadResult::Read:
+            break;
+    }
+    const bool saved = SaveEepromBackup(EEPROM_BACKUP_FILE_NAME, eeprom);
+    connector.ClosePipes();
+    return saved ? EepromBackupResult::Saved : EepromBackupResult::NotSaved;
+}

@@ -1,0 +1,51 @@
+#include "file_failure_reason.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/wxcrt.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+wxString SystemText(int error) {
+    return wxString(std::strerror(error));
+}
+
+// The folder a file at `path` goes into ("." for a bare name).
+wxString FolderOf(const wxString& path) {
+    const wxString folder = wxFileName(path).GetPath();
+    return folder.empty() ? wxString(".") : folder;
+}
+
+}  // namespace
+
+wxString FileReadFailureReason(const wxString& path) {
+    // A folder opens for reading on some systems; its first read then fails.
+    if (wxDirExists(path)) return SystemText(EISDIR);
+    errno = 0;
+    std::FILE* file = wxFopen(path, "rb");
+    if (!file) return SystemText(errno ? errno : ENOENT);
+    std::fgetc(file);
+    const int error = std::ferror(file) ? errno : 0;
+    std::fclose(file);
+    return error ? SystemText(error) : wxString();
+}
+
+wxString FileWriteFailureReason(const wxString& path) {
+    if (wxDirExists(path)) return SystemText(EISDIR);
+    if (wxFileExists(path)) {
+        return wxFileName::IsFileWritable(path) ? wxString() : SystemText(EACCES);
+    }
+    // Neither a file nor a folder, but there: a device or a pipe, which is
+    // never replaced by a file.
+    if (wxFileName::Exists(path, wxFILE_EXISTS_ANY)) return "not a regular file";
+
+    const wxString folder = FolderOf(path);
+    if (wxFileExists(folder)) return SystemText(ENOTDIR);
+    if (!wxDirExists(folder)) return SystemText(ENOENT);
+    if (!wxFileName::IsDirWritable(folder)) return SystemText(EACCES);
+    return wxString();
+}

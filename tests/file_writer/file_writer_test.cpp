@@ -1,0 +1,341 @@
+// The shared all-or-nothing file write, as plintar uses it (config.ini,
+// config.cfg in a folder held open, a link at the name replaced) and as
+// drevlin uses it (eeprom.dat and the command line's files: links followed,
+// only files it may write). Faults of the medium come through the table of
+// system calls the writer makes.
+
+#include "file_writer.h"
+#include "posix_file_calls.h"
+
+#include "child_process.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string OLD_BYTES(300, 'o');
+const std::string NEW_BYTES("new\0bytes\xff", 10);
+
+FileWriteOptions DrevlinOptions() {
+    FileWriteOptions options;
+    options.followLinks = true;
+    options.writableOnly = true;
+    return options;
+}
+
+std::set<std::string> Entries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+// Sets the process's file creation mask until destruction.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : previous_(umask(mask)) {}
+    ~ScopedUmask() { umask(previous_); }
+
+private:
+    mode_t previous_;
+};
+
+// The medium's faults, injected into the writer's system calls: a refused
+// mode change, and a failing flush of the folder or of the n-th flush of a
+// file. Counts the calls. Restores the system's calls at the end.
+class MediumFaults {
+public:
+    MediumFaults() : saved_(FileWriterPosixCalls()) {
+        state_ = State{};
+        FileWriterPosixCalls().fchmod = &Fchmod;
+        FileWriterPosixCalls().fsync = &Fsync;
+    }
+    ~MediumFaults() { FileWriterPosixCalls() = saved_; }
+
+    struct State {
+        int fchmodError = 0;
+        int folderSyncError = 0;
+        int fileSyncError = 0;
+        int failFileSyncNumber = 0;  // 1 = the flush before the swap, 2 = the one under the final name
+        int fchmodCalls = 0;
+        int fileSyncs = 0;
+        int folderSyncs = 0;
+    };
+    static State state_;
+
+private:
+    static int Fchmod(int fd, mode_t mode) {
+        ++state_.fchmodCalls;
+        if (state_.fchmodError != 0) {
+            errno = state_.fchmodError;
+            return -1;
+        }
+        return ::fchmod(fd, mode);
+    }
+    static int Fsync(int fd) {
+        struct stat status {};
+        fstat(fd, &status);
+        if (S_ISDIR(status.st_mode)) {
+            ++state_.folderSyncs;
+            if (state_.folderSyncError == 0) return ::fsync(fd);
+            errno = state_.folderSyncError;
+            return -1;
+        }
+        if (++state_.fileSyncs != state_.failFileSyncNumber) return ::fsync(fd);
+        errno = state_.fileSyncError;
+        return -1;
+    }
+
+    PosixFileCalls saved_;
+};
+MediumFaults::State MediumFaults::state_;
+
+TEST(FileWriter, CreatesOrReplacesTheFileAndLeavesNothingElse) {
+    for (const bool drevlin : {false, true}) {
+        SCOPED_TRACE(drevlin ? "drevlin" : "plintar");
+        const FileWriteOptions options = drevlin ? DrevlinOptions() : FileWriteOptions{};
+        TempDir dir;
+        ScopedUmask mask(022);
+        FileWriteResult result = ReplaceFileAtomically(dir.file("new.dat"), NEW_BYTES, options);
+        EXPECT_TRUE(result.Ok());
+        EXPECT_TRUE(result.newBytesInPlace);
+        EXPECT_EQ(ReadTextFile(dir.file("new.dat")), NEW_BYTES);
+        EXPECT_EQ(ModeOf(dir.file("new.dat")), 0644u) << "a new file gets what the mask allows";
+
+        WriteTextFile(dir.file("old.dat"), OLD_BYTES);
+        ASSERT_EQ(chmod(dir.file("old.dat").c_str(), 0640), 0);
+        EXPECT_TRUE(ReplaceFileAtomically(dir.file("old.dat"), NEW_BYTES, options).Ok());
+        EXPECT_EQ(ReadTextFile(dir.file("old.dat")), NEW_BYTES);
+        EXPECT_EQ(ModeOf(dir.file("old.dat")), 0640u) << "an existing file keeps its permissions";
+        EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"new.dat", "old.dat"}));
+    }
+}
+
+// A FAT, exFAT or NTFS stick mounted for all users refuses a mode change to
+// anyone but the mount's owner: the save goes on with what the medium gives.
+TEST(FileWriter, ARefusedModeChangeIsNoFailure) {
+    const struct {
+        int error;
+        bool ok;
+    } cases[] = {{EPERM, true}, {ENOTSUP, true}, {EIO, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        TempDir dir;
+        ScopedUmask mask(022);
+        WriteTextFile(dir.file("config.ini"), OLD_BYTES);
+        ASSERT_EQ(chmod(dir.file("config.ini").c_str(), 0600), 0);
+        MediumFaults faults;
+        MediumFaults::state_.fchmodError = c.error;
+        const FileWriteResult result = ReplaceFileAtomically(dir.file("config.ini"), NEW_BYTES);
+        EXPECT_EQ(MediumFaults::state_.fchmodCalls, 1);
+        EXPECT_EQ(result.Ok(), c.ok);
+        EXPECT_EQ(ReadTextFile(dir.file("config.ini")), c.ok ? NEW_BYTES : OLD_BYTES);
+        if (!c.ok) {
+            EXPECT_EQ(result.failedStep, FileWriteStep::Write);
+            EXPECT_EQ(result.systemError, static_cast<unsigned long>(EIO));
+        }
+        EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"config.ini"});
+    }
+}
+
+TEST(FileWriter, AModeThatAlreadyMatchesIsNotSetAgain) {
+    TempDir dir;
+    ScopedUmask mask(022);
+    WriteTextFile(dir.file("eeprom.dat"), OLD_BYTES);
+    ASSERT_EQ(chmod(dir.file("eeprom.dat").c_str(), 0644), 0);
+    MediumFaults faults;
+    MediumFaults::state_.fchmodError = EPERM;
+    EXPECT_TRUE(ReplaceFileAtomically(dir.file("eeprom.dat"), NEW_BYTES, DrevlinOptions()).Ok());
+    EXPECT_EQ(MediumFaults::state_.fchmodCalls, 0);
+    EXPECT_EQ(ReadTextFile(dir.file("eeprom.dat")), NEW_BYTES);
+}
+
+// The folder's flush: a filesystem that cannot flush a folder loses nothing;
+// any other failure is reported, with the new bytes in place.
+TEST(FileWriter, AFolderFlushFailsOnlyWhenTheFilesystemCouldFlushIt) {
+    const struct {
+        int error;
+        bool ok;
+    } cases[] = {{EINVAL, true}, {EROFS, true}, {ENOTSUP, true}, {EIO, false}, {ENOSPC, false}};
+    for (const bool inHeldFolder : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.error) + (inHeldFolder ? " in a held folder" : ""));
+            TempDir dir;
+            WriteTextFile(dir.file("config.cfg"), OLD_BYTES);
+            MediumFaults faults;
+            MediumFaults::state_.folderSyncError = c.error;
+            FileWriteResult result;
+            if (inHeldFolder) {
+                const int folder = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                ASSERT_GE(folder, 0);
+                result = ReplaceFileInFolder(folder, "config.cfg", NEW_BYTES);
+                close(folder);
+            } else {
+                result = ReplaceFileAtomically(dir.file("config.cfg"), NEW_BYTES, DrevlinOptions());
+            }
+            EXPECT_EQ(MediumFaults::state_.folderSyncs, 1);
+            EXPECT_EQ(result.Ok(), c.ok);
+            EXPECT_TRUE(result.newBytesInPlace);
+            if (!c.ok) {
+                EXPECT_EQ(result.failedStep, FileWriteStep::Flush);
+                EXPECT_EQ(result.systemError, static_cast<unsigned long>(c.error));
+            }
+            EXPECT_EQ(ReadTextFile(dir.file("config.cfg")), NEW_BYTES);
+            EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"config.cfg"});
+        }
+    }
+}
+
+// The file is flushed before the swap and again under its final name: a
+// failure before leaves the old file, one after is a Flush with the new bytes.
+TEST(FileWriter, AFailedFileFlushSaysWhichBytesTheFileHolds) {
+    for (const int failing : {1, 2}) {
+        SCOPED_TRACE(failing);
+        TempDir dir;
+        WriteTextFile(dir.file("config.cfg"), OLD_BYTES);
+        MediumFaults faults;
+        MediumFaults::state_.failFileSyncNumber = failing;
+        MediumFaults::state_.fileSyncError = EIO;
+        const FileWriteResult result = ReplaceFileAtomically(dir.file("config.cfg"), NEW_BYTES);
+        EXPECT_EQ(result.failedStep, failing == 1 ? FileWriteStep::Write : FileWriteStep::Flush);
+        EXPECT_EQ(result.systemError, static_cast<unsigned long>(EIO));
+        EXPECT_EQ(result.newBytesInPlace, failing == 2);
+        EXPECT_EQ(ReadTextFile(dir.file("config.cfg")), failing == 2 ? NEW_BYTES : OLD_BYTES);
+        EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"config.cfg"});
+    }
+}
+
+// A medium that fills up half way (a file size limit in a child): the old
+// file stays whole and no partial file is left; an in-place write would fail
+// this test.
+TEST(FileWriter, AWriteCutOffHalfWayLeavesTheOldFileWhole) {
+    for (const bool drevlin : {false, true}) {
+        SCOPED_TRACE(drevlin ? "drevlin" : "plintar");
+        TempDir dir;
+        const std::string path = dir.file("eeprom.dat");
+        WriteTextFile(path, OLD_BYTES);
+        const std::string longer(1000, 'n');
+        const int outcome = RunInChild(
+            [&] {
+                const FileWriteResult r =
+                    ReplaceFileAtomically(path, longer, drevlin ? DrevlinOptions() : FileWriteOptions{});
+                return r.failedStep == FileWriteStep::Write && r.systemError == EFBIG && !r.newBytesInPlace
+                           ? 1
+                           : 0;
+            },
+            false, 500);
+        EXPECT_EQ(outcome, 1);
+        EXPECT_EQ(ReadTextFile(path), OLD_BYTES);
+        EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"eeprom.dat"});
+    }
+}
+
+// eeprom.dat behind a link is written through to the link's target; a link
+// at config.cfg's name is replaced, never followed.
+TEST(FileWriter, LinksAreFollowedOnlyWhenAsked) {
+    TempDir dir;
+    MakeDirs(dir.file("store"));
+    WriteTextFile(dir.file("store/real.dat"), OLD_BYTES);
+    ASSERT_EQ(symlink(dir.file("store/real.dat").c_str(), dir.file("store/link.dat").c_str()), 0);
+    ASSERT_EQ(symlink("store/link.dat", dir.file("eeprom.dat").c_str()), 0);
+    ASSERT_TRUE(ReplaceFileAtomically(dir.file("eeprom.dat"), NEW_BYTES, DrevlinOptions()).Ok());
+    EXPECT_TRUE(fs::is_symlink(dir.file("eeprom.dat")));
+    EXPECT_EQ(ReadTextFile(dir.file("store/real.dat")), NEW_BYTES);
+    EXPECT_EQ(Entries(dir.file("store")), (std::set<std::string>{"link.dat", "real.dat"}));
+
+    WriteTextFile(dir.file("victim"), "keep");
+    ASSERT_EQ(chmod(dir.file("victim").c_str(), 0600), 0);
+    ASSERT_EQ(symlink(dir.file("victim").c_str(), dir.file("config.cfg").c_str()), 0);
+    ScopedUmask mask(022);
+    ASSERT_TRUE(ReplaceFileAtomically(dir.file("config.cfg"), NEW_BYTES).Ok());
+    EXPECT_FALSE(fs::is_symlink(dir.file("config.cfg")));
+    EXPECT_EQ(ReadTextFile(dir.file("config.cfg")), NEW_BYTES);
+    EXPECT_EQ(ModeOf(dir.file("config.cfg")), 0644u) << "nothing taken over from the link's target";
+    EXPECT_EQ(ReadTextFile(dir.file("victim")), "keep");
+}
+
+TEST(FileWriter, WhatIsNoFileToReplaceIsRefusedAndKept) {
+    TempDir dir;
+    MakeDirs(dir.file("folder.dat/inside"));
+    ASSERT_EQ(mkfifo(dir.file("pipe.dat").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("loop.dat", dir.file("loop.dat").c_str()), 0);
+    const std::set<std::string> before = Entries(dir.path());
+    const struct {
+        const char* name;
+        FileWriteStep step;
+        int error;
+    } cases[] = {
+        {"folder.dat", FileWriteStep::Check, EISDIR},
+        {"pipe.dat", FileWriteStep::Check, EINVAL},
+        {"loop.dat", FileWriteStep::Check, ELOOP},
+        {"no such folder/eeprom.dat", FileWriteStep::CreateTemp, ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileWriteResult result = ReplaceFileAtomically(dir.file(c.name), NEW_BYTES, DrevlinOptions());
+        EXPECT_EQ(result.failedStep, c.step);
+        EXPECT_EQ(result.systemError, static_cast<unsigned long>(c.error));
+        EXPECT_FALSE(result.newBytesInPlace);
+    }
+    EXPECT_EQ(Entries(dir.path()), before) << "nothing replaced, nothing left over";
+    EXPECT_TRUE(fs::is_directory(dir.file("folder.dat/inside")));
+    EXPECT_TRUE(fs::is_fifo(dir.file("pipe.dat")));
+}
+
+// drevlin replaces only a file its user may write; plintar's own check comes
+// before the writer (it reports through the toolkit).
+TEST(FileWriter, AFileTheUserMayNotWriteIsKeptWhenOnlyWritableFilesAreReplaced) {
+    TempDir dir;
+    chmod(dir.path().c_str(), 0777);
+    const std::string path = dir.file("eeprom.dat");
+    WriteTextFile(path, OLD_BYTES);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    const int outcome = RunInChild(
+        [&] {
+            const FileWriteResult r = ReplaceFileAtomically(path, NEW_BYTES, DrevlinOptions());
+            return r.failedStep == FileWriteStep::Check && r.systemError == EACCES ? 1 : 0;
+        },
+        true);
+    EXPECT_EQ(outcome, 1);
+    EXPECT_EQ(ReadTextFile(path), OLD_BYTES);
+    EXPECT_EQ(ModeOf(path), 0444u);
+}
+
+// A folder that takes no new file: written over in place, and when that fails
+// half way the old bytes are put back.
+TEST(FileWriter, AWriteInPlaceThatFailsGetsTheOldBytesBack) {
+    TempDir dir;
+    const std::string path = dir.file("config.ini");
+    WriteTextFile(path, OLD_BYTES);
+    EXPECT_TRUE(OverwriteInPlace(path, NEW_BYTES, OLD_BYTES).Ok());
+    EXPECT_EQ(ReadTextFile(path), NEW_BYTES);
+
+    WriteTextFile(path, OLD_BYTES);
+    const int outcome = RunInChild(
+        [&] {
+            const FileWriteResult r = OverwriteInPlace(path, std::string(1000, 'n'), OLD_BYTES);
+            return r.failedStep == FileWriteStep::Write && r.systemError == EFBIG ? 1 : 0;
+        },
+        false, 500);
+    EXPECT_EQ(outcome, 1);
+    EXPECT_EQ(ReadTextFile(path), OLD_BYTES);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// The steps the window program and drevlin-cli share: reading program memory
+// over a connection of its own, the verification compare, the image of an
+// accepted file, and the reason given for a file that cannot be read or
+// written.
+
+#include "update_test_fakes.h"
+
+#include "logic/device_reads.h"
+#include "logic/file_failure_reason.h"
+#include "logic/firmware_image.h"
+#include "logic/hex_reader.h"
+#include "logic/image_compare.h"
+
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr int CMD_IDENTIFY = 0x7A;
+constexpr int CMD_READ = 0x01;
+constexpr std::size_t IMAGE_BYTES = 0x7900;
+
+// ---- Reading program memory --------------------------------------------------
+
+class ReadProgramTest : public testing::Test {
+protected:
+    ReadProgramTest() {
+        for (std::size_t a = 0; a < FakeDevice::MEMORY_SIZE; ++a)
+            env_.device.program[a] = static_cast<std::uint8_t>(a * 13 + (a >> 8));
+    }
+    DeviceReadResult Read() {
+        connector_ = env_.MakeConnector();
+        return ReadProgramFromDevice(*connector_, env_, *image_);
+    }
+
+    FakeEnvironment env_;
+    std::unique_ptr<MpusbLink> connector_;
+    std::unique_ptr<ProgramImage> image_ = std::make_unique<ProgramImage>();
+};
+
+TEST_F(ReadProgramTest, IdentifiesThenReadsTheWholeRangeWithTheReadPassShown) {
+    EXPECT_EQ(Read(), DeviceReadResult::Read);
+
+    for (std::size_t i = 0; i < IMAGE_BYTES; ++i)
+        ASSERT_EQ((*image_)[i], env_.device.program[0x0700 + i]) << "image offset " << i;
+    const UpdateLog commands = env_.Only(UpdateEvent::Command);
+    ASSERT_EQ(commands.size(), 1u + 646u);
+    EXPECT_EQ(commands[0].command, CMD_IDENTIFY);
+    EXPECT_EQ(commands[0].expected, 14u);
+    EXPECT_EQ(commands[1].command, CMD_READ);
+    EXPECT_EQ(commands[1].address, 0x0700u);
+    EXPECT_EQ(commands.back().address, 0x7FF0u);
+    // The progress window comes after the identification and is gone at the end.
+    EXPECT_LT(env_.Find(UpdateEvent::Command), env_.Find(UpdateEvent::ProgressShown));
+    EXPECT_EQ(env_.log.back().kind, UpdateEvent::ProgressGone);
+    const UpdateLog gauges = env_.Only(UpdateEvent::Gauge);
+    ASSERT_FALSE(gauges.empty());
+    EXPECT_EQ(gauges.back().gauge, UpdateGauge::Program);
+    EXPECT_EQ(gauges.back().value, GAUGE_RANGE);
+    EXPECT_TRUE(env_.Messages().empty());
+    EXPECT_TRUE(env_.Only(UpdateEvent::PipesClosed).empty()) << "the caller closes the pipes";
+}
+
+TEST_F(ReadProgramTest, AShortAnswerIsReportedWhileTheProgressWindowIsShown) {
+    env_.device.faults[{CMD_READ, 10}] = 2;
+    EXPECT_EQ(Read(), DeviceReadResult::TransferFailed);
+
+    EXPECT_EQ(env_.Messages(), std::vector<wxString>{"Error|Error reading the device's program memory!"});
+    EXPECT_LT(env_.Find(UpdateEvent::Error), env_.Find(UpdateEvent::ProgressGone));
+    EXPECT_EQ(env_.Commands(CMD_READ).size(), 10u) << "nothing read after the failure";
+}
+
+TEST_F(ReadProgramTest, ADeviceThatDoesNotOpenIsNotReadAndNoWindowShows) {
+    env_.device.opens = false;
+    EXPECT_EQ(Read(), DeviceReadResult::NotConnected);
+    EXPECT_TRUE(env_.Only(UpdateEvent::Command).empty());
+    EXPECT_TRUE(env_.Only(UpdateEvent::ProgressShown).empty());
+    EXPECT_TRUE(env_.Messages().empty()) << "the connector tells the user, not the step";
+}
+
+// ---- The verification compare ------------------------------------------------
+
+struct DifferenceCase {
+    const char* name;
+    std::vector<std::size_t> changed;  // image offsets flipped in the read-back
+    std::size_t first;                 // expected result
+    std::uint32_t address;             // its device address
+};
+
+class FirstDifferenceTest : public testing::TestWithParam<DifferenceCase> {};
+
+TEST_P(FirstDifferenceTest, FindsTheFirstDifferingByte) {
+    auto expected = std::make_unique<ProgramImage>();
+    for (std::size_t i = 0; i < IMAGE_BYTES; ++i) (*expected)[i] = static_cast<std::uint8_t>(i * 7);
+    auto readBack = std::make_unique<ProgramImage>(*expected);
+    for (std::size_t offset : GetParam().changed) (*readBack)[offset] ^= 0x01;
+
+    const std::size_t first = FirstDifference(*expected, *readBack);
+    EXPECT_EQ(first, GetParam().first);
+    if (first < IMAGE_BYTES) {
+        EXPECT_EQ(DeviceAddress(first), GetParam().address);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, FirstDifferenceTest,
+    testing::Values(DifferenceCase{"Equal", {}, IMAGE_BYTES, 0}, DifferenceCase{"FirstByte", {0}, 0, 0x0700},
+                    DifferenceCase{"LastByte", {IMAGE_BYTES - 1}, IMAGE_BYTES - 1, 0x7FFF},
+                    DifferenceCase{"TwoDifferences", {0x7000, 0x1C45}, 0x1C45, 0x2345}),
+    [](const testing::TestParamInfo<DifferenceCase>& info) { return std::string(info.param.name); });
+
+// ---- The image of an accepted file -------------------------------------------
+
+TEST(FirmwareImageTest, BuildsTheImageOfTheText) {
+    FakeEnvironment env;
+    auto data = std::make_unique<UpdateData>();
+    DecodeFirmwareText(TEST_FIRMWARE, data->firmware);
+    EXPECT_TRUE(BuildFirmwareImage("firmware.hex", env, *data));
+    EXPECT_EQ(std::vector<std::uint8_t>(data->programImage.begin(), data->programImage.end()),
+              TestFirmwareImage());
+    EXPECT_TRUE(env.log.empty());
+}
+
+TEST(FirmwareImageTest, NothingForProgramMemoryIsRefusedWithoutContactingTheDevice) {
+    FakeEnvironment env;
+    auto data = std::make_unique<UpdateData>();
+    DecodeFirmwareText(":0406000001020304EC\n:00000001FF\n", data->firmware);  // the bootloader's area only
+    EXPECT_FALSE(BuildFirmwareImage("boot.hex", env, *data));
+    EXPECT_EQ(env.Messages(),
+              std::vector<wxString>{
+                  "Error|The firmware file holds no program data for addresses 0x0700-0x7FFF:\nboot.hex"});
+    EXPECT_TRUE(env.Only(UpdateEvent::ConnectorMade).empty());
+}
+
+// ---- Why a file could not be read or written ---------------------------------
+
+struct ReasonCase {
+    const char* name;
+    bool write;          // FileWriteFailureReason, else FileReadFailureReason
+    const char* path;    // in the test's folder, or absolute
+    const char* reason;  // the system's words; "" for none
+};
+
+class FileFailureReasonTest : public testing::TestWithParam<ReasonCase> {
+protected:
+    FileFailureReasonTest() {
+        MakeDirs(dir_.file("folder"));
+        WriteTextFile(dir_.file("file.hex"), ":00000001FF\n");
+    }
+    TempDir dir_;
+};
+
+TEST_P(FileFailureReasonTest, GivesTheSystemsWordsForTheCause) {
+    const ReasonCase& c = GetParam();
+    const std::string path = c.path[0] == '/' ? c.path : dir_.file(c.path);
+    const wxString reason = c.write ? FileWriteFailureReason(wxString::FromUTF8(path))
+                                    : FileReadFailureReason(wxString::FromUTF8(path));
+    EXPECT_EQ(reason, c.reason);
+}
+
+// Run as root in CI, where permissions stop nobody: no case needs them.
+INSTANTIATE_TEST_SUITE_P(
+    Paths, FileFailureReasonTest,
+    testing::Values(ReasonCase{"ReadMissing", false, "missing.hex", "No such file or directory"},
+                    ReasonCase{"ReadFolder", false, "folder", "Is a directory"},
+                    ReasonCase{"ReadInAMissingFolder", false, "none/file.hex", "No such file or directory"},
+                    ReasonCase{"ReadableFile", false, "file.hex", ""},
+                    ReasonCase{"WriteOverAFolder", true, "folder", "Is a directory"},
+                    ReasonCase{"WriteInAMissingFolder", true, "none/out.hex", "No such file or directory"},
+                    ReasonCase{"WriteBelowAFile", true, "file.hex/out.hex", "Not a directory"},
+                    ReasonCase{"WriteOverADevice", true, "/dev/full", "not a regular file"},
+                    ReasonCase{"WritableFile", true, "file.hex", ""},
+                    ReasonCase{"NewFileInAFolder", true, "folder/new.hex", ""}),
+    [](const testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

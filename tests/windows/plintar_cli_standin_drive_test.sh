@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# plintar-cli.exe under wine, a console program, through the test build whose
+# drive scan runs on stand-in storage operations that report one device
+# drive, E: (mapped to a folder of the test): list, write, show and check
+# through the Windows code, and the real plintar-cli.exe starts as a console
+# program.
+source "$(dirname "$0")/wine_e2e.sh"
+
+device="$WORK/device"
+mkdir -p "$device"
+ln -sfn "$device" "$WINEPREFIX/dosdevices/e:"
+trap 'rm -f "$WINEPREFIX/dosdevices/e:"; cleanup' EXIT
+cp "$WIN_BUILD/tests/windows/plintar_cli_standin_drive.exe" "$WORK/app/"
+cp "$WIN_BUILD/config_tool/plintar-cli.exe" "$WORK/app/"
+
+# Runs a program of $WORK/app under wine in $WORK/run; sets status and out.
+run_cli() {
+    local program=$1
+    shift
+    status=0
+    (cd "$WORK/run" && wine "$WORK/app/$program" "$@" >"$WORK/cli.out" 2>"$WORK/cli.err") || status=$?
+    out=$(tr -d '\r' <"$WORK/cli.out")
+}
+expect() { # $1 status, $2 what
+    [ "$status" -eq "$1" ] || fail "$2: status $status, expected $1: $out $(cat "$WORK/cli.err")"
+}
+has_line() { grep -qxF -- "$1" <<<"$out" || fail "no line '$1' in: $out"; }
+
+# A console program: the PE subsystem is 3 (Windows CUI), not 2 (GUI).
+objdump -p "$WORK/app/plintar-cli.exe" | grep -q "^Subsystem.*00000003" ||
+    fail "plintar-cli.exe is not a console program: $(objdump -p "$WORK/app/plintar-cli.exe" | grep Subsystem)"
+run_cli plintar-cli.exe --version
+expect 0 "plintar-cli.exe --version"
+has_line "plintar-cli 1.0.0"
+
+run_cli plintar_cli_standin_drive.exe list
+expect 0 "list"
+has_line "E:: no config.cfg"
+
+printf '[VUDownload]\r\nActivitiesFormLast=1\r\nActivitiesStart=2010-06-01\r\nFileType=3\r\nfileNameV=V\xc3\xa9h.DTC\r\n' \
+    >"$WORK/run/config.ini"
+run_cli plintar_cli_standin_drive.exe write
+expect 0 "write"
+has_line "E:: config.cfg written"
+[ "$(stat -c %s "$device/config.cfg")" = 80 ] || fail "E:\\config.cfg is not 80 bytes"
+# The period from 2010-06-01 (4C 04 4D 80) with no end, hand-computed.
+[ "$(od -An -tx1 -N9 "$device/config.cfg" | tr -d ' \n')" = "3e4c044d80ffffffff" ] ||
+    fail "record bytes 0-8: $(od -An -tx1 -N9 "$device/config.cfg")"
+
+run_cli plintar_cli_standin_drive.exe list
+expect 0 "list after write"
+has_line "E:: config.cfg"
+for target in "" "E:" "E:\\config.cfg"; do
+    run_cli plintar_cli_standin_drive.exe show $target
+    expect 0 "show $target"
+    has_line "  ActivitiesFormLast=1 (download period)"
+    has_line "  ActivitiesStart=2010-06-01"
+    has_line "  FileType=3 (DTC)"
+    has_line "  fileNameV=Véh.DTC"
+done
+run_cli plintar_cli_standin_drive.exe check
+expect 0 "check"
+has_line "E:: matches config.ini"
+echo "ok"
