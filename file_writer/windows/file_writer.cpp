@@ -194,6 +194,14 @@ FileWriteResult ReplaceFileAtomically(const fs::path& given, const std::string& 
     unsigned long linkError = 0;
     if (options.followLinks && !FinalLinkTarget(given, target, linkError))
         return FileWriteResult{FileWriteStep::Check, linkError, false};
+    // A bare file name ("eeprom.dat") gets its folder: ReplaceFileW, at least
+    // wine's, needs one for its own temporary file and fails without it.
+    if (target.is_relative()) {
+        std::error_code error;
+        fs::path full = fs::absolute(target, error);
+        if (error) return Failed(FileWriteStep::Check, static_cast<DWORD>(error.value()));
+        target = std::move(full);
+    }
 
     const DWORD attributes = calls.getFileAttributes(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;

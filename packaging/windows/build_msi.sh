@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows installer from packaging/windows/zorbix-tools.wxs with
 # wixl (Debian's package wixl; msibuild is in msitools):
-#   build_msi.sh <windows build folder> <version> <output .msi> [plintar-cli.exe]
+#   build_msi.sh <windows build folder> <version> <output .msi>
 # The programs and plintar's catalogues (lng/<lang>/vkr.mo) are taken from
 # the build folder. Fails on any warning or critical message of wixl: it
 # skips what it does not know (attributes, some elements) with only a
@@ -11,7 +11,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 version=$2
 out=$3
-plintar_cli=${4:-}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -43,14 +42,10 @@ trap 'rm -rf "$work"' EXIT
 grep -q "<ComponentRef" "$work/catalogues.wxs" || { echo "no catalogues in $build/lng" >&2; exit 1; }
 
 # wixl takes sources by paths relative to its working folder only: the
-# build, the icons and plintar-cli are linked into the temporary folder.
+# build and the icons are linked into the temporary folder.
 ln -s "$build" "$work/build"
 ln -s "$here/../icons" "$work/icons"
 defines=(-D "Version=$version" -D "BuildDir=build" -D "IconDir=icons")
-if [ -n "$plintar_cli" ]; then
-    ln -s "$(cd "$(dirname "$plintar_cli")" && pwd)/$(basename "$plintar_cli")" "$work/plintar-cli.exe"
-    defines+=(-D "PlintarCli=plintar-cli.exe")
-fi
 out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
 rm -f "$out"
 if ! (cd "$work" && wixl -a x64 "${defines[@]}" -o "$out.tmp" "$here/zorbix-tools.wxs" catalogues.wxs) \

@@ -39,13 +39,21 @@ bootloader_area() { head -c $((0x0700)) "$1"; }
 
 cp "$WIN_BUILD/lib/sim/mpusbapi.dll" "$WORK/app/"
 
-# update: the program goes on, the EEPROM to eeprom.dat, one line per pass.
+# update: the program goes on, the EEPROM to eeprom.dat (named by its full
+# Windows path), one line per pass.
 new_device
 run_cli update firmware.hex
-expect 0 "Updated: the device holds firmware.hex." $'Erase 100%\nWrite 100%\nRead 100%\nVerify 100%' update
+expect 0 "Updated: the device holds firmware.hex."$'\n'"Saved the EEPROM (256 bytes) to $(windows_path "$WORK/run")\\eeprom.dat." \
+    $'Erase 100%\nWrite 100%\nRead 100%\nVerify 100%' update
 cmp <(program_memory "$WORK/state.bin") "$WORK/expected.bin" || fail "update: program memory differs from objcopy's image"
 cmp <(bootloader_area "$WORK/state.bin") <(bootloader_area "$WORK/initial.bin") || fail "update: bootloader area changed"
 cmp "$WORK/run/eeprom.dat" <(tail -c 256 "$WORK/initial.bin") || fail "update: eeprom.dat does not hold the EEPROM"
+# Again on another device: the eeprom.dat there (named without a folder) is replaced.
+new_device
+run_cli update firmware.hex
+expect 0 "Updated: the device holds firmware.hex."$'\n'"Saved the EEPROM (256 bytes) to $(windows_path "$WORK/run")\\eeprom.dat." \
+    $'Erase 100%\nWrite 100%\nRead 100%\nVerify 100%' "second update"
+cmp "$WORK/run/eeprom.dat" <(tail -c 256 "$WORK/initial.bin") || fail "second update: eeprom.dat was not replaced"
 
 # verify: reads back and compares, sends no erase or write command.
 rm -f "$WORK/sim.log"
@@ -65,16 +73,21 @@ MPUSB_SIM_DEVICES=0 run_cli update firmware.hex
 expect 4 "" "No devices connected." "no device"
 cmp "$WORK/state.bin" "$WORK/initial.bin" || fail "no device: the device changed"
 
-# The device vanishes in the write pass: the passes end where they were.
+# The device vanishes in the write pass: the passes end where they were, and
+# the user hears that the program is incomplete.
 new_device
 MPUSB_SIM_FAULTS=write:100:vanish run_cli update firmware.hex
-expect 5 "" $'Erase 100%\nWrite 12%\nError UPDATING! (2)' "vanished device"
+expect 5 "" $'Erase 100%\nWrite 12%\nError UPDATING! (2)\n'"drevlin-cli: the device's program is now incomplete: \
+run the update again. The bootloader is not touched by an update, so the device still takes one." "vanished device"
 ! grep -q '^Write read' "$WORK/sim.log" || fail "vanished device: read back after it vanished"
 
-# No library beside the program: one in the working folder is not loaded.
+# No library beside the program: one in the working folder is not loaded,
+# and the user is told where it was looked for.
 mv "$WORK/app/mpusbapi.dll" "$WORK/run/"
 new_device
 run_cli verify firmware.hex
-expect 4 "" "Error loading mpusbapi.dll" "missing library"
+expect 4 "" "Error loading mpusbapi.dll"$'\n'"drevlin-cli: mpusbapi.dll was looked for in this program's folder \
+($(windows_path "$WORK/app")) and in the system folder (C:\\windows\\system32), never in the working folder: \
+put it into the program's folder." "missing library"
 [ ! -e "$WORK/sim.log" ] || fail "missing library: the working folder's library was loaded"
 echo "ok"

@@ -56,7 +56,7 @@ listing() { (cd "$1" && find . \( -type f -printf '%p %s %T@\n' \) -o -printf '%
 # Silent install.
 msiexec /i "$(windows_path "$msi")"
 [ "$MSI_STATUS" -eq 0 ] || fail "install: msiexec exited $MSI_STATUS"
-for f in plintar.exe drevlin.exe drevlin-cli.exe; do [ -f "$install_dir/$f" ] || fail "install: no $f"; done
+for f in plintar.exe plintar-cli.exe drevlin.exe drevlin-cli.exe; do [ -f "$install_dir/$f" ] || fail "install: no $f"; done
 for po in "$SOURCE_DIR"/config_tool/lng/*.po; do
     [ -f "$install_dir/lng/$(basename "$po" .po)/vkr.mo" ] || fail "install: no catalogue for $(basename "$po")"
 done
@@ -66,7 +66,7 @@ listing "$install_dir" >"$WORK/installed.txt"
 
 # plintar from its Start menu entry: the device box; config.ini in the start folder.
 start_from_shortcut Plintar
-[ "$TARGET" = "$install_dir/plintar.exe" ] || fail "Plintar's shortcut starts $TARGET"
+[ "$(readlink -f "$TARGET")" = "$(readlink -f "$install_dir/plintar.exe")" ] || fail "Plintar's shortcut starts $TARGET"
 box=$(wait_window 'Zorbix not connected!' 90)
 [ -n "$box" ] || fail "the installed plintar showed no box 'Zorbix not connected!'"
 box_shown "Please connect the Zorbix!" || fail "the box does not say \"Please connect the Zorbix!\""
@@ -97,7 +97,7 @@ cp "$SIM_DLL" "$install_dir/"
 objcopy -I ihex -O binary --gap-fill 0xff "$FIRMWARE" "$WORK/expected.bin"
 random_device
 start_from_shortcut Drevlin
-[ "$TARGET" = "$install_dir/drevlin.exe" ] || fail "Drevlin's shortcut starts $TARGET"
+[ "$(readlink -f "$TARGET")" = "$(readlink -f "$install_dir/drevlin.exe")" ] || fail "Drevlin's shortcut starts $TARGET"
 MAIN_WINDOW=$(wait_window MainWindow 90)
 [ -n "$MAIN_WINDOW" ] || fail "the installed drevlin showed no main window"
 program_firmware

@@ -16,7 +16,9 @@ trap 'rm -rf "$work"' EXIT
 version=$(sed -n 's/^project(zorbix_tools VERSION \([0-9.]*\) .*/\1/p' "$SOURCE_DIR/CMakeLists.txt")
 msi="$WIN_BUILD/zorbix-tools-$version-x64.msi"
 [ -f "$msi" ] || fail "$msi was not built"
-table() { msiinfo export "$msi" "$1" | tail -n +4 | tr -d '\r'; }
+# In the test's folder: exporting a table with binary columns (Icon) writes
+# their streams into the working folder.
+table() { (cd "$work" && msiinfo export "$msi" "$1") | tail -n +4 | tr -d '\r'; }
 # Field $2 (1-based) of the row of table $1 whose first field is $3.
 field() { table "$1" | awk -F'\t' -v key="$3" -v n="$2" '$1 == key { print $n }'; }
 
@@ -32,9 +34,8 @@ msiinfo suminfo "$msi" | grep -q '^Template: x64;' || fail "not an x64 package: 
 # The files: each program and one catalogue per translation, by name and folder.
 files=$(table File | awk -F'\t' '{ print $2 "|" $3 }' | sort)
 expected=$(
-    printf '%s\n' "PlintarProgram|plintar.exe" "DrevlinProgram|drevlin.exe" "DrevlinCliProgram|drevlin-cli.exe"
-    [ -z "$(find "$WIN_BUILD" -name plintar-cli.exe -not -path '*/CMakeFiles/*')" ] ||
-        echo "PlintarCliProgram|plintar-cli.exe"
+    printf '%s\n' "PlintarProgram|plintar.exe" "PlintarCliProgram|plintar-cli.exe" "DrevlinProgram|drevlin.exe" \
+        "DrevlinCliProgram|drevlin-cli.exe"
     for po in "$SOURCE_DIR"/config_tool/lng/*.po; do echo "Catalogue_$(basename "$po" .po)|vkr.mo"; done
 )
 [ "$files" = "$(echo "$expected" | sort)" ] || fail "files: $(echo "$files" | paste -sd' ')"

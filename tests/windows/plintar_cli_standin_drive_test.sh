@@ -27,8 +27,10 @@ expect() { # $1 status, $2 what
 has_line() { grep -qxF -- "$1" <<<"$out" || fail "no line '$1' in: $out"; }
 
 # A console program: the PE subsystem is 3 (Windows CUI), not 2 (GUI).
-objdump -p "$WORK/app/plintar-cli.exe" | grep -q "^Subsystem.*00000003" ||
-    fail "plintar-cli.exe is not a console program: $(objdump -p "$WORK/app/plintar-cli.exe" | grep Subsystem)"
+# (Read whole first: grep -q stopping early would fail objdump under pipefail.)
+headers=$(objdump -p "$WORK/app/plintar-cli.exe")
+grep -q "^Subsystem.*00000003" <<<"$headers" ||
+    fail "plintar-cli.exe is not a console program: $(grep Subsystem <<<"$headers")"
 run_cli plintar-cli.exe --version
 expect 0 "plintar-cli.exe --version"
 has_line "plintar-cli 1.0.0"

@@ -68,8 +68,10 @@ check_program "$WIN_BUILD/firmware_updater/drevlin.exe" Drevlin
 # console it is started from; only the system's DLLs.
 cli="$WIN_BUILD/firmware_updater/drevlin-cli.exe"
 [ -f "$cli" ] || fail "drevlin-cli.exe was not built"
-x86_64-w64-mingw32-objdump -p "$cli" | grep -qE '^Subsystem\s+0*3\s' ||
-    fail "drevlin-cli.exe is not a console program: $(x86_64-w64-mingw32-objdump -p "$cli" | grep '^Subsystem')"
+# (Read whole first: grep -q stopping early would fail objdump under pipefail.)
+headers=$(x86_64-w64-mingw32-objdump -p "$cli")
+grep -qE '^Subsystem\s+0*3\s' <<<"$headers" ||
+    fail "drevlin-cli.exe is not a console program: $(grep '^Subsystem' <<<"$headers")"
 foreign=$(x86_64-w64-mingw32-objdump -p "$cli" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' |
     grep -vE "$system_dlls" || true)
 [ -z "$foreign" ] || fail "drevlin-cli.exe needs DLLs that Windows does not have: $foreign"

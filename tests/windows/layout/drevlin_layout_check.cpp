@@ -6,8 +6,8 @@
 // that many seconds after the report is written (for screenshots).
 
 #include "layout_report.h"
-#include "main_window.h"
-#include "update_progress_dlg.h"
+#include "ui/main_window.h"
+#include "ui/update_progress_dlg.h"
 
 #include <wx/app.h>
 #include <wx/stopwatch.h>

@@ -3,10 +3,10 @@
 // argument. Exit status 0 when every control has at least its best size and
 // lies inside its parent, 1 otherwise, 2 when the report cannot be written.
 
-#include "general_settings_window.h"
 #include "layout_report.h"
-#include "plintar_startup.h"
-#include "plintar_state.h"
+#include "ui/general_settings_window.h"
+#include "ui/plintar_startup.h"
+#include "ui/plintar_state.h"
 
 #include <wx/app.h>
 #include <wx/notebook.h>
