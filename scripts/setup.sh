@@ -25,7 +25,7 @@ TEST_PACKAGES=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool x11-apps imagemagick
   binutils
-  g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev make xz-utils wine wine64 icoutils
+  g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev make xz-utils wine wine64 icoutils wixl msitools
   qemu-system-x86 busybox-static dosfstools
   desktop-file-utils appstream help2man lintian xdg-user-dirs
   at-spi2-core python3-pyatspi dbus

@@ -119,8 +119,9 @@ wxBoxSizer* AddInputRow(wxWindow* parent, wxSizer* column, const wxString& label
 wxDatePickerCtrl* AddDateRow(wxWindow* parent, wxSizer* column, const wxString& label, wxWindowID id) {
     wxStaticText* text = nullptr;
     wxBoxSizer* row = AddInputRow(parent, column, label, text);
-    auto* picker = new wxDatePickerCtrl(parent, id, wxInvalidDateTime, wxDefaultPosition, wxSize(85, -1),
-                                        wxDP_DROPDOWN | wxDP_ALLOWNONE, wxDefaultValidator, "datectrl");
+    auto* picker = new wxDatePickerCtrl(parent, id, wxInvalidDateTime, wxDefaultPosition,
+                                        parent->FromDIP(wxSize(85, -1)), wxDP_DROPDOWN | wxDP_ALLOWNONE,
+                                        wxDefaultValidator, "datectrl");
     // Created without a date the GTK picker shows today: clear it explicitly.
     picker->SetValue(wxInvalidDateTime);
     WidenToBestWidth(picker);
@@ -135,7 +136,7 @@ wxTextCtrl* AddTemplateField(wxWindow* parent, wxSizer* column, const wxString& 
     auto* labelText =
         new wxStaticText(parent, wxID_STATIC, label, wxDefaultPosition, wxDefaultSize, 0, "staticText");
     column->Add(labelText, 0, wxLEFT | wxRIGHT | wxTOP, 5);
-    auto* text = new wxTextCtrl(parent, id, initial, wxDefaultPosition, wxSize(200, -1), 0,
+    auto* text = new wxTextCtrl(parent, id, initial, wxDefaultPosition, parent->FromDIP(wxSize(200, -1)), 0,
                                 wxDefaultValidator, "text");
     SetAccessibleLabel(text, labelText);
     LimitTypedLength(text, NAME_TEMPLATE_MAX);
@@ -205,8 +206,9 @@ void GeneralSettingsWindow::CreateControls() {
     daysBlock->Add(daysColumn, 1, wxEXPAND | wxALL, 5);
     wxStaticText* daysLabel = nullptr;
     wxBoxSizer* daysRow = AddInputRow(downloadPage, daysColumn, _("Days:"), daysLabel);
-    m_daysSpin = new wxSpinCtrl(downloadPage, ID_DAYS_SPIN, "7", wxDefaultPosition, wxSize(65, -1),
-                                wxSP_ARROW_KEYS, 1, 250, 7, "wxSpinCtrl");
+    m_daysSpin =
+        new wxSpinCtrl(downloadPage, ID_DAYS_SPIN, "7", wxDefaultPosition,
+                       downloadPage->FromDIP(wxSize(65, -1)), wxSP_ARROW_KEYS, 1, 250, 7, "wxSpinCtrl");
     WidenToBestWidth(m_daysSpin);
     SetAccessibleLabel(m_daysSpin, daysLabel);
     daysRow->Add(m_daysSpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);

@@ -66,5 +66,6 @@ bool SetUpLanguage(wxLocale& locale, int language, const wxString& installedCata
 
 GeneralSettingsWindow* CreateSettingsWindow(PlintarState& state) {
     return new GeneralSettingsWindow(nullptr, ID_GENERALSETTINGSWINDOW, _("Vaskor Configuration Utility"),
-                                     wxDefaultPosition, wxSize(350, 350), wxDEFAULT_DIALOG_STYLE, state);
+                                     wxDefaultPosition, wxWindow::FromDIP(wxSize(350, 350), nullptr),
+                                     wxDEFAULT_DIALOG_STYLE, state);
 }

@@ -18,7 +18,8 @@ int DetectSystemLanguage();
 
 // Where the installed program's catalogues are (<folder>/<lang>/LC_MESSAGES/
 // vkr.mo): the install layout's locale folder, found from the program's own
-// path, so that a package installed under any prefix finds them.
+// path, so that a package installed under any prefix finds them. On Windows
+// <program folder>\lng\ (<lang>\vkr.mo), where the installer puts them.
 wxString InstalledCatalogueFolder();
 
 // Initialises `locale` with `language` and loads the "vkr" catalogue from

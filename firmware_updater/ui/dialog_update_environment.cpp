@@ -30,7 +30,8 @@ class ProgressDialogView : public UpdateProgress {
 public:
     ProgressDialogView()
         : m_dialog(nullptr, ID_UPDATEPROGRESSDLG, _("Update Zorbix/Quenta program"), wxDefaultPosition,
-                   wxSize(400, 300), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER) {
+                   wxWindow::FromDIP(wxSize(400, 300), nullptr),
+                   wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER) {
         m_dialog.Show(true);
         m_otherWindowsDisabled = std::make_unique<wxWindowDisabler>(&m_dialog);
     }

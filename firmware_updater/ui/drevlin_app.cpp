@@ -18,7 +18,8 @@ wxBEGIN_EVENT_TABLE(DrevlinApp, wxApp) wxEND_EVENT_TABLE()
     wxImage::AddHandler(new wxGIFHandler);
 
     auto* mainWindow =
-        new MainWindow(nullptr, ID_MAINWINDOW, _("MainWindow"), wxDefaultPosition, wxSize(400, 300),
+        new MainWindow(nullptr, ID_MAINWINDOW, _("MainWindow"), wxDefaultPosition,
+                       wxWindow::FromDIP(wxSize(400, 300), nullptr),
                        wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxTAB_TRAVERSAL);
     mainWindow->ShowModal();
     mainWindow->Destroy();

@@ -57,7 +57,7 @@ wxGauge* UpdateProgressDlg::AddGaugeBox(wxSizer* mainSizer, const wxString& labe
     auto* boxSizer = new wxStaticBoxSizer(box, wxVERTICAL);
     mainSizer->Add(boxSizer, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 
-    auto* gauge = new wxGauge(this, gaugeId, GAUGE_RANGE, wxDefaultPosition, wxSize(GAUGE_WIDTH, -1),
+    auto* gauge = new wxGauge(this, gaugeId, GAUGE_RANGE, wxDefaultPosition, FromDIP(wxSize(GAUGE_WIDTH, -1)),
                               wxGA_HORIZONTAL | wxGA_SMOOTH, wxDefaultValidator, "gauge");
     gauge->SetValue(GAUGE_START_VALUE);
     SetAccessibleLabel(gauge, box);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows programs as built: each carries its icon (all sizes up to 256
 # pixels), version information (company Vaskor, the project's version) and a
-# manifest asking for common controls 6 without DPI awareness, and needs no
-# DLL but the system's (linked statically). The simulated mpusbapi.dll
-# exports the seven entry points by their plain names.
+# manifest asking for common controls 6 and declaring per-monitor DPI
+# awareness (v2), and needs no DLL but the system's (linked statically).
+# drevlin-cli.exe is a console program needing only the system's DLLs. The
+# simulated mpusbapi.dll exports the seven entry points by their plain names.
 set -euo pipefail
 : "${WIN_BUILD:?the Windows build folder (build-win64)}"
 : "${SOURCE_DIR:?source folder}"
@@ -44,7 +45,14 @@ check_program() {
     wrestool -x --raw --type=24 "$exe" >"$work/manifest.xml" 2>/dev/null || fail "$name: no manifest"
     grep -q 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' "$work/manifest.xml" ||
         fail "$name: the manifest does not ask for common controls 6"
-    ! grep -qi "dpiAware" "$work/manifest.xml" || fail "$name: the manifest declares DPI awareness"
+    grep -q '<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>' \
+        "$work/manifest.xml" || fail "$name: the manifest does not declare per-monitor DPI awareness v2"
+    # Windows before 10 1607 reads only the older element.
+    grep -q '<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>' \
+        "$work/manifest.xml" || fail "$name: the manifest lacks the per-monitor dpiAware element"
+    if command -v xmllint >/dev/null; then
+        xmllint --noout "$work/manifest.xml" || fail "$name: the manifest is not well-formed XML"
+    fi
     [ "$(wrestool -l --type=24 "$exe" | wc -l)" -eq 1 ] || fail "$name: more than one manifest"
 
     local foreign
@@ -55,6 +63,18 @@ check_program() {
 
 check_program "$WIN_BUILD/config_tool/plintar.exe" Plintar
 check_program "$WIN_BUILD/firmware_updater/drevlin.exe" Drevlin
+
+# drevlin-cli.exe: the console subsystem (3), so that Windows gives it the
+# console it is started from; only the system's DLLs.
+cli="$WIN_BUILD/firmware_updater/drevlin-cli.exe"
+[ -f "$cli" ] || fail "drevlin-cli.exe was not built"
+# (Read whole first: grep -q stopping early would fail objdump under pipefail.)
+headers=$(x86_64-w64-mingw32-objdump -p "$cli")
+grep -qE '^Subsystem\s+0*3\s' <<<"$headers" ||
+    fail "drevlin-cli.exe is not a console program: $(grep '^Subsystem' <<<"$headers")"
+foreign=$(x86_64-w64-mingw32-objdump -p "$cli" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' |
+    grep -vE "$system_dlls" || true)
+[ -z "$foreign" ] || fail "drevlin-cli.exe needs DLLs that Windows does not have: $foreign"
 
 dll="$WIN_BUILD/lib/sim/mpusbapi.dll"
 exports=$(x86_64-w64-mingw32-objdump -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |

@@ -13,7 +13,8 @@ filter=${2:-}
 root=$(mktemp -d /tmp/zorbix-wine.XXXXXX)
 export WINEPREFIX="$root/prefix" WINEDEBUG=-all WINEARCH=win64
 # No Mono or Gecko: nothing here needs them, and their installers would ask.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No winemenubuilder: the installer's Start menu entries stay in the prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export NO_AT_BRIDGE=1
 finish() {
     wineserver -k 2>/dev/null || true
@@ -36,7 +37,7 @@ for test in "$here"/*_test.sh; do
     name=$(basename "$test" .sh)
     [[ -z "$filter" || "$name" == *"$filter"* ]] || continue
     t0=$SECONDS
-    if timeout 300 bash "$test"; then
+    if timeout 600 bash "$test"; then
         echo "PASS $name ($((SECONDS - t0)) s)"
         passed=$((passed + 1))
     else

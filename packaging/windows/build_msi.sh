@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Builds the Windows installer from packaging/windows/zorbix-tools.wxs with
+# wixl (Debian's package wixl; msibuild is in msitools):
+#   build_msi.sh <windows build folder> <version> <output .msi>
+# The programs and plintar's catalogues (lng/<lang>/vkr.mo) are taken from
+# the build folder. Fails on any warning or critical message of wixl: it
+# skips what it does not know (attributes, some elements) with only a
+# warning and still builds a package without them.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "$1" && pwd)
+version=$2
+out=$3
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# plintar's catalogues, one component per language folder the build made.
+{
+    echo '<?xml version="1.0" encoding="utf-8"?>'
+    echo '<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi"><Fragment>'
+    echo '  <DirectoryRef Id="CatalogueFolder">'
+    refs=""
+    for mo in "$build"/lng/*/vkr.mo; do
+        [ -f "$mo" ] || continue
+        lang=$(basename "$(dirname "$mo")")
+        [[ "$lang" =~ ^[A-Za-z_@]+$ ]] || { echo "odd catalogue folder: $lang" >&2; exit 1; }
+        id=$(echo "$lang" | tr '@' '_')
+        echo "    <Directory Id=\"Catalogue_$id\" Name=\"$lang\">"
+        echo "      <Component Id=\"Catalogue_$id\" Guid=\"*\" Win64=\"yes\">"
+        echo "        <File Id=\"vkr.mo_$id\" Name=\"vkr.mo\" Source=\"build/lng/$lang/vkr.mo\" KeyPath=\"yes\"/>"
+        echo "      </Component>"
+        echo "    </Directory>"
+        refs+="    <ComponentRef Id=\"Catalogue_$id\"/>"$'\n'
+    done
+    echo '  </DirectoryRef>'
+    echo '  <ComponentGroup Id="Catalogues">'
+    echo -n "$refs"
+    echo '  </ComponentGroup>'
+    echo '</Fragment></Wix>'
+} >"$work/catalogues.wxs"
+grep -q "<ComponentRef" "$work/catalogues.wxs" || { echo "no catalogues in $build/lng" >&2; exit 1; }
+
+# wixl takes sources by paths relative to its working folder only: the
+# build and the icons are linked into the temporary folder.
+ln -s "$build" "$work/build"
+ln -s "$here/../icons" "$work/icons"
+defines=(-D "Version=$version" -D "BuildDir=build" -D "IconDir=icons")
+out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
+rm -f "$out"
+if ! (cd "$work" && wixl -a x64 "${defines[@]}" -o "$out.tmp" "$here/zorbix-tools.wxs" catalogues.wxs) \
+    2>"$work/wixl.log"; then
+    cat "$work/wixl.log" >&2
+    rm -f "$out.tmp"
+    echo "wixl failed" >&2
+    exit 1
+fi
+if grep -qE "WARNING|CRITICAL" "$work/wixl.log"; then
+    cat "$work/wixl.log" >&2
+    rm -f "$out.tmp"
+    echo "wixl warned: the package would lack what it skipped" >&2
+    exit 1
+fi
+
+# The working folder's permissions, which wixl has no element for: SYSTEM and
+# administrators full control, users read, write and delete (Modify), handed
+# down to the files in it, so that every user of the PC can change the
+# settings another one saved. Windows Installer applies them when it creates
+# the folder (the CreateFolder table).
+printf '%s\t%s\t%s\t%s\t%s\n' MsiLockPermissionsEx LockObject Table SDDL Condition >"$work/MsiLockPermissionsEx.idt"
+printf '%s\t%s\t%s\t%s\t%s\n' s72 s72 s32 s0 S255 >>"$work/MsiLockPermissionsEx.idt"
+printf '%s\t%s\n' MsiLockPermissionsEx MsiLockPermissionsEx >>"$work/MsiLockPermissionsEx.idt"
+printf '%s\t%s\t%s\t%s\t%s\n' WorkingFolderUsersModify WORKDIR CreateFolder \
+    'D:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1301bf;;;BU)' '' >>"$work/MsiLockPermissionsEx.idt"
+msibuild "$out.tmp" -i "$work/MsiLockPermissionsEx.idt"
+mv "$out.tmp" "$out"

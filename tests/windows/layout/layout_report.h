@@ -1,0 +1,14 @@
+#pragma once
+// The layout of a dialog as laid out on this screen: every control's size
+// next to its best size (what the toolkit says it needs to show its content
+// whole) and its place in its parent. For the layout checks under wine at
+// high DPI; never part of the programs.
+
+#include <cstdio>
+
+class wxTopLevelWindow;
+
+// Writes one line per shown control of `dialog` (all its descendants) to `out` and
+// returns how many are faulty: smaller than their best size in either
+// direction, or not wholly inside their parent's client area.
+int ReportLayout(wxTopLevelWindow* dialog, std::FILE* out);

@@ -1,0 +1,43 @@
+// Test build: plintar's settings window as start-up makes it, with one
+// device drive (E:) found, its layout listed to the file named by the first
+// argument. Exit status 0 when every control has at least its best size and
+// lies inside its parent, 1 otherwise, 2 when the report cannot be written.
+
+#include "layout_report.h"
+#include "ui/general_settings_window.h"
+#include "ui/plintar_startup.h"
+#include "ui/plintar_state.h"
+
+#include <wx/app.h>
+#include <wx/notebook.h>
+
+#include <cstdio>
+
+class PlintarLayoutCheck : public wxApp {
+public:
+    // The argument is the report's file: none for the toolkit's parser.
+    bool OnInit() override { return true; }
+    int OnRun() override {
+        if (argc < 2) return 2;
+        std::FILE* out = std::fopen(argv[1].utf8_str(), "w");
+        if (!out) return 2;
+        // Alive as long as the window, which is deleted after OnRun.
+        static PlintarState state;
+        state.findDeviceDrives = [] { return DeviceDriveList{DeviceDrive{"E", "E:\\", ""}}; };
+        GeneralSettingsWindow* window = CreateSettingsWindow(state);
+        window->Show();
+        wxYield();
+        int faults = ReportLayout(window, out);
+        // The second page, as the user sees it when choosing it.
+        if (auto* notebook = wxDynamicCast(window->FindWindow(ID_NOTEBOOK), wxNotebook)) {
+            notebook->SetSelection(1);
+            wxYield();
+            faults += ReportLayout(window, out);
+        }
+        std::fclose(out);
+        window->Destroy();
+        return faults == 0 ? 0 : 1;
+    }
+};
+
+wxIMPLEMENT_APP(PlintarLayoutCheck);

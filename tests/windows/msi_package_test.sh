@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The installer's tables as msiinfo reads them: the programs and plintar's
+# catalogues (and nothing of the simulated device or mpusbapi.dll), 64-bit
+# components, per machine under Program Files\Vaskor, the Start menu entries
+# with their icons and a start folder under the common application data
+# folder that users may write, the fixed upgrade code, the project's
+# version. And wixl's warnings fail the package: a source with an attribute
+# wixl does not know gives no package.
+set -euo pipefail
+: "${WIN_BUILD:?the Windows build folder (build-win64)}"
+: "${SOURCE_DIR:?source folder}"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+version=$(sed -n 's/^project(zorbix_tools VERSION \([0-9.]*\) .*/\1/p' "$SOURCE_DIR/CMakeLists.txt")
+msi="$WIN_BUILD/zorbix-tools-$version-x64.msi"
+[ -f "$msi" ] || fail "$msi was not built"
+# In the test's folder: exporting a table with binary columns (Icon) writes
+# their streams into the working folder.
+table() { (cd "$work" && msiinfo export "$msi" "$1") | tail -n +4 | tr -d '\r'; }
+# Field $2 (1-based) of the row of table $1 whose first field is $3.
+field() { table "$1" | awk -F'\t' -v key="$3" -v n="$2" '$1 == key { print $n }'; }
+
+# The property table.
+[ "$(field Property 2 ProductVersion)" = "$version" ] || fail "ProductVersion $(field Property 2 ProductVersion)"
+[ "$(field Property 2 UpgradeCode)" = "{D240BEFB-C038-46CD-B8AC-BD8CEAD5807F}" ] ||
+    fail "the upgrade code changed: $(field Property 2 UpgradeCode)"
+[ "$(field Property 2 Manufacturer)" = "Vaskor" ] || fail "Manufacturer $(field Property 2 Manufacturer)"
+[ "$(field Property 2 ALLUSERS)" = "1" ] || fail "not per machine: ALLUSERS '$(field Property 2 ALLUSERS)'"
+[ "$(field Property 2 ARPPRODUCTICON)" = "plintar.ico" ] || fail "no icon for Apps & Features"
+msiinfo suminfo "$msi" | grep -q '^Template: x64;' || fail "not an x64 package: $(msiinfo suminfo "$msi" | grep Template)"
+
+# The files: each program and one catalogue per translation, by name and folder.
+files=$(table File | awk -F'\t' '{ print $2 "|" $3 }' | sort)
+expected=$(
+    printf '%s\n' "PlintarProgram|plintar.exe" "PlintarCliProgram|plintar-cli.exe" "DrevlinProgram|drevlin.exe" \
+        "DrevlinCliProgram|drevlin-cli.exe"
+    for po in "$SOURCE_DIR"/config_tool/lng/*.po; do echo "Catalogue_$(basename "$po" .po)|vkr.mo"; done
+)
+[ "$files" = "$(echo "$expected" | sort)" ] || fail "files: $(echo "$files" | paste -sd' ')"
+! table File | grep -qi 'mpusbapi' || fail "mpusbapi.dll is in the package"
+
+# Folders: the path of a directory, from the root, by the Directory table.
+dir_path() {
+    local id=$1 path=""
+    while [ -n "$id" ] && [ "$id" != TARGETDIR ]; do
+        local row
+        row=$(table Directory | awk -F'\t' -v key="$id" '$1 == key')
+        local name=${row##*$'\t'}
+        name=${name##*|}
+        if [ "$name" = "." ]; then path="$id$path"; else path="\\$name$path"; fi
+        id=$(echo "$row" | cut -f2)
+    done
+    echo "$path"
+}
+[ "$(dir_path INSTALLDIR)" = 'ProgramFiles64Folder\Vaskor\Zorbix Tools' ] || fail "install folder $(dir_path INSTALLDIR)"
+for lang in "$SOURCE_DIR"/config_tool/lng/*.po; do
+    lang=$(basename "$lang" .po)
+    [ "$(dir_path "$(field Component 3 "Catalogue_$lang")")" = "ProgramFiles64Folder\\Vaskor\\Zorbix Tools\\lng\\$lang" ] ||
+        fail "catalogue $lang in $(dir_path "$(field Component 3 "Catalogue_$lang")")"
+done
+
+# 64-bit components, all of them (msidbComponentAttributes64bit).
+while IFS=$'\t' read -r component _ _ attributes _; do
+    [ $((attributes & 256)) -ne 0 ] || fail "component $component is 32-bit (attributes $attributes)"
+done < <(table Component)
+
+# The Start menu entries: target, icon, and the shared working folder as
+# their start folder, made at install with users' Modify rights.
+shortcuts=$(table Shortcut | awk -F'\t' '{ print $3 "|" $5 "|" $9 "|" $12 }' | sort)
+[ "$shortcuts" = "$(printf '%s\n' 'Drevlin|[INSTALLDIR]drevlin.exe|drevlin.ico|WORKDIR' \
+                                  'Plintar|[INSTALLDIR]plintar.exe|plintar.ico|WORKDIR')" ] ||
+    fail "shortcuts: $(echo "$shortcuts" | paste -sd' ')"
+[ "$(dir_path "$(field Shortcut 2 PlintarShortcut)")" = 'ProgramMenuFolder\Vaskor' ] || fail "shortcuts' folder"
+[ "$(dir_path WORKDIR)" = 'CommonAppDataFolder\Vaskor\Zorbix Tools' ] || fail "start folder $(dir_path WORKDIR)"
+table CreateFolder | grep -q $'^WORKDIR\t' || fail "the start folder is not made at install"
+[ "$(table MsiLockPermissionsEx | cut -f2-4)" = \
+  $'WORKDIR\tCreateFolder\tD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1301bf;;;BU)' ] ||
+    fail "the start folder's rights: $(table MsiLockPermissionsEx)"
+table Icon | cut -f1 | sort | paste -sd' ' | grep -qx 'drevlin.ico plintar.ico' || fail "icons: $(table Icon | cut -f1)"
+
+# An upgrade replaces older versions; an older package is refused.
+upgrade=$(table Upgrade | awk -F'\t' '{ print $1 "|" $2 "|" $3 "|" $5 "|" $7 }' | sort)
+[ "$upgrade" = "$(printf '%s\n' "{D240BEFB-C038-46CD-B8AC-BD8CEAD5807F}||$version|1|WIX_UPGRADE_DETECTED" \
+                                "{D240BEFB-C038-46CD-B8AC-BD8CEAD5807F}|$version||2|WIX_DOWNGRADE_DETECTED" | sort)" ] ||
+    fail "upgrade table: $(echo "$upgrade" | paste -sd' ')"
+table LaunchCondition | grep -q "^NOT WIX_DOWNGRADE_DETECTED" || fail "no condition refusing a downgrade"
+
+# wixl's warnings fail the build: an attribute it does not know (it would
+# leave it out of the package and exit 0).
+mkdir -p "$work/src/packaging/windows"
+cp -r "$SOURCE_DIR/packaging/icons" "$work/src/packaging/"
+cp "$SOURCE_DIR/packaging/windows/build_msi.sh" "$work/src/packaging/windows/"
+sed 's|<MajorUpgrade |<MajorUpgrade AllowSameVersionUpgrades="yes" |' \
+    "$SOURCE_DIR/packaging/windows/zorbix-tools.wxs" >"$work/src/packaging/windows/zorbix-tools.wxs"
+! bash "$work/src/packaging/windows/build_msi.sh" "$WIN_BUILD" "$version" "$work/warned.msi" 2>"$work/err.txt" ||
+    fail "a wixl warning did not fail the package"
+grep -q "WARNING" "$work/err.txt" || fail "the warning was not shown: $(cat "$work/err.txt")"
+[ ! -e "$work/warned.msi" ] && [ ! -e "$work/warned.msi.tmp" ] || fail "a package was left after the warning"
+echo "ok"
