@@ -5,7 +5,8 @@
 # mirror's entry. The entries carry the address, suite, components and key of
 # the binary entry, and apt itself reads them as source entries of that
 # address (apt-get update --print-uris, which fetches nothing). The fixtures'
-# addresses lie under .invalid, a name that never resolves.
+# mirrors are local folders (file: addresses) that need not exist: nothing is
+# fetched, and no network address is written here.
 set -euo pipefail
 : "${SOURCE_DIR:?source folder}"
 source "$SOURCE_DIR/scripts/apt_sources.sh"
@@ -17,28 +18,28 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 # --- Fixtures: what a machine may have in /etc/apt.
 cat >"$work/sources.list" <<'LIST'
 # the office mirror, with its own key
-deb [ arch=amd64 signed-by=/usr/share/keyrings/office-mirror.gpg ] http://apt.office.invalid:3142/debian bookworm main contrib
-deb-src http://apt.office.invalid:3142/debian bookworm main
-deb http://apt.office.invalid:3142/debian-security bookworm-security main
-deb [trusted=yes] http://apt.office.invalid:3142/debian bookworm-updates main # updates too
+deb [ arch=amd64 signed-by=/usr/share/keyrings/office-mirror.gpg ] file:/srv/office-mirror/debian bookworm main contrib
+deb-src file:/srv/office-mirror/debian bookworm main
+deb file:/srv/office-mirror/debian-security bookworm-security main
+deb [trusted=yes] file:/srv/office-mirror/debian bookworm-updates main # updates too
 LIST
 cat >"$work/debian.sources" <<'SOURCES'
 Types: deb
-URIs: http://mirror.lab.invalid/debian
- http://mirror2.lab.invalid/debian
+URIs: file:/srv/lab-mirror/debian
+ file:/srv/lab-mirror-2/debian
 Suites: bookworm bookworm-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 
 # a disabled entry and the security suite give nothing
 Types: deb
-URIs: http://old.lab.invalid/debian
+URIs: file:/srv/old-lab-mirror/debian
 Suites: bookworm
 Components: main
 Enabled: no
 
 Types: deb
-URIs: http://mirror.lab.invalid/debian-security
+URIs: file:/srv/lab-mirror/debian-security
 Suites: bookworm-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
@@ -57,37 +58,37 @@ SOURCES
 
 # --- Expected entries, written out by hand.
 one_line='Types: deb-src
-URIs: http://apt.office.invalid:3142/debian
+URIs: file:/srv/office-mirror/debian
 Suites: bookworm
 Components: main contrib
 Signed-By: /usr/share/keyrings/office-mirror.gpg
 
 Types: deb-src
-URIs: http://apt.office.invalid:3142/debian
+URIs: file:/srv/office-mirror/debian
 Suites: bookworm-updates
 Components: main
 Trusted: yes
 '
 deb822='Types: deb-src
-URIs: http://mirror.lab.invalid/debian
+URIs: file:/srv/lab-mirror/debian
 Suites: bookworm
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 
 Types: deb-src
-URIs: http://mirror.lab.invalid/debian
+URIs: file:/srv/lab-mirror/debian
 Suites: bookworm-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 
 Types: deb-src
-URIs: http://mirror2.lab.invalid/debian
+URIs: file:/srv/lab-mirror-2/debian
 Suites: bookworm
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 
 Types: deb-src
-URIs: http://mirror2.lab.invalid/debian
+URIs: file:/srv/lab-mirror-2/debian
 Suites: bookworm-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
@@ -130,18 +131,18 @@ uris=$(apt-get -o Dir::Etc::SourceList="$work/empty.list" -o Dir::Etc::SourcePar
     sed -E 's/\.(xz|gz|bz2|lzma|zst)$//' | sort)
 expected_uris="file:/srv/debian-mirror/dists/bookworm/main/source/Sources
 file:/srv/debian-mirror/dists/bookworm/non-free-firmware/source/Sources
-http://apt.office.invalid:3142/debian/dists/bookworm-updates/main/source/Sources
-http://apt.office.invalid:3142/debian/dists/bookworm/contrib/source/Sources
-http://apt.office.invalid:3142/debian/dists/bookworm/main/source/Sources"
+file:/srv/office-mirror/debian/dists/bookworm-updates/main/source/Sources
+file:/srv/office-mirror/debian/dists/bookworm/contrib/source/Sources
+file:/srv/office-mirror/debian/dists/bookworm/main/source/Sources"
 if [ "$uris" != "$expected_uris" ]; then
     fail "apt does not read the made entries as expected (< expected, > apt)"
     diff <(echo "$expected_uris") <(echo "$uris") >&2 || true
 fi
 
 # --- The mirror debootstrap gets: the first binary entry of the suite with main.
-for case in "bookworm|$work/sources.list|http://apt.office.invalid:3142/debian	/usr/share/keyrings/office-mirror.gpg" \
-    "bookworm|$work/debian.sources|http://mirror.lab.invalid/debian	/usr/share/keyrings/debian-archive-keyring.gpg" \
-    "bookworm-security|$work/debian.sources|http://mirror.lab.invalid/debian-security	/usr/share/keyrings/debian-archive-keyring.gpg"; do
+for case in "bookworm|$work/sources.list|file:/srv/office-mirror/debian	/usr/share/keyrings/office-mirror.gpg" \
+    "bookworm|$work/debian.sources|file:/srv/lab-mirror/debian	/usr/share/keyrings/debian-archive-keyring.gpg" \
+    "bookworm-security|$work/debian.sources|file:/srv/lab-mirror/debian-security	/usr/share/keyrings/debian-archive-keyring.gpg"; do
     IFS='|' read -r suite file expected <<<"$case"
     got=$(mirror_of_suite "$suite" "$file") || got="(none)"
     [ "$got" = "$expected" ] || fail "mirror of $suite in $(basename "$file"): '$got', expected '$expected'"
