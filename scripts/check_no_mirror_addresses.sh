@@ -3,8 +3,7 @@
 # (a URL of any scheme): package mirrors and the like come from the machine's own
 # apt configuration (scripts/apt_sources.sh), never from a written address.
 # Not counted: XML namespace names (xmlns="..." in the icons name a format,
-# nothing is fetched from them), hosts under .invalid (a name that never
-# resolves: the tests' fixtures), the format name on the first line of the
+# nothing is fetched from them), the format name on the first line of the
 # package's copyright file (like a namespace, it names the file's format) and
 # the Markdown documentation.
 #   check_no_mirror_addresses.sh [SOURCE_DIR]
@@ -17,7 +16,7 @@ address="$scheme:"'//[^[:space:]"'"'"'<>)]+'
 # Not searched: git's folder, build folders and scripts/start.sh's run folder.
 found=$(find . -type d \( -path ./.git -o -path './build*' -o -path ./run \) -prune -o -type f ! -name '*.md' -print0 |
     xargs -0 grep -I -n -o -E "(xmlns(:[A-Za-z]+)?=\"|)$address" 2>/dev/null |
-    grep -v -E ':xmlns(:[A-Za-z]+)?="' | grep -v -E '//[^/:]*\.invalid([:/]|$)' |
+    grep -v -E ':xmlns(:[A-Za-z]+)?="' |
     grep -v -E '^\./packaging/debian/copyright:1:https:[/][/]www\.debian\.org/doc/packaging-manuals/copyright-format/1\.0/$' || true)
 if [ -n "$found" ]; then
     echo "FAIL: written network addresses (take them from the machine's apt configuration instead):" >&2
