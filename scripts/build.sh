@@ -19,6 +19,8 @@ if command -v ccache >/dev/null; then
 fi
 # Both options given every time: one build folder serves scripts/start.sh
 # (programs only) and scripts/test.sh (everything) in turn.
+# CMake's file API describes the targets to scripts/layer_targets.sh.
+mkdir -p build/.cmake/api/v1/query && touch build/.cmake/api/v1/query/codemodel-v2
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
   -DZORBIX_BUILD_TESTS=$with -DZORBIX_BUILD_BENCHMARKS=$with >/dev/null
 cmake --build build -j"$(nproc)"

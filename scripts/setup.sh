@@ -2,7 +2,8 @@
 # Installs on Debian 12 what building and running both programs need
 # (scripts/start.sh), and with --tests also what the tests add
 # (scripts/test.sh): GoogleTest, Google Benchmark, Xvfb and xdotool, clang for
-# the fuzzers, MinGW-w64 and wine for the Windows stage, QEMU for the USB test
+# the fuzzers, clang-format and clang-tidy for the style checks, MinGW-w64 and
+# wine for the Windows stage, QEMU for the USB test
 # bench, the accessibility stack the window tests read boxes through, and the
 # locales the language tests use. Installs only what is missing; safe to run
 # again.
@@ -22,7 +23,7 @@ LOCALES=(en_US)
 # What the tests add.
 TEST_PACKAGES=(
   libgtest-dev googletest libbenchmark-dev libx11-dev
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format clang-tidy
   xvfb xauth xdotool x11-apps imagemagick
   binutils
   g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev make xz-utils wine wine64 icoutils wixl msitools

@@ -7,7 +7,7 @@
 #include "typed_length_limit.h"
 
 #include "logic/download_settings.h"
-#include "platform/accessible_name.h"
+#include "ui/accessible_name.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -6,22 +6,22 @@ namespace sim {
 
 namespace {
 
-constexpr char kIdentText[] = MPUSB_IDENT_TEXT;
-constexpr std::size_t kIdentSize = sizeof kIdentText - 1;
-static_assert(kIdentSize == 9, "the identification text has nine characters");
+constexpr char IDENT_TEXT[] = MPUSB_IDENT_TEXT;
+constexpr std::size_t IDENT_SIZE = sizeof IDENT_TEXT - 1;
+static_assert(IDENT_SIZE == 9, "the identification text has nine characters");
 
 // The read commands answer with the header they were sent, then the data.
 std::vector<std::uint8_t> EchoHeader(const Packet& packet) {
-    return std::vector<std::uint8_t>(packet.bytes, packet.bytes + kHeaderSize);
+    return std::vector<std::uint8_t>(packet.bytes, packet.bytes + HEADER_SIZE);
 }
 
 CommandOutcome Identify(const Packet& packet, bool carryOut) {
     CommandOutcome outcome;
-    if (packet.header.length != kIdentSize || std::memcmp(packet.data, kIdentText, kIdentSize) != 0)
+    if (packet.header.length != IDENT_SIZE || std::memcmp(packet.data, IDENT_TEXT, IDENT_SIZE) != 0)
         return outcome;
     outcome.identified = carryOut;
     std::vector<std::uint8_t> answer = EchoHeader(packet);
-    answer.insert(answer.end(), kIdentText, kIdentText + kIdentSize);
+    answer.insert(answer.end(), IDENT_TEXT, IDENT_TEXT + IDENT_SIZE);
     outcome.answer = answer;
     return outcome;
 }

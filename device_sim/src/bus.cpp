@@ -12,37 +12,37 @@ namespace sim {
 
 namespace {
 
-constexpr char kSelector[] = "vid_04d8&pid_000b";
-constexpr char kEndpoint[] = "\\MCHP_EP1";
-constexpr std::uint32_t kDirectionOut = 0;
-constexpr std::uint32_t kDirectionIn = 1;
+constexpr char SELECTOR[] = "vid_04d8&pid_000b";
+constexpr char ENDPOINT[] = "\\MCHP_EP1";
+constexpr std::uint32_t DIRECTION_OUT = 0;
+constexpr std::uint32_t DIRECTION_IN = 1;
 
 }  // namespace
 
 void Bus::Refresh() {
-    settings_ = ReadSettings();
-    settingsRead_ = true;
+    m_settings = ReadSettings();
+    m_settingsRead = true;
 }
 
-const Settings& Bus::settings() {
-    if (!settingsRead_) Refresh();
-    return settings_;
+const Settings& Bus::CurrentSettings() {
+    if (!m_settingsRead) Refresh();
+    return m_settings;
 }
 
 std::uint32_t Bus::DeviceCount(const char* selector) {
-    countedSinceOpen_ = true;
-    if (!EqualsIgnoringCase(selector, kSelector)) return 0;
-    return static_cast<std::uint32_t>(settings().devices);
+    m_countedSinceOpen = true;
+    if (!EqualsIgnoringCase(selector, SELECTOR)) return 0;
+    return static_cast<std::uint32_t>(CurrentSettings().devices);
 }
 
 int Bus::Open(std::uint32_t instance, const char* selector, const char* endpoint, std::uint32_t direction,
               void*& handle) {
     handle = nullptr;
-    const Settings& s = settings();
-    if (!EqualsIgnoringCase(selector, kSelector) || instance >= s.devices) return ENODEV;
-    if (!EqualsIgnoringCase(endpoint, kEndpoint)) return ENOENT;
-    if (direction != kDirectionOut && direction != kDirectionIn) return EINVAL;
-    if ((direction == kDirectionOut && s.failOpenOut) || (direction == kDirectionIn && s.failOpenIn))
+    const Settings& s = CurrentSettings();
+    if (!EqualsIgnoringCase(selector, SELECTOR) || instance >= s.devices) return ENODEV;
+    if (!EqualsIgnoringCase(endpoint, ENDPOINT)) return ENOENT;
+    if (direction != DIRECTION_OUT && direction != DIRECTION_IN) return EINVAL;
+    if ((direction == DIRECTION_OUT && s.failOpenOut) || (direction == DIRECTION_IN && s.failOpenIn))
         return EBUSY;
 
     std::shared_ptr<Connection> connection;
@@ -50,7 +50,7 @@ int Bus::Open(std::uint32_t instance, const char* selector, const char* endpoint
     if (int error = Join(connection)) return error;
     auto pipe = std::make_unique<Pipe>(Pipe{connection, direction});
     handle = pipe.get();
-    pipes_[handle] = std::move(pipe);
+    m_pipes[handle] = std::move(pipe);
     ++connection->openPipes;
     return 0;
 }
@@ -58,22 +58,22 @@ int Bus::Open(std::uint32_t instance, const char* selector, const char* endpoint
 // The first open after a device count, or after every pipe was closed, begins
 // a new connection; any other open shares the current one.
 int Bus::Join(std::shared_ptr<Connection>& connection) {
-    if (current_ && current_->openPipes > 0 && !countedSinceOpen_) {
-        if (current_->vanished()) return ENODEV;
-        connection = current_;
+    if (m_current && m_current->openPipes > 0 && !m_countedSinceOpen) {
+        if (m_current->Vanished()) return ENODEV;
+        connection = m_current;
         return 0;
     }
     // The state file stays where it was when the connection began, even if the
     // working folder changes while it is open.
-    if (int error = Connection::Start(AbsolutePath(settings().statePath), connection)) return error;
-    current_ = connection;
-    countedSinceOpen_ = false;
+    if (int error = Connection::Start(AbsolutePath(CurrentSettings().statePath), connection)) return error;
+    m_current = connection;
+    m_countedSinceOpen = false;
     return 0;
 }
 
 Bus::Pipe* Bus::Find(void* handle, std::uint32_t direction, int& error) {
-    auto found = pipes_.find(handle);
-    if (found == pipes_.end()) {
+    auto found = m_pipes.find(handle);
+    if (found == m_pipes.end()) {
         error = EBADF;
         return nullptr;
     }
@@ -86,21 +86,21 @@ Bus::Pipe* Bus::Find(void* handle, std::uint32_t direction, int& error) {
 
 int Bus::Write(void* handle, const void* data, std::size_t size) {
     int error = 0;
-    Pipe* pipe = Find(handle, kDirectionOut, error);
+    Pipe* pipe = Find(handle, DIRECTION_OUT, error);
     if (!pipe) return error;
     if (size > 0 && !data) return EFAULT;
-    if (settings().latencyMs > 0) {
+    if (CurrentSettings().latencyMs > 0) {
         DeviceClockScope clock(DeviceClockPart::Latency);
-        std::this_thread::sleep_for(std::chrono::milliseconds(settings().latencyMs));
+        std::this_thread::sleep_for(std::chrono::milliseconds(CurrentSettings().latencyMs));
     }
     DeviceClockScope clock(DeviceClockPart::Bookkeeping);
-    return pipe->connection->Receive(static_cast<const std::uint8_t*>(data), size, settings());
+    return pipe->connection->Receive(static_cast<const std::uint8_t*>(data), size, CurrentSettings());
 }
 
 int Bus::Read(void* handle, void* data, std::size_t size, std::size_t& received) {
     received = 0;
     int error = 0;
-    Pipe* pipe = Find(handle, kDirectionIn, error);
+    Pipe* pipe = Find(handle, DIRECTION_IN, error);
     if (!pipe) return error;
     if (size > 0 && !data) return EFAULT;
     DeviceClockScope clock(DeviceClockPart::Bookkeeping);
@@ -108,11 +108,11 @@ int Bus::Read(void* handle, void* data, std::size_t size, std::size_t& received)
 }
 
 int Bus::Close(void* handle) {
-    auto found = pipes_.find(handle);
-    if (found == pipes_.end()) return EBADF;
+    auto found = m_pipes.find(handle);
+    if (found == m_pipes.end()) return EBADF;
     Connection& connection = *found->second->connection;
     if (--connection.openPipes == 0) connection.ReleaseStateFile();
-    pipes_.erase(found);
+    m_pipes.erase(found);
     return 0;
 }
 

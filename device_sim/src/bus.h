@@ -17,7 +17,7 @@ class Bus {
 public:
     // Re-reads the environment; done at every device count and every open.
     void Refresh();
-    const Settings& settings();
+    const Settings& CurrentSettings();
 
     std::uint32_t DeviceCount(const char* selector);
     int Open(std::uint32_t instance, const char* selector, const char* endpoint, std::uint32_t direction,
@@ -35,11 +35,11 @@ private:
     Pipe* Find(void* handle, std::uint32_t direction, int& error);
     int Join(std::shared_ptr<Connection>& connection);
 
-    Settings settings_;
-    bool settingsRead_ = false;
-    std::shared_ptr<Connection> current_;
-    bool countedSinceOpen_ = false;  // the next open starts a new connection
-    std::map<void*, std::unique_ptr<Pipe>> pipes_;
+    Settings m_settings;
+    bool m_settingsRead = false;
+    std::shared_ptr<Connection> m_current;
+    bool m_countedSinceOpen = false;  // the next open starts a new connection
+    std::map<void*, std::unique_ptr<Pipe>> m_pipes;
 };
 
 }  // namespace sim

@@ -8,7 +8,7 @@ namespace sim {
 
 enum class CommandKind { Identify, Eeprom, Erase, Write, Read, Unknown };
 
-constexpr int kKnownKinds = 5;  // Unknown is not counted
+constexpr int KNOWN_KINDS = 5;  // Unknown is not counted
 
 CommandKind KindOfCode(std::uint8_t code);
 const char* KindName(CommandKind kind);  // "identify", ..., "unknown"

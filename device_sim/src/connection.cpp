@@ -13,14 +13,14 @@ namespace sim {
 
 int Connection::Start(const std::string& statePath, std::shared_ptr<Connection>& connection) {
     std::shared_ptr<Connection> started(new Connection(statePath));
-    if (int error = started->stateFile_.Open(statePath, started->memory_)) return error;
+    if (int error = started->m_stateFile.Open(statePath, started->m_memory)) return error;
     connection = std::move(started);
     return 0;
 }
 
 int Connection::Receive(const std::uint8_t* bytes, std::size_t size, const Settings& settings) {
-    if (vanished_) return ENODEV;
-    pending_ = Handle(bytes, size, settings);
+    if (m_vanished) return ENODEV;
+    m_pending = Handle(bytes, size, settings);
     return 0;
 }
 
@@ -29,21 +29,21 @@ std::optional<std::vector<std::uint8_t>> Connection::Handle(const std::uint8_t* 
     std::optional<Packet> packet = ParsePacket(bytes, size);
     if (!packet || packet->kind == CommandKind::Unknown) return std::nullopt;
 
-    unsigned long n = ++commandCounts_[static_cast<std::size_t>(packet->kind)];
+    unsigned long n = ++m_commandCounts[static_cast<std::size_t>(packet->kind)];
     std::optional<FaultMode> fault = settings.faults.For(packet->kind, n);
     if (fault == FaultMode::Vanish) {
-        vanished_ = true;
+        m_vanished = true;
         return std::nullopt;
     }
     // Until the host has identified itself the bootloader ignores everything else.
-    if (!identified_ && packet->kind != CommandKind::Identify) return std::nullopt;
+    if (!m_identified && packet->kind != CommandKind::Identify) return std::nullopt;
 
-    CommandOutcome outcome = RunCommand(*packet, memory_, fault != FaultMode::Skip, settings.corruptRead);
-    identified_ |= outcome.identified;
+    CommandOutcome outcome = RunCommand(*packet, m_memory, fault != FaultMode::Skip, settings.corruptRead);
+    m_identified |= outcome.identified;
     if (outcome.memoryChanged) {
         // The change reaches the file before the host can see the answer.
-        if (int error = stateFile_.Save(memory_)) {
-            std::fprintf(stderr, "simulated mpusbapi: cannot save %s: %s\n", statePath_.c_str(),
+        if (int error = m_stateFile.Save(m_memory)) {
+            std::fprintf(stderr, "simulated mpusbapi: cannot save %s: %s\n", m_statePath.c_str(),
                          std::strerror(error));
             return std::nullopt;
         }
@@ -54,15 +54,15 @@ std::optional<std::vector<std::uint8_t>> Connection::Handle(const std::uint8_t* 
 }
 
 void Connection::ReleaseStateFile() {
-    stateFile_.Close();
+    m_stateFile.Close();
 }
 
 int Connection::Answer(std::uint8_t* buffer, std::size_t length, std::size_t& received) {
     received = 0;
-    if (vanished_) return ENODEV;
+    if (m_vanished) return ENODEV;
     // An answer is taken whole: whatever the host does not read of it is lost.
-    std::optional<std::vector<std::uint8_t>> answer = std::move(pending_);
-    pending_.reset();
+    std::optional<std::vector<std::uint8_t>> answer = std::move(m_pending);
+    m_pending.reset();
     if (length == 0) return 0;
     if (!answer) return ETIMEDOUT;
     received = std::min(length, answer->size());

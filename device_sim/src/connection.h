@@ -32,7 +32,7 @@ public:
     // The host reads from the IN pipe. Returns 0 or an errno value.
     int Answer(std::uint8_t* buffer, std::size_t length, std::size_t& received);
 
-    bool vanished() const { return vanished_; }
+    bool Vanished() const { return m_vanished; }
 
     // Closes the state file when the connection's last pipe is closed; a
     // later connection opens and loads it again.
@@ -41,18 +41,18 @@ public:
     int openPipes = 0;
 
 private:
-    explicit Connection(std::string statePath) : statePath_(std::move(statePath)) {}
+    explicit Connection(std::string statePath) : m_statePath(std::move(statePath)) {}
 
     std::optional<std::vector<std::uint8_t>> Handle(const std::uint8_t* bytes, std::size_t size,
                                                     const Settings& settings);
 
-    std::string statePath_;
-    StateFile stateFile_;  // open while the connection lasts
-    DeviceMemory memory_{};
-    bool identified_ = false;
-    bool vanished_ = false;
-    std::array<unsigned long, kKnownKinds> commandCounts_{};
-    std::optional<std::vector<std::uint8_t>> pending_;
+    std::string m_statePath;
+    StateFile m_stateFile;  // open while the connection lasts
+    DeviceMemory m_memory{};
+    bool m_identified = false;
+    bool m_vanished = false;
+    std::array<unsigned long, KNOWN_KINDS> m_commandCounts{};
+    std::optional<std::vector<std::uint8_t>> m_pending;
 };
 
 }  // namespace sim

@@ -13,12 +13,12 @@ std::atomic<std::uint64_t> bookkeepingNs{0};
 }  // namespace
 
 DeviceClockScope::DeviceClockScope(DeviceClockPart part)
-    : part_(part), start_(std::chrono::steady_clock::now()) {}
+    : m_part(part), m_start(std::chrono::steady_clock::now()) {}
 
 DeviceClockScope::~DeviceClockScope() {
     const auto spent =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_);
-    (part_ == DeviceClockPart::Latency ? latencyNs : bookkeepingNs) +=
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - m_start);
+    (m_part == DeviceClockPart::Latency ? latencyNs : bookkeepingNs) +=
         static_cast<std::uint64_t>(spent.count());
 }
 

@@ -22,8 +22,8 @@ public:
     DeviceClockScope& operator=(const DeviceClockScope&) = delete;
 
 private:
-    DeviceClockPart part_;
-    std::chrono::steady_clock::time_point start_;
+    DeviceClockPart m_part;
+    std::chrono::steady_clock::time_point m_start;
 };
 
 }  // namespace sim

@@ -5,27 +5,27 @@ namespace sim {
 namespace {
 
 bool Changeable(std::uint32_t address) {
-    return address >= kBootloaderEnd && address < kProgramSize;
+    return address >= BOOTLOADER_END && address < PROGRAM_SIZE;
 }
 
 }  // namespace
 
 DeviceMemory DeviceMemory::Erased() {
     DeviceMemory memory;
-    memory.program.fill(kErased);
-    memory.eeprom.fill(kErased);
+    memory.program.fill(ERASED);
+    memory.eeprom.fill(ERASED);
     return memory;
 }
 
 bool DeviceMemory::EraseBlockAt(std::uint32_t address) {
-    std::uint32_t start = address - address % kEraseBlockSize;
+    std::uint32_t start = address - address % ERASE_BLOCK_SIZE;
     // The bootloader's end is a block boundary, so a block is either all
     // changeable or not at all.
     if (!Changeable(start)) return false;
     bool changed = false;
-    for (std::uint32_t a = start; a < start + kEraseBlockSize; ++a) {
-        changed |= program[a] != kErased;
-        program[a] = kErased;
+    for (std::uint32_t a = start; a < start + ERASE_BLOCK_SIZE; ++a) {
+        changed |= program[a] != ERASED;
+        program[a] = ERASED;
     }
     return changed;
 }
@@ -43,11 +43,11 @@ bool DeviceMemory::Program(std::uint32_t address, const std::uint8_t* data, std:
 }
 
 std::uint8_t DeviceMemory::ProgramByte(std::uint32_t address) const {
-    return address < kProgramSize ? program[address] : kErased;
+    return address < PROGRAM_SIZE ? program[address] : ERASED;
 }
 
 std::uint8_t DeviceMemory::EepromByte(std::uint32_t address) const {
-    return address < kEepromSize ? eeprom[address] : kErased;
+    return address < EEPROM_SIZE ? eeprom[address] : ERASED;
 }
 
 }  // namespace sim

@@ -9,15 +9,15 @@
 
 namespace sim {
 
-constexpr std::uint32_t kProgramSize = 0x8000;
-constexpr std::uint32_t kEepromSize = 0x100;
-constexpr std::uint32_t kBootloaderEnd = 0x0700;  // 0x0000-0x06FF belongs to the bootloader
-constexpr std::uint32_t kEraseBlockSize = 64;
-constexpr std::uint8_t kErased = 0xFF;
+constexpr std::uint32_t PROGRAM_SIZE = 0x8000;
+constexpr std::uint32_t EEPROM_SIZE = 0x100;
+constexpr std::uint32_t BOOTLOADER_END = 0x0700;  // 0x0000-0x06FF belongs to the bootloader
+constexpr std::uint32_t ERASE_BLOCK_SIZE = 64;
+constexpr std::uint8_t ERASED = 0xFF;
 
 struct DeviceMemory {
-    std::array<std::uint8_t, kProgramSize> program;
-    std::array<std::uint8_t, kEepromSize> eeprom;
+    std::array<std::uint8_t, PROGRAM_SIZE> program;
+    std::array<std::uint8_t, EEPROM_SIZE> eeprom;
 
     static DeviceMemory Erased();
 

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr std::uint32_t kDllVersion = 0x00010000;  // 1.0
-void* const kInvalidHandle = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
+constexpr std::uint32_t DLL_VERSION = 0x00010000;  // 1.0
+void* const INVALID_HANDLE = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
 
 std::mutex& Lock() {
     static std::mutex mutex;
@@ -28,7 +28,7 @@ sim::Bus& TheBus() {
 }
 
 void Log(const std::string& line) {
-    sim::AppendLogLine(TheBus().settings().logPath, line);
+    sim::AppendLogLine(TheBus().CurrentSettings().logPath, line);
 }
 
 // The error is set last, after the log file's calls could have changed it.
@@ -53,7 +53,7 @@ std::uint32_t ReadCall(const char* name, void* handle, void* data, std::uint32_t
 SIM_EXPORT std::uint32_t _MPUSBGetDLLVersion(void) {
     std::lock_guard<std::mutex> lock(Lock());
     Log("GetDLLVersion");
-    return kDllVersion;
+    return DLL_VERSION;
 }
 
 SIM_EXPORT std::uint32_t _MPUSBGetDeviceCount(const char* vidPid) {
@@ -72,7 +72,7 @@ SIM_EXPORT void* _MPUSBOpen(std::uint32_t instance, const char* vidPid, const ch
     int error = TheBus().Open(instance, vidPid, endpoint, direction, handle);
     if (error == 0) return handle;
     sim::SetCallError(error);
-    return kInvalidHandle;
+    return INVALID_HANDLE;
 }
 
 SIM_EXPORT std::uint32_t _MPUSBWrite(void* handle, const void* data, std::uint32_t length,

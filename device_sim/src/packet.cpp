@@ -12,10 +12,10 @@ Header PeekHeader(const std::uint8_t* bytes, std::size_t size) {
 }
 
 std::optional<Packet> ParsePacket(const std::uint8_t* bytes, std::size_t size) {
-    if (size < kHeaderSize || size > kMaxPacketSize) return std::nullopt;
+    if (size < HEADER_SIZE || size > MAX_PACKET_SIZE) return std::nullopt;
     Header header = PeekHeader(bytes, size);
-    if (size != kHeaderSize + header.length) return std::nullopt;
-    return Packet{header, KindOfCode(header.code), bytes, bytes + kHeaderSize};
+    if (size != HEADER_SIZE + header.length) return std::nullopt;
+    return Packet{header, KindOfCode(header.code), bytes, bytes + HEADER_SIZE};
 }
 
 }  // namespace sim

@@ -11,8 +11,8 @@
 
 namespace sim {
 
-constexpr std::size_t kHeaderSize = 5;
-constexpr std::size_t kMaxPacketSize = 64;
+constexpr std::size_t HEADER_SIZE = 5;
+constexpr std::size_t MAX_PACKET_SIZE = 64;
 
 struct Header {
     std::uint8_t code = 0;

@@ -11,7 +11,7 @@
 
 namespace sim {
 
-constexpr std::size_t kStateFileSize = kProgramSize + kEepromSize;
+constexpr std::size_t STATE_FILE_SIZE = PROGRAM_SIZE + EEPROM_SIZE;
 
 // The state file of one connection, kept open from its loading to Close():
 // each save writes only the bytes that changed since the file was last
@@ -35,8 +35,8 @@ public:
     void Close();
 
 private:
-    FileHandle file_ = NO_FILE;
-    std::array<std::uint8_t, kStateFileSize> written_{};  // what the file holds
+    FileHandle m_file = NO_FILE;
+    std::array<std::uint8_t, STATE_FILE_SIZE> m_written{};  // what the file holds
 };
 
 }  // namespace sim

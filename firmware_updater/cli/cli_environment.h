@@ -4,8 +4,8 @@
 // message boxes printed as lines of text.
 
 #include "cli_console.h"
-#include "logic/update_environment.h"
-#include "platform/connector_messages.h"
+#include "logic/ports/connector_messages.h"
+#include "logic/ports/update_environment.h"
 
 class CliEnvironment : public UpdateEnvironment, public ConnectorMessages {
 public:

@@ -4,8 +4,8 @@
 // own that opens the connection and tells the user what failed. The window
 // program's update and drevlin-cli use the same steps.
 
+#include "ports/update_environment.h"
 #include "update_data.h"
-#include "update_environment.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // in "eeprom.dat" in the working folder before program memory is touched.
 
 #include "device_reads.h"
+#include "ports/update_environment.h"
 #include "update_data.h"
-#include "update_environment.h"
 
 enum class EepromBackupResult {
     Saved,         // eeprom.dat holds the EEPROM

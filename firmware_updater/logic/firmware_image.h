@@ -3,8 +3,8 @@
 // a file that holds nothing for program memory: an update from it would
 // leave the device erased.
 
+#include "ports/update_environment.h"
 #include "update_data.h"
-#include "update_environment.h"
 
 #include <wx/string.h>
 

@@ -127,9 +127,12 @@ wxString RecordTypeName(std::uint8_t type) {
     return "Unknown";
 }
 
+// A status message, as wxLogStatus sends it (no frame named): wxLogGeneric is
+// the base library's way, so the logic needs nothing of the GUI part.
 void TraceRecord(std::size_t lineNumber, std::uint8_t length, unsigned offset, std::uint8_t type) {
-    wxLogStatus("#%06d:     RECLEN:%d OFFSET: 0x%04X TYPE: 0x%02X (%s)", static_cast<int>(lineNumber),
-                static_cast<int>(length), offset, static_cast<unsigned>(type), RecordTypeName(type));
+    wxLogGeneric(wxLOG_Status, "#%06d:     RECLEN:%d OFFSET: 0x%04X TYPE: 0x%02X (%s)",
+                 static_cast<int>(lineNumber), static_cast<int>(length), offset, static_cast<unsigned>(type),
+                 RecordTypeName(type));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // One step of the progress window during a pass over program memory.
 
-#include "update_environment.h"
+#include "ports/update_environment.h"
 
 #include <cstddef>
 

@@ -2,7 +2,7 @@
 // Sends one bootloader command and waits for its answer.
 
 #include "boot_protocol.h"
-#include "platform/mpusb_link.h"
+#include "ports/mpusb_link.h"
 
 #include <cstdint>
 

@@ -6,8 +6,8 @@
 // read. The device is not contacted
 // before the file has passed.
 
+#include "ports/update_environment.h"
 #include "update_data.h"
-#include "update_environment.h"
 
 #include <wx/string.h>
 

@@ -5,8 +5,8 @@
 // Every failure is reported in a message box; the progress window and the
 // connection are gone when it returns.
 
+#include "ports/update_environment.h"
 #include "update_data.h"
-#include "update_environment.h"
 
 #include <wx/string.h>
 

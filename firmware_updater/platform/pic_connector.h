@@ -3,8 +3,8 @@
 // loaded by name at run time. Failures the user must know of go to the
 // connector's ConnectorMessages (the window program shows them in boxes).
 
-#include "connector_messages.h"
-#include "mpusb_link.h"
+#include "logic/ports/connector_messages.h"
+#include "logic/ports/mpusb_link.h"
 
 #include <wx/string.h>
 
@@ -44,8 +44,9 @@ private:
     void OnTransferError();
 
     ConnectorMessages& m_messages;
-    wxDynamicLibrary* library = nullptr;
-    MpusbHandle writePipe = MPUSB_INVALID_HANDLE;
-    MpusbHandle readPipe = MPUSB_INVALID_HANDLE;
-    bool m_bound = false;  // all seven entry points resolved
+    // These three fields keep their documented names, without the m_ prefix.
+    wxDynamicLibrary* library = nullptr;           // NOLINT(readability-identifier-naming)
+    MpusbHandle writePipe = MPUSB_INVALID_HANDLE;  // NOLINT(readability-identifier-naming)
+    MpusbHandle readPipe = MPUSB_INVALID_HANDLE;   // NOLINT(readability-identifier-naming)
+    bool m_bound = false;                          // all seven entry points resolved
 };

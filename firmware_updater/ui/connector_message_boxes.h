@@ -3,7 +3,7 @@
 // the caption "Message", an information icon and OK, without a parent
 // window; transfer diagnostics go to standard output.
 
-#include "platform/connector_messages.h"
+#include "logic/ports/connector_messages.h"
 
 class ConnectorMessageBoxes : public ConnectorMessages {
 public:

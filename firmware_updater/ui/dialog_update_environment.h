@@ -3,8 +3,8 @@
 // library, the progress dialog, and message boxes without a parent window.
 
 #include "connector_message_boxes.h"
+#include "logic/ports/update_environment.h"
 #include "logic/update_data.h"
-#include "logic/update_environment.h"
 
 #include <wx/string.h>
 

@@ -3,7 +3,7 @@
 #include "dialog_update_environment.h"
 #include "existing_file_picker.h"
 #include "logic/update_program.h"
-#include "platform/accessible_name.h"
+#include "ui/accessible_name.h"
 
 #include <wx/button.h>
 #include <wx/filename.h>

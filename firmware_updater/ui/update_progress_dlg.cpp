@@ -1,6 +1,6 @@
 #include "update_progress_dlg.h"
 
-#include "platform/accessible_name.h"
+#include "ui/accessible_name.h"
 
 #include <wx/gauge.h>
 #include <wx/intl.h>

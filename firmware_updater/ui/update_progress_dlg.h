@@ -3,7 +3,7 @@
 // "Erase", "Program" and "Verify". It has no behaviour of its own; the update
 // sets its gauges and closes it.
 
-#include "logic/update_environment.h"
+#include "logic/ports/update_environment.h"
 
 #include <wx/dialog.h>
 

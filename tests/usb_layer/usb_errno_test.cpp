@@ -32,7 +32,7 @@ TEST(UsbErrnoTest, EveryLibusbResultHasItsErrno) {
         {-42, EIO},  // a code a later libusb might add
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(usb_layer::errnoFromLibusb(c.libusb), c.error) << "libusb result " << c.libusb;
+        EXPECT_EQ(usb_layer::ErrnoFromLibusb(c.libusb), c.error) << "libusb result " << c.libusb;
     }
 }
 
@@ -40,7 +40,7 @@ TEST(UsbErrnoTest, EveryLibusbResultHasItsErrno) {
 // with an errno of their own leave none.
 TEST(UsbErrnoTest, ACodeWithoutAnErrnoOfItsOwnIsTraced) {
     std::vector<std::string> lines;
-    usb_layer::setTraceSink([&](const std::string& line) { lines.push_back(line); });
+    usb_layer::SetTraceSink([&](const std::string& line) { lines.push_back(line); });
     const struct {
         int libusb;
         const char* line;  // nullptr: nothing traced
@@ -53,11 +53,11 @@ TEST(UsbErrnoTest, ACodeWithoutAnErrnoOfItsOwnIsTraced) {
     };
     for (const auto& c : cases) {
         lines.clear();
-        usb_layer::errnoFromLibusb(c.libusb);
+        usb_layer::ErrnoFromLibusb(c.libusb);
         EXPECT_EQ(lines, c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{})
             << "libusb result " << c.libusb;
     }
-    usb_layer::setTraceSink(nullptr);
+    usb_layer::SetTraceSink(nullptr);
 }
 
 }  // namespace

@@ -5,19 +5,19 @@
 namespace usb_layer {
 
 DeviceSession::DeviceSession(UsbBackend& backend, DeviceKey key, DeviceHandle handle)
-    : backend_(backend), key_(key), handle_(handle) {}
+    : m_backend(backend), m_key(key), m_handle(handle) {}
 
-int DeviceSession::claim(int interfaceNumber) {
-    for (const Claim& claim : claims_) {
+int DeviceSession::ClaimInterface(int interfaceNumber) {
+    for (const Claim& claim : m_claims) {
         if (claim.interfaceNumber == interfaceNumber) {
             return LIBUSB_SUCCESS;
         }
     }
 
     bool detached = false;
-    const int active = backend_.kernelDriverActive(handle_, interfaceNumber);
+    const int active = m_backend.KernelDriverActive(m_handle, interfaceNumber);
     if (active == 1) {
-        const int result = backend_.detachKernelDriver(handle_, interfaceNumber);
+        const int result = m_backend.DetachKernelDriver(m_handle, interfaceNumber);
         if (result != LIBUSB_SUCCESS) {
             return result;
         }
@@ -26,26 +26,26 @@ int DeviceSession::claim(int interfaceNumber) {
         return active;
     }
 
-    const int result = backend_.claimInterface(handle_, interfaceNumber);
+    const int result = m_backend.ClaimInterface(m_handle, interfaceNumber);
     if (result != LIBUSB_SUCCESS) {
         if (detached) {
-            backend_.attachKernelDriver(handle_, interfaceNumber);
+            m_backend.AttachKernelDriver(m_handle, interfaceNumber);
         }
         return result;
     }
-    claims_.push_back({interfaceNumber, detached});
+    m_claims.push_back({interfaceNumber, detached});
     return LIBUSB_SUCCESS;
 }
 
-void DeviceSession::close() {
-    for (auto claim = claims_.rbegin(); claim != claims_.rend(); ++claim) {
-        backend_.releaseInterface(handle_, claim->interfaceNumber);
+void DeviceSession::Close() {
+    for (auto claim = m_claims.rbegin(); claim != m_claims.rend(); ++claim) {
+        m_backend.ReleaseInterface(m_handle, claim->interfaceNumber);
         if (claim->driverDetached) {
-            backend_.attachKernelDriver(handle_, claim->interfaceNumber);
+            m_backend.AttachKernelDriver(m_handle, claim->interfaceNumber);
         }
     }
-    claims_.clear();
-    backend_.close(handle_);
+    m_claims.clear();
+    m_backend.Close(m_handle);
 }
 
 }  // namespace usb_layer

@@ -15,22 +15,22 @@ public:
     DeviceSession(const DeviceSession&) = delete;
     DeviceSession& operator=(const DeviceSession&) = delete;
 
-    DeviceKey key() const { return key_; }
-    DeviceHandle handle() const { return handle_; }
+    DeviceKey Key() const { return m_key; }
+    DeviceHandle Handle() const { return m_handle; }
 
     // Claims the interface unless this session holds it already, detaching
     // a bound kernel driver first. Returns a libusb result.
-    int claim(int interfaceNumber);
+    int ClaimInterface(int interfaceNumber);
 
     // Releases the claimed interfaces, gives detached interfaces back to
     // their kernel driver and closes the handle. Failures are ignored: the
     // device may be gone already.
-    void close();
+    void Close();
 
     // Pipes using this session.
     int users = 0;
     // Whether the device was still attached when a wait after an I/O error
-    // ended (see PipeTable::transferOn).
+    // ended (see PipeTable::TransferOn).
     bool attachedAfterIoError = false;
 
 private:
@@ -39,10 +39,10 @@ private:
         bool driverDetached;
     };
 
-    UsbBackend& backend_;
-    DeviceKey key_;
-    DeviceHandle handle_;
-    std::vector<Claim> claims_;
+    UsbBackend& m_backend;
+    DeviceKey m_key;
+    DeviceHandle m_handle;
+    std::vector<Claim> m_claims;
 };
 
 }  // namespace usb_layer

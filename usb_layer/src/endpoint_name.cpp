@@ -4,7 +4,7 @@
 
 namespace usb_layer {
 
-bool endpointAddress(const char* name, std::uint32_t direction, std::uint8_t& address) {
+bool EndpointAddress(const char* name, std::uint32_t direction, std::uint8_t& address) {
     if (name == nullptr) {
         return false;
     }
@@ -14,7 +14,7 @@ bool endpointAddress(const char* name, std::uint32_t direction, std::uint8_t& ad
     }
     TextScan scan(name);
     unsigned number = 0;
-    if (!scan.skipWord("\\MCHP_EP") || !scan.smallDecimal(number) || !scan.atEnd()) {
+    if (!scan.SkipWord("\\MCHP_EP") || !scan.SmallDecimal(number) || !scan.AtEnd()) {
         return false;
     }
     if (number < 1 || number > 15) {

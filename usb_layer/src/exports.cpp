@@ -21,19 +21,19 @@ struct Library {
     usb_layer::PipeTable pipes{backend};
 };
 
-Library& library() {
+Library& TheLibrary() {
     static Library instance;
     return instance;
 }
 
-void* const kInvalidHandle = reinterpret_cast<void*>(~std::uintptr_t{0});
+void* const INVALID_HANDLE = reinterpret_cast<void*>(~std::uintptr_t{0});
 
-usb_layer::PipeId pipeOf(void* handle) {
+usb_layer::PipeId PipeOf(void* handle) {
     return reinterpret_cast<usb_layer::PipeId>(handle);
 }
 
 // Non-zero on success; on failure 0 with errno set.
-std::uint32_t report(int error) {
+std::uint32_t Report(int error) {
     if (error != 0) {
         errno = error;
         return 0;
@@ -44,53 +44,53 @@ std::uint32_t report(int error) {
 }  // namespace
 
 MPUSB_EXPORT std::uint32_t _MPUSBGetDLLVersion(void) {
-    return usb_layer::kLibraryVersion;
+    return usb_layer::LIBRARY_VERSION;
 }
 
 MPUSB_EXPORT std::uint32_t _MPUSBGetDeviceCount(const char* vidPid) {
-    Library& lib = library();
+    Library& lib = TheLibrary();
     std::lock_guard<std::mutex> guard(lib.lock);
     std::uint32_t count = 0;
     // errno 0 tells "no device" apart from a failed count, which also gives 0.
-    errno = lib.pipes.countDevices(vidPid, count);
+    errno = lib.pipes.CountDevices(vidPid, count);
     return count;
 }
 
 MPUSB_EXPORT void* _MPUSBOpen(std::uint32_t instance, const char* vidPid, const char* endpoint,
                               std::uint32_t direction, std::uint32_t /*reserved*/) {
-    Library& lib = library();
+    Library& lib = TheLibrary();
     std::lock_guard<std::mutex> guard(lib.lock);
     usb_layer::PipeId pipe = 0;
-    const int error = lib.pipes.open(instance, vidPid, endpoint, direction, pipe);
+    const int error = lib.pipes.Open(instance, vidPid, endpoint, direction, pipe);
     if (error != 0) {
         errno = error;
-        return kInvalidHandle;
+        return INVALID_HANDLE;
     }
     return reinterpret_cast<void*>(pipe);
 }
 
 MPUSB_EXPORT std::uint32_t _MPUSBWrite(void* handle, const void* data, std::uint32_t length,
                                        std::uint32_t* written, std::uint32_t timeoutMs) {
-    Library& lib = library();
+    Library& lib = TheLibrary();
     std::lock_guard<std::mutex> guard(lib.lock);
     std::uint32_t count = 0;
-    const int error = lib.pipes.write(pipeOf(handle), data, length, count, timeoutMs);
+    const int error = lib.pipes.Write(PipeOf(handle), data, length, count, timeoutMs);
     if (written != nullptr) {
         *written = count;
     }
-    return report(error);
+    return Report(error);
 }
 
 MPUSB_EXPORT std::uint32_t _MPUSBRead(void* handle, void* data, std::uint32_t length, std::uint32_t* received,
                                       std::uint32_t timeoutMs) {
-    Library& lib = library();
+    Library& lib = TheLibrary();
     std::lock_guard<std::mutex> guard(lib.lock);
     std::uint32_t count = 0;
-    const int error = lib.pipes.read(pipeOf(handle), data, length, count, timeoutMs);
+    const int error = lib.pipes.Read(PipeOf(handle), data, length, count, timeoutMs);
     if (received != nullptr) {
         *received = count;
     }
-    return report(error);
+    return Report(error);
 }
 
 // The same read: transfers always take the type the endpoint declares
@@ -101,7 +101,7 @@ MPUSB_EXPORT std::uint32_t _MPUSBReadInt(void* handle, void* data, std::uint32_t
 }
 
 MPUSB_EXPORT std::int32_t _MPUSBClose(void* handle) {
-    Library& lib = library();
+    Library& lib = TheLibrary();
     std::lock_guard<std::mutex> guard(lib.lock);
-    return static_cast<std::int32_t>(report(lib.pipes.close(pipeOf(handle))));
+    return static_cast<std::int32_t>(Report(lib.pipes.Close(PipeOf(handle))));
 }

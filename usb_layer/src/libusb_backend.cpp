@@ -5,47 +5,47 @@
 namespace usb_layer {
 namespace {
 
-libusb_device_handle* native(DeviceHandle handle) {
+libusb_device_handle* Native(DeviceHandle handle) {
     return static_cast<libusb_device_handle*>(handle);
 }
 
-DeviceKey keyOf(libusb_device* device) {
+DeviceKey KeyOf(libusb_device* device) {
     return (static_cast<DeviceKey>(libusb_get_bus_number(device)) << 8) | libusb_get_device_address(device);
 }
 
 }  // namespace
 
 LibusbBackend::~LibusbBackend() {
-    shutdown();
+    Shutdown();
 }
 
-int LibusbBackend::start() {
-    if (context_ != nullptr) {
+int LibusbBackend::Start() {
+    if (m_context != nullptr) {
         return LIBUSB_SUCCESS;
     }
     libusb_context* context = nullptr;
     const int result = libusb_init(&context);
     if (result == LIBUSB_SUCCESS) {
-        context_ = context;
+        m_context = context;
     }
     return result;
 }
 
-void LibusbBackend::shutdown() {
-    if (context_ != nullptr) {
-        libusb_exit(context_);
-        context_ = nullptr;
+void LibusbBackend::Shutdown() {
+    if (m_context != nullptr) {
+        libusb_exit(m_context);
+        m_context = nullptr;
     }
 }
 
-int LibusbBackend::listDevices(std::vector<DeviceInfo>& devices) {
+int LibusbBackend::ListDevices(std::vector<DeviceInfo>& devices) {
     devices.clear();
-    const int started = start();
+    const int started = Start();
     if (started != LIBUSB_SUCCESS) {
         return started;
     }
     libusb_device** list = nullptr;
-    const ssize_t count = libusb_get_device_list(context_, &list);
+    const ssize_t count = libusb_get_device_list(m_context, &list);
     if (count < 0) {
         return static_cast<int>(count);
     }
@@ -53,26 +53,26 @@ int LibusbBackend::listDevices(std::vector<DeviceInfo>& devices) {
         // Read from the cached descriptors: works without the right to open the device.
         libusb_device_descriptor descriptor{};
         if (libusb_get_device_descriptor(list[i], &descriptor) == LIBUSB_SUCCESS) {
-            devices.push_back({keyOf(list[i]), descriptor.idVendor, descriptor.idProduct});
+            devices.push_back({KeyOf(list[i]), descriptor.idVendor, descriptor.idProduct});
         }
     }
     libusb_free_device_list(list, 1);
     return LIBUSB_SUCCESS;
 }
 
-int LibusbBackend::open(DeviceKey key, DeviceHandle& handle) {
-    const int started = start();
+int LibusbBackend::Open(DeviceKey key, DeviceHandle& handle) {
+    const int started = Start();
     if (started != LIBUSB_SUCCESS) {
         return started;
     }
     libusb_device** list = nullptr;
-    const ssize_t count = libusb_get_device_list(context_, &list);
+    const ssize_t count = libusb_get_device_list(m_context, &list);
     if (count < 0) {
         return static_cast<int>(count);
     }
     int result = LIBUSB_ERROR_NO_DEVICE;  // unplugged since it was counted
     for (ssize_t i = 0; i < count; ++i) {
-        if (keyOf(list[i]) == key) {
+        if (KeyOf(list[i]) == key) {
             libusb_device_handle* opened = nullptr;
             result = libusb_open(list[i], &opened);
             if (result == LIBUSB_SUCCESS) {
@@ -86,9 +86,9 @@ int LibusbBackend::open(DeviceKey key, DeviceHandle& handle) {
     return result;
 }
 
-int LibusbBackend::findEndpoint(DeviceHandle handle, std::uint8_t address, EndpointInfo& info) {
+int LibusbBackend::FindEndpoint(DeviceHandle handle, std::uint8_t address, EndpointInfo& info) {
     libusb_config_descriptor* config = nullptr;
-    const int result = libusb_get_active_config_descriptor(libusb_get_device(native(handle)), &config);
+    const int result = libusb_get_active_config_descriptor(libusb_get_device(Native(handle)), &config);
     if (result != LIBUSB_SUCCESS) {
         return result;
     }
@@ -115,46 +115,46 @@ int LibusbBackend::findEndpoint(DeviceHandle handle, std::uint8_t address, Endpo
     return found;
 }
 
-int LibusbBackend::kernelDriverActive(DeviceHandle handle, int interfaceNumber) {
-    return libusb_kernel_driver_active(native(handle), interfaceNumber);
+int LibusbBackend::KernelDriverActive(DeviceHandle handle, int interfaceNumber) {
+    return libusb_kernel_driver_active(Native(handle), interfaceNumber);
 }
 
-int LibusbBackend::detachKernelDriver(DeviceHandle handle, int interfaceNumber) {
-    return libusb_detach_kernel_driver(native(handle), interfaceNumber);
+int LibusbBackend::DetachKernelDriver(DeviceHandle handle, int interfaceNumber) {
+    return libusb_detach_kernel_driver(Native(handle), interfaceNumber);
 }
 
-int LibusbBackend::attachKernelDriver(DeviceHandle handle, int interfaceNumber) {
-    return libusb_attach_kernel_driver(native(handle), interfaceNumber);
+int LibusbBackend::AttachKernelDriver(DeviceHandle handle, int interfaceNumber) {
+    return libusb_attach_kernel_driver(Native(handle), interfaceNumber);
 }
 
-int LibusbBackend::claimInterface(DeviceHandle handle, int interfaceNumber) {
-    return libusb_claim_interface(native(handle), interfaceNumber);
+int LibusbBackend::ClaimInterface(DeviceHandle handle, int interfaceNumber) {
+    return libusb_claim_interface(Native(handle), interfaceNumber);
 }
 
-int LibusbBackend::releaseInterface(DeviceHandle handle, int interfaceNumber) {
-    return libusb_release_interface(native(handle), interfaceNumber);
+int LibusbBackend::ReleaseInterface(DeviceHandle handle, int interfaceNumber) {
+    return libusb_release_interface(Native(handle), interfaceNumber);
 }
 
-int LibusbBackend::transfer(DeviceHandle handle, const Transfer& transfer, int& transferred) {
+int LibusbBackend::RunTransfer(DeviceHandle handle, const Transfer& transfer, int& transferred) {
     transferred = 0;
     if (transfer.transferType == LIBUSB_ENDPOINT_TRANSFER_TYPE_INTERRUPT) {
-        return libusb_interrupt_transfer(native(handle), transfer.endpoint, transfer.data, transfer.length,
+        return libusb_interrupt_transfer(Native(handle), transfer.endpoint, transfer.data, transfer.length,
                                          &transferred, transfer.timeoutMs);
     }
-    return libusb_bulk_transfer(native(handle), transfer.endpoint, transfer.data, transfer.length,
+    return libusb_bulk_transfer(Native(handle), transfer.endpoint, transfer.data, transfer.length,
                                 &transferred, transfer.timeoutMs);
 }
 
-int LibusbBackend::deviceAttached(DeviceHandle handle) {
+int LibusbBackend::DeviceAttached(DeviceHandle handle) {
     // Asks the kernel (sysfs, or usbfs without it), which answers NO_DEVICE
     // once it has taken the device off the bus.
     int configuration = 0;
-    const int result = libusb_get_configuration(native(handle), &configuration);
+    const int result = libusb_get_configuration(Native(handle), &configuration);
     return result == LIBUSB_ERROR_NO_DEVICE ? result : LIBUSB_SUCCESS;
 }
 
-void LibusbBackend::close(DeviceHandle handle) {
-    libusb_close(native(handle));
+void LibusbBackend::Close(DeviceHandle handle) {
+    libusb_close(Native(handle));
 }
 
 }  // namespace usb_layer

@@ -1,5 +1,5 @@
 // The backend over libusb-1.0. Its context is created on first use and
-// destroyed by shutdown() or with the object.
+// destroyed by Shutdown() or with the object.
 #pragma once
 
 #include "usb_backend.h"
@@ -16,23 +16,23 @@ public:
     LibusbBackend(const LibusbBackend&) = delete;
     LibusbBackend& operator=(const LibusbBackend&) = delete;
 
-    int listDevices(std::vector<DeviceInfo>& devices) override;
-    int open(DeviceKey key, DeviceHandle& handle) override;
-    int findEndpoint(DeviceHandle handle, std::uint8_t address, EndpointInfo& info) override;
-    int kernelDriverActive(DeviceHandle handle, int interfaceNumber) override;
-    int detachKernelDriver(DeviceHandle handle, int interfaceNumber) override;
-    int attachKernelDriver(DeviceHandle handle, int interfaceNumber) override;
-    int claimInterface(DeviceHandle handle, int interfaceNumber) override;
-    int releaseInterface(DeviceHandle handle, int interfaceNumber) override;
-    int transfer(DeviceHandle handle, const Transfer& transfer, int& transferred) override;
-    int deviceAttached(DeviceHandle handle) override;
-    void close(DeviceHandle handle) override;
-    void shutdown() override;
+    int ListDevices(std::vector<DeviceInfo>& devices) override;
+    int Open(DeviceKey key, DeviceHandle& handle) override;
+    int FindEndpoint(DeviceHandle handle, std::uint8_t address, EndpointInfo& info) override;
+    int KernelDriverActive(DeviceHandle handle, int interfaceNumber) override;
+    int DetachKernelDriver(DeviceHandle handle, int interfaceNumber) override;
+    int AttachKernelDriver(DeviceHandle handle, int interfaceNumber) override;
+    int ClaimInterface(DeviceHandle handle, int interfaceNumber) override;
+    int ReleaseInterface(DeviceHandle handle, int interfaceNumber) override;
+    int RunTransfer(DeviceHandle handle, const Transfer& transfer, int& transferred) override;
+    int DeviceAttached(DeviceHandle handle) override;
+    void Close(DeviceHandle handle) override;
+    void Shutdown() override;
 
 private:
-    int start();
+    int Start();
 
-    libusb_context* context_ = nullptr;
+    libusb_context* m_context = nullptr;
 };
 
 }  // namespace usb_layer

@@ -15,17 +15,17 @@ namespace {
 
 // Room for any answer of a full- or high-speed endpoint, so that draining
 // a stray answer does not itself overflow.
-constexpr int kScratchSize = 512;
+constexpr int SCRATCH_SIZE = 512;
 
 // How often the kernel is asked whether a device that failed a transfer with
 // an I/O error is gone.
-constexpr int kUnplugPollMs = 10;
+constexpr int UNPLUG_POLL_MS = 10;
 
-bool isIn(std::uint8_t endpoint) {
+bool IsIn(std::uint8_t endpoint) {
     return (endpoint & LIBUSB_ENDPOINT_DIR_MASK) != 0;
 }
 
-int checkBuffer(const void* data, std::uint32_t length) {
+int CheckBuffer(const void* data, std::uint32_t length) {
     if (length > static_cast<std::uint32_t>(INT_MAX)) {
         return EINVAL;
     }
@@ -37,28 +37,28 @@ int checkBuffer(const void* data, std::uint32_t length) {
 
 }  // namespace
 
-PipeTable::PipeTable(UsbBackend& backend) : backend_(backend) {}
+PipeTable::PipeTable(UsbBackend& backend) : m_backend(backend) {}
 
 PipeTable::~PipeTable() {
-    pipes_.clear();
-    for (auto& entry : sessions_) {
-        entry.second->close();
+    m_pipes.clear();
+    for (auto& entry : m_sessions) {
+        entry.second->Close();
     }
-    sessions_.clear();
-    backend_.shutdown();
+    m_sessions.clear();
+    m_backend.Shutdown();
 }
 
-int PipeTable::countDevices(const char* selector, std::uint32_t& count) {
+int PipeTable::CountDevices(const char* selector, std::uint32_t& count) {
     count = 0;
     DeviceSelector wanted{};
-    if (!parseSelector(selector, wanted)) {
+    if (!ParseSelector(selector, wanted)) {
         return EINVAL;
     }
     std::vector<DeviceInfo> devices;
-    const int result = backend_.listDevices(devices);
-    shutdownIfIdle();
+    const int result = m_backend.ListDevices(devices);
+    ShutdownIfIdle();
     if (result != LIBUSB_SUCCESS) {
-        return errnoFromLibusb(result);
+        return ErrnoFromLibusb(result);
     }
     for (const DeviceInfo& device : devices) {
         if (device.vendorId == wanted.vendorId && device.productId == wanted.productId) {
@@ -68,35 +68,35 @@ int PipeTable::countDevices(const char* selector, std::uint32_t& count) {
     return 0;
 }
 
-int PipeTable::open(std::uint32_t instance, const char* selector, const char* endpoint,
+int PipeTable::Open(std::uint32_t instance, const char* selector, const char* endpoint,
                     std::uint32_t direction, PipeId& pipe) {
     std::uint8_t address = 0;
-    if (!endpointAddress(endpoint, direction, address)) {
+    if (!EndpointAddress(endpoint, direction, address)) {
         return EINVAL;
     }
     DeviceKey key = 0;
-    int error = findDevice(instance, selector, key);
+    int error = FindDevice(instance, selector, key);
     DeviceSession* session = nullptr;
     if (error == 0) {
-        error = sessionFor(key, session);
+        error = SessionFor(key, session);
     }
     if (error == 0) {
-        error = attachPipe(*session, address, pipe);
-        dropIfUnused(*session);
+        error = AttachPipe(*session, address, pipe);
+        DropIfUnused(*session);
     }
-    shutdownIfIdle();
+    ShutdownIfIdle();
     return error;
 }
 
-int PipeTable::findDevice(std::uint32_t instance, const char* selector, DeviceKey& key) {
+int PipeTable::FindDevice(std::uint32_t instance, const char* selector, DeviceKey& key) {
     DeviceSelector wanted{};
-    if (!parseSelector(selector, wanted)) {
+    if (!ParseSelector(selector, wanted)) {
         return EINVAL;
     }
     std::vector<DeviceInfo> devices;
-    const int result = backend_.listDevices(devices);
+    const int result = m_backend.ListDevices(devices);
     if (result != LIBUSB_SUCCESS) {
-        return errnoFromLibusb(result);
+        return ErrnoFromLibusb(result);
     }
     std::uint32_t seen = 0;
     for (const DeviceInfo& device : devices) {
@@ -112,105 +112,105 @@ int PipeTable::findDevice(std::uint32_t instance, const char* selector, DeviceKe
     return ENODEV;
 }
 
-int PipeTable::sessionFor(DeviceKey key, DeviceSession*& session) {
-    auto existing = sessions_.find(key);
-    if (existing != sessions_.end()) {
+int PipeTable::SessionFor(DeviceKey key, DeviceSession*& session) {
+    auto existing = m_sessions.find(key);
+    if (existing != m_sessions.end()) {
         session = existing->second.get();
         return 0;
     }
     DeviceHandle handle = nullptr;
-    const int result = backend_.open(key, handle);
+    const int result = m_backend.Open(key, handle);
     if (result != LIBUSB_SUCCESS) {
-        return errnoFromLibusb(result);
+        return ErrnoFromLibusb(result);
     }
-    auto created = std::make_unique<DeviceSession>(backend_, key, handle);
+    auto created = std::make_unique<DeviceSession>(m_backend, key, handle);
     session = created.get();
-    sessions_.emplace(key, std::move(created));
+    m_sessions.emplace(key, std::move(created));
     return 0;
 }
 
-int PipeTable::attachPipe(DeviceSession& session, std::uint8_t endpoint, PipeId& pipe) {
+int PipeTable::AttachPipe(DeviceSession& session, std::uint8_t endpoint, PipeId& pipe) {
     EndpointInfo info{};
-    int result = backend_.findEndpoint(session.handle(), endpoint, info);
+    int result = m_backend.FindEndpoint(session.Handle(), endpoint, info);
     if (result != LIBUSB_SUCCESS) {
-        return errnoFromLibusb(result);
+        return ErrnoFromLibusb(result);
     }
     // Only pipes with a plain request/answer transfer make sense here.
     if (info.transferType != LIBUSB_ENDPOINT_TRANSFER_TYPE_BULK &&
         info.transferType != LIBUSB_ENDPOINT_TRANSFER_TYPE_INTERRUPT) {
         return EINVAL;
     }
-    result = session.claim(info.interfaceNumber);
+    result = session.ClaimInterface(info.interfaceNumber);
     if (result != LIBUSB_SUCCESS) {
-        return errnoFromLibusb(result);
+        return ErrnoFromLibusb(result);
     }
-    pipe = nextId_++;
-    pipes_.emplace(pipe, Pipe{&session, endpoint, info.transferType});
+    pipe = m_nextId++;
+    m_pipes.emplace(pipe, Pipe{&session, endpoint, info.transferType});
     ++session.users;
     return 0;
 }
 
-int PipeTable::write(PipeId pipe, const void* data, std::uint32_t length, std::uint32_t& written,
+int PipeTable::Write(PipeId pipe, const void* data, std::uint32_t length, std::uint32_t& written,
                      std::uint32_t timeoutMs) {
     written = 0;
-    const Pipe* found = find(pipe);
+    const Pipe* found = Find(pipe);
     if (found == nullptr) {
         return EBADF;
     }
-    if (isIn(found->endpoint)) {
+    if (IsIn(found->endpoint)) {
         return EINVAL;
     }
-    if (const int error = checkBuffer(data, length)) {
+    if (const int error = CheckBuffer(data, length)) {
         return error;
     }
     // libusb takes a non-const buffer for both directions; it only reads it here.
     Transfer transfer{found->endpoint, found->transferType,
                       static_cast<unsigned char*>(const_cast<void*>(data)), static_cast<int>(length),
-                      libusbTimeout(timeoutMs)};
+                      LibusbTimeout(timeoutMs)};
     int transferred = 0;
-    const int result = transferOn(*found, transfer, transferred);
+    const int result = TransferOn(*found, transfer, transferred);
     written = static_cast<std::uint32_t>(transferred);
-    return errnoFromLibusb(result);
+    return ErrnoFromLibusb(result);
 }
 
-int PipeTable::read(PipeId pipe, void* data, std::uint32_t length, std::uint32_t& received,
+int PipeTable::Read(PipeId pipe, void* data, std::uint32_t length, std::uint32_t& received,
                     std::uint32_t timeoutMs) {
     received = 0;
-    const Pipe* found = find(pipe);
+    const Pipe* found = Find(pipe);
     if (found == nullptr) {
         return EBADF;
     }
-    if (!isIn(found->endpoint)) {
+    if (!IsIn(found->endpoint)) {
         return EINVAL;
     }
-    if (const int error = checkBuffer(data, length)) {
+    if (const int error = CheckBuffer(data, length)) {
         return error;
     }
     if (length == 0) {
-        return drain(*found, timeoutMs);
+        return Drain(*found, timeoutMs);
     }
     Transfer transfer{found->endpoint, found->transferType, static_cast<unsigned char*>(data),
-                      static_cast<int>(length), libusbTimeout(timeoutMs)};
+                      static_cast<int>(length), LibusbTimeout(timeoutMs)};
     int transferred = 0;
-    const int result = transferOn(*found, transfer, transferred);
+    const int result = TransferOn(*found, transfer, transferred);
     received = static_cast<std::uint32_t>(transferred);
-    return errnoFromLibusb(result);
+    return ErrnoFromLibusb(result);
 }
 
-int PipeTable::drain(const Pipe& pipe, std::uint32_t timeoutMs) {
-    unsigned char scratch[kScratchSize];
-    Transfer transfer{pipe.endpoint, pipe.transferType, scratch, kScratchSize, drainTimeout(timeoutMs)};
+int PipeTable::Drain(const Pipe& pipe, std::uint32_t timeoutMs) {
+    unsigned char scratch[SCRATCH_SIZE];
+    Transfer transfer{pipe.endpoint, pipe.transferType, scratch, SCRATCH_SIZE, DrainTimeout(timeoutMs)};
     int transferred = 0;
-    const int result = transferOn(pipe, transfer, transferred);
+    const int result = TransferOn(pipe, transfer, transferred);
     // No answer, an answer, or one too big to keep: all fine for a read that wants none.
     if (result == LIBUSB_SUCCESS || result == LIBUSB_ERROR_TIMEOUT || result == LIBUSB_ERROR_OVERFLOW) {
         return 0;
     }
-    return errnoFromLibusb(result);
+    return ErrnoFromLibusb(result);
 }
 
-int PipeTable::transferOn(const Pipe& pipe, const Transfer& transfer, int& transferred) {
-    const int result = backend_.transfer(pipe.session->handle(), transfer, transferred);
+int PipeTable::TransferOn(const Pipe& pipe, const Transfer& transfer, int& transferred) {
+    const int result = m_backend.RunTransfer(pipe.session->Handle(), transfer, transferred);
     if (result != LIBUSB_ERROR_IO) {
         return result;
     }
@@ -220,7 +220,7 @@ int PipeTable::transferOn(const Pipe& pipe, const Transfer& transfer, int& trans
     // status report behind a hub). Callers tell "gone" from other errors, so
     // wait a little for the kernel to say which it was.
     DeviceSession& session = *pipe.session;
-    if (backend_.deviceAttached(session.handle()) == LIBUSB_ERROR_NO_DEVICE) {
+    if (m_backend.DeviceAttached(session.Handle()) == LIBUSB_ERROR_NO_DEVICE) {
         return LIBUSB_ERROR_NO_DEVICE;
     }
     // A device still attached after such a wait fails for another reason (a
@@ -231,10 +231,10 @@ int PipeTable::transferOn(const Pipe& pipe, const Transfer& transfer, int& trans
     if (session.attachedAfterIoError) {
         return result;
     }
-    const auto poll = std::chrono::milliseconds(kUnplugPollMs);
-    for (auto waited = std::chrono::milliseconds(0); waited < unplugSettle_; waited += poll) {
-        sleep_(poll);
-        if (backend_.deviceAttached(session.handle()) == LIBUSB_ERROR_NO_DEVICE) {
+    const auto poll = std::chrono::milliseconds(UNPLUG_POLL_MS);
+    for (auto waited = std::chrono::milliseconds(0); waited < m_unplugSettle; waited += poll) {
+        m_sleep(poll);
+        if (m_backend.DeviceAttached(session.Handle()) == LIBUSB_ERROR_NO_DEVICE) {
             return LIBUSB_ERROR_NO_DEVICE;
         }
     }
@@ -242,35 +242,35 @@ int PipeTable::transferOn(const Pipe& pipe, const Transfer& transfer, int& trans
     return result;
 }
 
-int PipeTable::close(PipeId pipe) {
-    auto found = pipes_.find(pipe);
-    if (found == pipes_.end()) {
+int PipeTable::Close(PipeId pipe) {
+    auto found = m_pipes.find(pipe);
+    if (found == m_pipes.end()) {
         return EBADF;
     }
     DeviceSession& session = *found->second.session;
-    pipes_.erase(found);
+    m_pipes.erase(found);
     --session.users;
-    dropIfUnused(session);
-    shutdownIfIdle();
+    DropIfUnused(session);
+    ShutdownIfIdle();
     return 0;
 }
 
-const PipeTable::Pipe* PipeTable::find(PipeId pipe) const {
-    auto found = pipes_.find(pipe);
-    return found == pipes_.end() ? nullptr : &found->second;
+const PipeTable::Pipe* PipeTable::Find(PipeId pipe) const {
+    auto found = m_pipes.find(pipe);
+    return found == m_pipes.end() ? nullptr : &found->second;
 }
 
-void PipeTable::dropIfUnused(DeviceSession& session) {
+void PipeTable::DropIfUnused(DeviceSession& session) {
     if (session.users > 0) {
         return;
     }
-    session.close();
-    sessions_.erase(session.key());
+    session.Close();
+    m_sessions.erase(session.Key());
 }
 
-void PipeTable::shutdownIfIdle() {
-    if (sessions_.empty()) {
-        backend_.shutdown();
+void PipeTable::ShutdownIfIdle() {
+    if (m_sessions.empty()) {
+        m_backend.Shutdown();
     }
 }
 

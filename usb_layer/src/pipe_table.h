@@ -28,30 +28,30 @@ public:
     PipeTable& operator=(const PipeTable&) = delete;
 
     // Devices whose vendor and product match the selector, openable or not.
-    int countDevices(const char* selector, std::uint32_t& count);
+    int CountDevices(const char* selector, std::uint32_t& count);
 
     // Opens a pipe to endpoint `endpoint` of the instance-th matching device
     // (counting from 0); direction 0 is towards the device, 1 from it.
-    int open(std::uint32_t instance, const char* selector, const char* endpoint, std::uint32_t direction,
+    int Open(std::uint32_t instance, const char* selector, const char* endpoint, std::uint32_t direction,
              PipeId& pipe);
 
-    int write(PipeId pipe, const void* data, std::uint32_t length, std::uint32_t& written,
+    int Write(PipeId pipe, const void* data, std::uint32_t length, std::uint32_t& written,
               std::uint32_t timeoutMs);
 
     // A read of length 0 throws away whatever answer arrives within a short
     // time, so that it cannot turn up as the answer to the next command.
-    int read(PipeId pipe, void* data, std::uint32_t length, std::uint32_t& received, std::uint32_t timeoutMs);
+    int Read(PipeId pipe, void* data, std::uint32_t length, std::uint32_t& received, std::uint32_t timeoutMs);
 
     // The last pipe of a device releases its interface and closes it; the
     // last pipe of all shuts the backend down.
-    int close(PipeId pipe);
+    int Close(PipeId pipe);
 
     // How long a transfer that failed with a plain I/O error waits for the
-    // kernel to report the device gone (see transferOn).
-    void setUnplugSettleTime(std::chrono::milliseconds time) { unplugSettle_ = time; }
+    // kernel to report the device gone (see TransferOn).
+    void SetUnplugSettleTime(std::chrono::milliseconds time) { m_unplugSettle = time; }
 
-    // What the waits of transferOn sleep with (a test counts them).
-    void setSleep(std::function<void(std::chrono::milliseconds)> sleep) { sleep_ = std::move(sleep); }
+    // What the waits of TransferOn sleep with (a test counts them).
+    void SetSleep(std::function<void(std::chrono::milliseconds)> sleep) { m_sleep = std::move(sleep); }
 
 private:
     struct Pipe {
@@ -60,21 +60,21 @@ private:
         std::uint8_t transferType;
     };
 
-    int findDevice(std::uint32_t instance, const char* selector, DeviceKey& key);
-    int sessionFor(DeviceKey key, DeviceSession*& session);
-    int attachPipe(DeviceSession& session, std::uint8_t endpoint, PipeId& pipe);
-    int drain(const Pipe& pipe, std::uint32_t timeoutMs);
-    int transferOn(const Pipe& pipe, const Transfer& transfer, int& transferred);
-    const Pipe* find(PipeId pipe) const;
-    void dropIfUnused(DeviceSession& session);
-    void shutdownIfIdle();
+    int FindDevice(std::uint32_t instance, const char* selector, DeviceKey& key);
+    int SessionFor(DeviceKey key, DeviceSession*& session);
+    int AttachPipe(DeviceSession& session, std::uint8_t endpoint, PipeId& pipe);
+    int Drain(const Pipe& pipe, std::uint32_t timeoutMs);
+    int TransferOn(const Pipe& pipe, const Transfer& transfer, int& transferred);
+    const Pipe* Find(PipeId pipe) const;
+    void DropIfUnused(DeviceSession& session);
+    void ShutdownIfIdle();
 
-    UsbBackend& backend_;
-    std::map<DeviceKey, std::unique_ptr<DeviceSession>> sessions_;
-    std::map<PipeId, Pipe> pipes_;
-    PipeId nextId_ = 1;
-    std::chrono::milliseconds unplugSettle_{1000};
-    std::function<void(std::chrono::milliseconds)> sleep_ = [](std::chrono::milliseconds time) {
+    UsbBackend& m_backend;
+    std::map<DeviceKey, std::unique_ptr<DeviceSession>> m_sessions;
+    std::map<PipeId, Pipe> m_pipes;
+    PipeId m_nextId = 1;
+    std::chrono::milliseconds m_unplugSettle{1000};
+    std::function<void(std::chrono::milliseconds)> m_sleep = [](std::chrono::milliseconds time) {
         std::this_thread::sleep_for(time);
     };
 };

@@ -4,14 +4,14 @@
 
 namespace usb_layer {
 
-bool parseSelector(const char* text, DeviceSelector& selector) {
+bool ParseSelector(const char* text, DeviceSelector& selector) {
     if (text == nullptr) {
         return false;
     }
     TextScan scan(text);
     DeviceSelector parsed{};
-    if (!scan.skipWord("vid_") || !scan.hex16(parsed.vendorId) || !scan.skipWord("&pid_") ||
-        !scan.hex16(parsed.productId) || !scan.atEnd()) {
+    if (!scan.SkipWord("vid_") || !scan.Hex16(parsed.vendorId) || !scan.SkipWord("&pid_") ||
+        !scan.Hex16(parsed.productId) || !scan.AtEnd()) {
         return false;
     }
     selector = parsed;

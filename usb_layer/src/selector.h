@@ -12,6 +12,6 @@ struct DeviceSelector {
 
 // Four hex digits each, letters in either case; nothing before or after.
 // Returns false for a null or malformed text.
-bool parseSelector(const char* text, DeviceSelector& selector);
+bool ParseSelector(const char* text, DeviceSelector& selector);
 
 }  // namespace usb_layer

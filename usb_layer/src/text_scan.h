@@ -7,18 +7,18 @@ namespace usb_layer {
 
 class TextScan {
 public:
-    explicit TextScan(const char* text) : at_(text) {}
+    explicit TextScan(const char* text) : m_at(text) {}
 
     // Moves past word when the text continues with it, ignoring ASCII case.
-    bool skipWord(const char* word);
+    bool SkipWord(const char* word);
     // Exactly four hex digits.
-    bool hex16(std::uint16_t& value);
+    bool Hex16(std::uint16_t& value);
     // One or two decimal digits.
-    bool smallDecimal(unsigned& value);
-    bool atEnd() const { return *at_ == '\0'; }
+    bool SmallDecimal(unsigned& value);
+    bool AtEnd() const { return *m_at == '\0'; }
 
 private:
-    const char* at_;
+    const char* m_at;
 };
 
 }  // namespace usb_layer

@@ -6,23 +6,23 @@
 namespace usb_layer {
 namespace {
 
-std::function<void(const std::string&)>& sink() {
+std::function<void(const std::string&)>& Sink() {
     static std::function<void(const std::string&)> current;
     return current;
 }
 
 }  // namespace
 
-void trace(const std::string& line) {
-    if (sink()) {
-        sink()(line);
+void Trace(const std::string& line) {
+    if (Sink()) {
+        Sink()(line);
         return;
     }
     std::fprintf(stderr, "mpusbapi: %s\n", line.c_str());
 }
 
-void setTraceSink(std::function<void(const std::string&)> newSink) {
-    sink() = std::move(newSink);
+void SetTraceSink(std::function<void(const std::string&)> newSink) {
+    Sink() = std::move(newSink);
 }
 
 }  // namespace usb_layer

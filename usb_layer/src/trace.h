@@ -8,10 +8,10 @@
 
 namespace usb_layer {
 
-void trace(const std::string& line);
+void Trace(const std::string& line);
 
 // Sends the trace's lines to `sink` instead of standard error; an empty
 // function sends them back there.
-void setTraceSink(std::function<void(const std::string&)> sink);
+void SetTraceSink(std::function<void(const std::string&)> sink);
 
 }  // namespace usb_layer

@@ -2,7 +2,7 @@
 
 namespace usb_layer {
 
-unsigned int libusbTimeout(std::uint32_t timeoutMs) {
+unsigned int LibusbTimeout(std::uint32_t timeoutMs) {
     if (timeoutMs == 0xFFFFFFFFu) {
         return 0;
     }
@@ -12,9 +12,9 @@ unsigned int libusbTimeout(std::uint32_t timeoutMs) {
     return timeoutMs;
 }
 
-unsigned int drainTimeout(std::uint32_t timeoutMs) {
-    const unsigned int timeout = libusbTimeout(timeoutMs);
-    return (timeout == 0 || timeout > kDrainLimitMs) ? kDrainLimitMs : timeout;
+unsigned int DrainTimeout(std::uint32_t timeoutMs) {
+    const unsigned int timeout = LibusbTimeout(timeoutMs);
+    return (timeout == 0 || timeout > DRAIN_LIMIT_MS) ? DRAIN_LIMIT_MS : timeout;
 }
 
 }  // namespace usb_layer

@@ -40,25 +40,25 @@ public:
     virtual ~UsbBackend() = default;
 
     // Devices on the bus in enumeration order; starts the backend if needed.
-    virtual int listDevices(std::vector<DeviceInfo>& devices) = 0;
-    virtual int open(DeviceKey key, DeviceHandle& handle) = 0;
+    virtual int ListDevices(std::vector<DeviceInfo>& devices) = 0;
+    virtual int Open(DeviceKey key, DeviceHandle& handle) = 0;
     // Where the endpoint lives in the active configuration, and its type.
     // LIBUSB_ERROR_NOT_FOUND when the device has no such endpoint.
-    virtual int findEndpoint(DeviceHandle handle, std::uint8_t address, EndpointInfo& info) = 0;
+    virtual int FindEndpoint(DeviceHandle handle, std::uint8_t address, EndpointInfo& info) = 0;
     // 1 when a kernel driver is bound to the interface, 0 when not, or an error.
-    virtual int kernelDriverActive(DeviceHandle handle, int interfaceNumber) = 0;
-    virtual int detachKernelDriver(DeviceHandle handle, int interfaceNumber) = 0;
-    virtual int attachKernelDriver(DeviceHandle handle, int interfaceNumber) = 0;
-    virtual int claimInterface(DeviceHandle handle, int interfaceNumber) = 0;
-    virtual int releaseInterface(DeviceHandle handle, int interfaceNumber) = 0;
+    virtual int KernelDriverActive(DeviceHandle handle, int interfaceNumber) = 0;
+    virtual int DetachKernelDriver(DeviceHandle handle, int interfaceNumber) = 0;
+    virtual int AttachKernelDriver(DeviceHandle handle, int interfaceNumber) = 0;
+    virtual int ClaimInterface(DeviceHandle handle, int interfaceNumber) = 0;
+    virtual int ReleaseInterface(DeviceHandle handle, int interfaceNumber) = 0;
     // Bulk or interrupt transfer; transferred holds the bytes moved even on error.
-    virtual int transfer(DeviceHandle handle, const Transfer& transfer, int& transferred) = 0;
+    virtual int RunTransfer(DeviceHandle handle, const Transfer& transfer, int& transferred) = 0;
     // LIBUSB_ERROR_NO_DEVICE once the opened device has left the bus, else
     // LIBUSB_SUCCESS.
-    virtual int deviceAttached(DeviceHandle handle) = 0;
-    virtual void close(DeviceHandle handle) = 0;
-    // Nothing is open any more: let go of what listDevices or open started.
-    virtual void shutdown() = 0;
+    virtual int DeviceAttached(DeviceHandle handle) = 0;
+    virtual void Close(DeviceHandle handle) = 0;
+    // Nothing is open any more: let go of what ListDevices or Open started.
+    virtual void Shutdown() = 0;
 };
 
 }  // namespace usb_layer

@@ -8,7 +8,7 @@
 
 namespace usb_layer {
 
-int errnoFromLibusb(int libusbResult) {
+int ErrnoFromLibusb(int libusbResult) {
     switch (libusbResult) {
         case LIBUSB_SUCCESS:
             return 0;
@@ -38,7 +38,7 @@ int errnoFromLibusb(int libusbResult) {
             return EIO;
         default:
             // No errno says more than "I/O error": the trace keeps libusb's own code.
-            trace("libusb error " + std::to_string(libusbResult) + " reported as EIO");
+            Trace("libusb error " + std::to_string(libusbResult) + " reported as EIO");
             return EIO;
     }
 }

@@ -5,6 +5,6 @@
 
 namespace usb_layer {
 
-constexpr std::uint32_t kLibraryVersion = (1u << 16) | 0u;
+constexpr std::uint32_t LIBRARY_VERSION = (1u << 16) | 0u;
 
 }  // namespace usb_layer

@@ -2,7 +2,7 @@
 // A bootloader device without USB, and the update's surroundings without
 // windows: everything the update does is written to one log, in order.
 
-#include "logic/update_environment.h"
+#include "logic/ports/update_environment.h"
 
 #include <wx/string.h>
 

@@ -66,7 +66,7 @@ int OpenEndpoint(const std::string& mountDir, const char* prefix, std::uint8_t a
     return fd;
 }
 
-constexpr int kWakeSignal = SIGURG;  // interrupts the command loop's transfers
+constexpr int WAKE_SIGNAL = SIGURG;  // interrupts the command loop's transfers
 
 // What an endpoint transfer fails with once the device is unplugged or reset.
 bool Unplugged(int error) {
@@ -158,7 +158,7 @@ bool GadgetfsDevice::HandleSetup(const void* request) {
             std::fprintf(stderr, "bootloader gadget: the command loop did not end\n");
             return false;
         }
-        if ((setup.wValue & 0xFF) == kConfigurationValue && !StartCommandLoop()) return false;
+        if ((setup.wValue & 0xFF) == CONFIGURATION_VALUE && !StartCommandLoop()) return false;
         return Acknowledge();
     }
     if (standard && setup.bRequest == USB_REQ_SET_INTERFACE) return Acknowledge();
@@ -169,13 +169,13 @@ bool GadgetfsDevice::HandleSetup(const void* request) {
 bool GadgetfsDevice::StartCommandLoop() {
     struct sigaction wake {};
     wake.sa_handler = [](int) {};  // no SA_RESTART: the transfer fails with EINTR
-    sigaction(kWakeSignal, &wake, nullptr);
+    sigaction(WAKE_SIGNAL, &wake, nullptr);
     if (const int error = m_session.Begin()) {
         std::fprintf(stderr, "bootloader gadget: cannot load the state: %s\n", std::strerror(error));
         return false;
     }
-    const int outFd = OpenEndpoint(m_mountDir, "ep1out", kOutEndpoint);
-    const int inFd = outFd < 0 ? -1 : OpenEndpoint(m_mountDir, "ep1in", kInEndpoint);
+    const int outFd = OpenEndpoint(m_mountDir, "ep1out", OUT_ENDPOINT);
+    const int inFd = outFd < 0 ? -1 : OpenEndpoint(m_mountDir, "ep1in", IN_ENDPOINT);
     if (inFd < 0) {
         if (outFd >= 0) close(outFd);
         return false;
@@ -194,7 +194,7 @@ bool GadgetfsDevice::StopCommandLoop() {
     m_stopLoop = true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (m_loopRunning && std::chrono::steady_clock::now() < deadline) {
-        pthread_kill(m_commandThread.native_handle(), kWakeSignal);
+        pthread_kill(m_commandThread.native_handle(), WAKE_SIGNAL);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (m_loopRunning) return false;
@@ -204,7 +204,7 @@ bool GadgetfsDevice::StopCommandLoop() {
 }
 
 void GadgetfsDevice::CommandLoop(int outFd, int inFd) {
-    std::uint8_t packet[kPacketSize];
+    std::uint8_t packet[PACKET_SIZE];
     while (!m_stopLoop) {
         const ssize_t size = read(outFd, packet, sizeof packet);
         if (size < 0 && (errno == EINTR || errno == EOVERFLOW)) continue;  // EOVERFLOW: over 64 bytes

@@ -7,12 +7,12 @@
 
 namespace boot_gadget {
 
-constexpr std::uint16_t kVendorId = 0x04d8;
-constexpr std::uint16_t kProductId = 0x000b;
-constexpr std::uint8_t kOutEndpoint = 0x01;
-constexpr std::uint8_t kInEndpoint = 0x81;
-constexpr std::uint16_t kPacketSize = 64;
-constexpr std::uint8_t kConfigurationValue = 1;
+constexpr std::uint16_t VENDOR_ID = 0x04d8;
+constexpr std::uint16_t PRODUCT_ID = 0x000b;
+constexpr std::uint8_t OUT_ENDPOINT = 0x01;
+constexpr std::uint8_t IN_ENDPOINT = 0x81;
+constexpr std::uint16_t PACKET_SIZE = 64;
+constexpr std::uint8_t CONFIGURATION_VALUE = 1;
 
 // Tag 0, the full-speed configuration (one interface, bulk 0x01 OUT and 0x81
 // IN), then the device descriptor. There is no high-speed configuration: a

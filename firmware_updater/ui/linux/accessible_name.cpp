@@ -3,7 +3,7 @@
 // nothing on screen changes), and the control's accessible object is given
 // the label's text as its name.
 
-#include "platform/accessible_name.h"
+#include "ui/accessible_name.h"
 
 #include <gtk/gtk.h>
 #include <wx/control.h>

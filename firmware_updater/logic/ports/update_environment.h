@@ -3,7 +3,7 @@
 // progress window and message boxes. The dialogs provide the real ones; tests
 // stand in their own, so that the sequence runs without a display.
 
-#include "platform/mpusb_link.h"
+#include "mpusb_link.h"
 
 #include <wx/string.h>
 
