@@ -52,8 +52,9 @@ stage_done "tests"
 # once more only when the machine handed back no status at all.
 (cd build && bash "$root/scripts/run_ctest.sh" --output-on-failure -L vm "${all[@]}" "$@")
 stage_done "USB test bench"
-# The install layout checks where files go, not memory: it runs once, above.
-bash scripts/test-sanitizers.sh -LE "vm|install" "${all[@]}" "$@"
+# The install layout checks where files go, and the scripts' checks read the
+# sources, not memory: they run once, above.
+bash scripts/test-sanitizers.sh -LE "vm|install|scripts" "${all[@]}" "$@"
 stage_done "sanitizers"
 bash scripts/fuzz.sh
 stage_done "fuzzers"
