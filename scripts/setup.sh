@@ -3,9 +3,10 @@
 # (scripts/start.sh), and with --tests also what the tests add
 # (scripts/test.sh): GoogleTest, Google Benchmark, Xvfb and xdotool, clang for
 # the fuzzers, clang-format and clang-tidy for the style checks, MinGW-w64 and
-# wine for the Windows stage, QEMU for the USB test
-# bench, the accessibility stack the window tests read boxes through, and the
-# locales the language tests use. Installs only what is missing; safe to run
+# wine for the Windows stage, QEMU for the USB test bench (with setfacl, which
+# grants the bench's ordinary user the device), the accessibility stack the
+# window tests read boxes through, and the locales the language tests use.
+# Installs only what is missing; safe to run
 # again.
 #   scripts/setup.sh [--tests]
 set -euo pipefail
@@ -27,7 +28,7 @@ TEST_PACKAGES=(
   xvfb xauth xdotool x11-apps imagemagick
   binutils
   g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev make xz-utils wine wine64 icoutils wixl msitools
-  qemu-system-x86 busybox-static dosfstools
+  qemu-system-x86 busybox-static dosfstools acl
   desktop-file-utils appstream help2man lintian xdg-user-dirs
   at-spi2-core python3-pyatspi dbus
 )

@@ -16,7 +16,9 @@
 # the tree and the build; BENCH_OUT is a folder shared with the host (--keep
 # keeps it); BOOTLOADER_STATE is the bootloader's memory file, read at every
 # plug-in; BOOTLOADER_PID_FILE holds the pid of the bootloader's program
-# (SIGUSR1 unplugs it, SIGUSR2 plugs it in again); STORAGE_GADGET is the
+# (SIGUSR1 unplugs it, SIGUSR2 plugs it in again); BOOTLOADER_UNPLUG_FILE,
+# when a test writes N to it, makes the bootloader unplug itself after its
+# N-th command from the next plug-in on; STORAGE_GADGET is the
 # storage gadget's configfs folder, bound to the controller STORAGE_UDC
 # (writing "" to its UDC file unplugs it). VM_CACHE (default
 # BUILD/vm-cache) keeps the unpacked kernel.

@@ -3,7 +3,9 @@
 //   zorbix_boot_gadget STATE_FILE [GADGETFS_MOUNT]
 // STATE_FILE holds program memory then EEPROM (created erased when missing)
 // and is read again at every plug-in; GADGETFS_MOUNT defaults to /dev/gadget.
-// SIGUSR1 pulls the device's plug, SIGUSR2 plugs it in again.
+// SIGUSR1 pulls the device's plug, SIGUSR2 plugs it in again. When the
+// environment names a file in BOOT_GADGET_UNPLUG_FILE, the number in it (read
+// at every plug-in) is the command after which the device unplugs itself.
 
 #include "boot_session.h"
 #include "gadgetfs_device.h"
@@ -12,6 +14,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
@@ -29,7 +32,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    boot_gadget::BootSession session(argv[1]);
+    const char* unplugFile = std::getenv("BOOT_GADGET_UNPLUG_FILE");
+    boot_gadget::BootSession session(argv[1], unplugFile ? unplugFile : "");
     boot_gadget::GadgetfsDevice device(argc == 3 ? argv[2] : "/dev/gadget", session);
     if (!device.Plug()) return 1;
     std::printf("bootloader gadget: plugged in\n");

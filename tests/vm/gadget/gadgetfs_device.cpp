@@ -214,6 +214,14 @@ void GadgetfsDevice::CommandLoop(int outFd, int inFd) {
         // host refused (a buffer too small for it) is lost, as on the device.
         if (answer && !answer->empty() && write(inFd, answer->data(), answer->size()) < 0 && Unplugged(errno))
             break;
+        if (m_session.UnplugDue()) {
+            // No command after this one is run: the loop ends here, and the
+            // main thread (which handles the signal) pulls the plug.
+            std::printf("bootloader gadget: unplugging itself after command %lu\n", m_session.CommandsRun());
+            std::fflush(stdout);
+            kill(getpid(), SIGUSR1);
+            break;
+        }
     }
     close(inFd);
     close(outFd);

@@ -59,6 +59,16 @@ mkdir -p $H/run/bench/out $H/run/bench/mnt
 mount --bind /out $H/run/bench/out
 mount -t configfs configfs $H/sys/kernel/config || die "cannot mount configfs"
 
+# udev, as on a desktop but without systemd as the first process: the host's
+# systemd-udevd with the project's rule in the rules folder under /run (the
+# host's /etc is read-only here), started before any device is plugged in so
+# that it sees them come.
+mkdir -p $H/run/udev/rules.d
+cp "/hostview$BENCH_SOURCE/packaging/60-zorbix-bootloader.rules" $H/run/udev/rules.d/ ||
+    die "cannot copy the udev rule"
+chroot $H /lib/systemd/systemd-udevd --daemon --resolve-names=never >/out/udevd.log 2>&1 ||
+    die "cannot start systemd-udevd"
+
 # The storage device: one mass-storage gadget, two disks. lun.0 is the
 # download device ("QLM"), lun.1 a stick of another maker whose vendor only
 # begins like it.
@@ -80,7 +90,8 @@ echo "$STORAGE_UDC" >$G/UDC || die "cannot bind the storage gadget to $STORAGE_U
 # The bootloader: gadgetfs takes the controller still free when it is
 # mounted, so this comes after the storage gadget is bound.
 mount -t gadgetfs gadgetfs $H/dev/gadget || die "cannot mount gadgetfs"
-chroot $H "$BENCH_BUILD/tests/vm/zorbix_boot_gadget" "$BOOTLOADER_STATE" /dev/gadget \
+BOOT_GADGET_UNPLUG_FILE=/run/bench/boot-unplug-after \
+    chroot $H "$BENCH_BUILD/tests/vm/zorbix_boot_gadget" "$BOOTLOADER_STATE" /dev/gadget \
     >/out/boot-gadget.log 2>&1 &
 echo $! >$H/run/bench/boot-gadget.pid
 
@@ -107,6 +118,10 @@ until devices_ready; do
     sleep 0.1
 done
 
+# udev done with them too (its rules tagged and named what they tag and name).
+# (udevadm ignores "settle" in a chroot unless told that this one is the system.)
+SYSTEMD_IGNORE_CHROOT=1 chroot $H /bin/udevadm settle --timeout=60 || die "udev did not settle within 60 s"
+
 read -r up _ </proc/uptime
 echo "bench init: devices ready after $up s"
 : >/out/begun
@@ -114,6 +129,7 @@ chroot $H /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb NO_AT_BRIDGE=1 \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     SOURCE_DIR="$BENCH_SOURCE" BUILD_DIR="$BENCH_BUILD" BENCH_OUT=/run/bench/out \
     BOOTLOADER_STATE="$BOOTLOADER_STATE" BOOTLOADER_PID_FILE=/run/bench/boot-gadget.pid \
+    BOOTLOADER_UNPLUG_FILE=/run/bench/boot-unplug-after \
     STORAGE_GADGET=/sys/kernel/config/usb_gadget/zorbix STORAGE_UDC="$STORAGE_UDC" \
     /bin/bash -c 'cd /tmp && exec /bin/bash /run/bench/out/command'
 status=$?
