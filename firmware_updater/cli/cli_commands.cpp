@@ -34,9 +34,10 @@ bool AcceptFirmware(const wxString& path, CliEnvironment& environment, UpdateDat
 }
 
 bool WriteOutput(const wxString& path, const void* data, std::size_t size, CliConsole& console) {
-    if (ReplaceFileWith(path, data, size)) return true;
+    const FileWriteResult written = ReplaceFileWith(path, data, size);
+    if (written.Ok()) return true;
     console.Message(wxString::Format(_("Cannot write the file:\n%s"), path));
-    PrintLine(console, FileReasonLine(path, FileWriteFailureReason(path)));
+    PrintLine(console, FileReasonLine(path, FileWriteFailureReason(path, written)));
     return false;
 }
 
@@ -77,7 +78,9 @@ CliExitCode UpdateCommand(const wxString& firmwarePath, CliEnvironment& environm
 
     // This connection only saves the EEPROM; the update opens its own.
     std::unique_ptr<MpusbLink> connector = environment.MakeConnector();
-    const EepromBackupResult backup = BackUpDeviceEeprom(*connector, environment, data.eepromBackup);
+    FileWriteResult copyWritten;
+    const EepromBackupResult backup =
+        BackUpDeviceEeprom(*connector, environment, data.eepromBackup, &copyWritten);
     if (backup == EepromBackupResult::NotConnected) return CliExitCode::NoDevice;
     if (backup == EepromBackupResult::NotRead) return CliExitCode::TransferFailed;
     const wxString eepromPath = FullPathOf(EEPROM_BACKUP_FILE_NAME);
@@ -86,7 +89,7 @@ CliExitCode UpdateCommand(const wxString& firmwarePath, CliEnvironment& environm
     if (backup == EepromBackupResult::NotSaved) {
         console.Message(wxString::Format(_("The EEPROM copy could not be written to %s; the update goes on."),
                                          EEPROM_BACKUP_FILE_NAME));
-        PrintLine(console, FileReasonLine(eepromPath, FileWriteFailureReason(eepromPath)));
+        PrintLine(console, FileReasonLine(eepromPath, FileWriteFailureReason(eepromPath, copyWritten)));
     }
 
     const UpdateResult result = RunUpdate(firmwarePath, environment, data);

@@ -3,7 +3,7 @@
 #include "update_eeprom_file.h"
 
 EepromBackupResult BackUpDeviceEeprom(MpusbLink& connector, UpdateEnvironment& environment,
-                                      EepromImage& eeprom) {
+                                      EepromImage& eeprom, FileWriteResult* saved) {
     switch (ReadEepromFromDevice(connector, environment, eeprom)) {
         case DeviceReadResult::NotConnected:
             return EepromBackupResult::NotConnected;
@@ -12,7 +12,8 @@ EepromBackupResult BackUpDeviceEeprom(MpusbLink& connector, UpdateEnvironment& e
         case DeviceReadResult::Read:
             break;
     }
-    const bool saved = SaveEepromBackup(EEPROM_BACKUP_FILE_NAME, eeprom);
+    const FileWriteResult result = SaveEepromBackup(EEPROM_BACKUP_FILE_NAME, eeprom);
     connector.ClosePipes();
-    return saved ? EepromBackupResult::Saved : EepromBackupResult::NotSaved;
+    if (saved) *saved = result;
+    return result.Ok() ? EepromBackupResult::Saved : EepromBackupResult::NotSaved;
 }

@@ -3,6 +3,7 @@
 // in "eeprom.dat" in the working folder before program memory is touched.
 
 #include "device_reads.h"
+#include "file_writer.h"
 #include "ports/update_environment.h"
 #include "update_data.h"
 
@@ -16,9 +17,9 @@ enum class EepromBackupResult {
 // Reads the EEPROM over `connector` (ReadEepromFromDevice), replaces
 // eeprom.dat with it and closes the pipes. A copy that cannot be written is
 // not shown to the user here: the window program says nothing of it, the
-// command line adds its own line.
+// command line adds its own line, with the write's result from `saved`.
 EepromBackupResult BackUpDeviceEeprom(MpusbLink& connector, UpdateEnvironment& environment,
-                                      EepromImage& eeprom);
+                                      EepromImage& eeprom, FileWriteResult* saved = nullptr);
 
 // Whether the update may follow the backup.
 inline bool UpdateMayFollow(EepromBackupResult backup) {

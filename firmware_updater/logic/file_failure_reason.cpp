@@ -2,6 +2,7 @@
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/wxcrt.h>
 
 #include <cerrno>
@@ -48,4 +49,10 @@ wxString FileWriteFailureReason(const wxString& path) {
     if (!wxDirExists(folder)) return SystemText(ENOENT);
     if (!wxFileName::IsDirWritable(folder)) return SystemText(EACCES);
     return wxString();
+}
+
+wxString FileWriteFailureReason(const wxString& path, const FileWriteResult& failed) {
+    const wxString found = FileWriteFailureReason(path);
+    if (!found.empty() || failed.Ok() || failed.systemError == 0) return found;
+    return wxSysErrorMsgStr(failed.systemError);
 }

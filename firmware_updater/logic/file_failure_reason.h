@@ -4,6 +4,8 @@
 // failed. The words are the system's own (as strerror gives them) where it
 // has words for the cause.
 
+#include "file_writer.h"
+
 #include <wx/string.h>
 
 // "Is a directory", "No such file or directory", "Permission denied", ...;
@@ -16,3 +18,9 @@ wxString FileReadFailureReason(const wxString& path);
 // not write, a folder on the way that does not exist. Empty when no cause is
 // found.
 wxString FileWriteFailureReason(const wxString& path);
+
+// The same after a write that failed with `failed`: the cause found at
+// `path` when there is one, otherwise the system's words for the error the
+// write met (a medium pulled out or full, a file size limit), which leaves
+// no trace at the path.
+wxString FileWriteFailureReason(const wxString& path, const FileWriteResult& failed);

@@ -1,11 +1,9 @@
 #include "replace_file.h"
 
-#include "file_writer.h"
-
 #include <filesystem>
 #include <string>
 
-bool ReplaceFileWith(const wxString& path, const void* data, std::size_t size) {
+FileWriteResult ReplaceFileWith(const wxString& path, const void* data, std::size_t size) {
     // File names are wide strings on Windows, bytes in the file-name encoding
     // elsewhere.
 #ifdef __WINDOWS__
@@ -17,5 +15,5 @@ bool ReplaceFileWith(const wxString& path, const void* data, std::size_t size) {
     options.followLinks = true;
     options.writableOnly = true;
     const std::string bytes(static_cast<const char*>(data), size);
-    return ReplaceFileAtomically(target, bytes, options).Ok();
+    return ReplaceFileAtomically(target, bytes, options);
 }

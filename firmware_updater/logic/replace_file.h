@@ -2,6 +2,8 @@
 // Replacing a whole file so that it is never seen half written, and so that
 // nothing planted beside it can redirect the write.
 
+#include "file_writer.h"
+
 #include <wx/string.h>
 
 #include <cstddef>
@@ -11,8 +13,8 @@
 // unpredictable name, flushed, put in its place in one step and flushed again
 // under its name; a symbolic link is written through to its target, an
 // existing file keeps its owner and permissions where the system allows.
-// False on any failure: the file or its folder cannot be written, something
-// that is not a regular file stands at `path` (the old file then stays
-// untouched), or the new file is in place but could not be flushed to the
-// medium. Logs nothing; the caller reports.
-bool ReplaceFileWith(const wxString& path, const void* data, std::size_t size);
+// Fails (the step and the system's error in the result) when the file or its
+// folder cannot be written, something that is not a regular file stands at
+// `path` (the old file then stays untouched), or the new file is in place but
+// could not be flushed to the medium. Logs nothing; the caller reports.
+FileWriteResult ReplaceFileWith(const wxString& path, const void* data, std::size_t size);

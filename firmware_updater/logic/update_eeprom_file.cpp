@@ -4,6 +4,6 @@
 
 const char* const EEPROM_BACKUP_FILE_NAME = "eeprom.dat";
 
-bool SaveEepromBackup(const wxString& fileName, const EepromImage& eeprom) {
+FileWriteResult SaveEepromBackup(const wxString& fileName, const EepromImage& eeprom) {
     return ReplaceFileWith(fileName, eeprom.data(), eeprom.size());
 }

@@ -10,8 +10,10 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -414,6 +416,20 @@ INSTANTIATE_TEST_SUITE_P(
         FileReasonCase{"DeviceAsOutput", "read /dev/full", nullptr, 7,
                        "Cannot write the file:\n/dev/full\ndrevlin-cli: /dev/full: not a regular file\n"}),
     [](const testing::TestParamInfo<FileReasonCase>& info) { return std::string(info.param.name); });
+
+// A write the system stops half way (here a file size limit of 512 bytes,
+// below the HEX file's size and above the messages'; on a stick, its being
+// pulled out) leaves nothing at the path to tell why: the reason is the
+// error the write met.
+TEST_F(DrevlinCliTest, AWriteStoppedHalfWayIsNamedByTheErrorItMet) {
+    WriteTextFile(dir_.file("out.hex"), "the old copy");
+    const CliRun run = Shell("ulimit -f 1; trap '' XFSZ; exec '" DREVLIN_CLI "' read out.hex");
+    EXPECT_EQ(run.status, 7) << run.err;
+    EXPECT_TRUE(Contains(run.err, std::string("Cannot write the file:\nout.hex\ndrevlin-cli: out.hex: ") +
+                                      std::strerror(EFBIG) + "\n"))
+        << run.err;
+    EXPECT_EQ(ReadTextFile(dir_.file("out.hex")), "the old copy");
+}
 
 TEST_F(DrevlinCliTest, DamagedFileGetsNoReasonLine) {
     WriteTextFile(dir_.file("given.hex"), DAMAGED_FILE);

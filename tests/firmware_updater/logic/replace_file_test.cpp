@@ -26,7 +26,7 @@ const std::vector<std::uint8_t> OLD_BYTES(300, 0x11);
 const std::vector<std::uint8_t> NEW_BYTES = {1, 2, 3, 4, 5, 0, 255};
 
 bool Replace(const std::string& path, const std::vector<std::uint8_t>& bytes = NEW_BYTES) {
-    return ReplaceFileWith(wxString::FromUTF8(path), bytes.data(), bytes.size());
+    return ReplaceFileWith(wxString::FromUTF8(path), bytes.data(), bytes.size()).Ok();
 }
 
 std::set<std::string> Entries(const std::string& folder) {

@@ -1,6 +1,7 @@
 // "eeprom.dat": written whole, or the previous copy stays.
 
 #include "logic/update_eeprom_file.h"
+#include "logic/file_failure_reason.h"
 
 #include "temp_dir.h"
 
@@ -8,7 +9,9 @@
 
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -57,7 +60,7 @@ TEST(EepromBackupFileTest, WritesTheRawBytesAndReplacesAnOlderCopy) {
     const std::string path = dir.file("eeprom.dat");
     WriteBinaryFile(path, std::vector<std::uint8_t>(1000, 0x11));
 
-    ASSERT_TRUE(SaveEepromBackup(wxString::FromUTF8(path), Pattern(5)));
+    ASSERT_TRUE(SaveEepromBackup(wxString::FromUTF8(path), Pattern(5)).Ok());
     EXPECT_EQ(ReadBinaryFile(path), Bytes(Pattern(5)));
     EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"eeprom.dat"});
 }
@@ -67,14 +70,17 @@ TEST(EepromBackupFileTest, WriteFailingHalfWayKeepsThePreviousCopy) {
     const std::string path = dir.file("eeprom.dat");
     WriteBinaryFile(path, Bytes(Pattern(1)));
 
-    bool saved;
+    FileWriteResult saved;
     {
         FileSizeLimit limit(100);
         saved = SaveEepromBackup(wxString::FromUTF8(path), Pattern(9));
     }
-    EXPECT_FALSE(saved);
+    EXPECT_EQ(saved.failedStep, FileWriteStep::Write);
     EXPECT_EQ(ReadBinaryFile(path), Bytes(Pattern(1)));
     EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"eeprom.dat"}) << "the partial file is removed";
+    // Nothing at the path tells why afterwards; the write's own error does.
+    EXPECT_EQ(FileWriteFailureReason(wxString::FromUTF8(path)), "");
+    EXPECT_EQ(FileWriteFailureReason(wxString::FromUTF8(path), saved), std::strerror(EFBIG));
 }
 
 TEST(EepromBackupFileTest, FolderInTheWayIsAFailureAndStaysAsItWas) {
@@ -82,7 +88,10 @@ TEST(EepromBackupFileTest, FolderInTheWayIsAFailureAndStaysAsItWas) {
     const std::string path = dir.file("eeprom.dat");
     MakeDirs(path + "/inside");
 
-    EXPECT_FALSE(SaveEepromBackup(wxString::FromUTF8(path), Pattern(2)));
+    const FileWriteResult saved = SaveEepromBackup(wxString::FromUTF8(path), Pattern(2));
+    EXPECT_FALSE(saved.Ok());
+    // The cause found at the path comes first.
+    EXPECT_EQ(FileWriteFailureReason(wxString::FromUTF8(path), saved), std::strerror(EISDIR));
     EXPECT_TRUE(FileExists(path + "/inside"));
     EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"eeprom.dat"});
 }
