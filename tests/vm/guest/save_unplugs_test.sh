@@ -10,7 +10,7 @@
 # fresh copy of the disk. After plugging it in again and mounting it:
 # - the file holds the older bytes or the new ones; never empty, short or
 #   missing; the new ones when the program said it wrote them;
-# - a failure is told and the exit status is not 0;
+# - a failure is told, with the system's reason, and the exit status is not 0;
 # - a temporary file left beside it is counted and shown (not a failure: the
 #   device went before it could be removed).
 # SAVE_UNPLUG_POINTS="N ..." runs just those points of each save.
@@ -93,9 +93,9 @@ point_fails() {
 }
 
 # Every point of save $1 (config or eeprom), whose file is $2 under the mount
-# and whose failure message holds $3.
+# and whose failure message holds $3 and a reason matching the pattern $4.
 sweep() {
-    local save=$1 file=$2 told=$3 count n out status where found stray points
+    local save=$1 file=$2 told=$3 reason=$4 count n out status where found stray points
     fresh_disk || fail "the disk for the count"
     : >/tmp/unplug.log
     out=$("save_$save" 0) || fail "the $save save without an unplug: $out"
@@ -127,13 +127,15 @@ sweep() {
             [ "$found" = new ] || point_fails "$save $n" "success said, but $file is $found"
         else
             grep -qF "$told" <<<"$out" || point_fails "$save $n" "a failure not told: $out"
+            grep -qE "$reason" <<<"$out" || point_fails "$save $n" "a failure told without its reason: $out"
         fi
         umount "$mnt"
     done
 }
 
-sweep config config.cfg "not written"
-sweep eeprom backups/eeprom.dat "Cannot write the file"
+sweep config config.cfg "not written" 'error [0-9]+'
+sweep eeprom backups/eeprom.dat "Cannot write the file" '^drevlin-cli: .*eeprom\.dat: .'
+
 
 echo "save unplug points: $tried tried, $failed failed, $strays left a temporary file"
 for f in "${failures[@]}"; do echo "  $f"; done
