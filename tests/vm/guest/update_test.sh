@@ -2,7 +2,8 @@
 # A whole update through the real stack, inside the bench: the real drevlin
 # under Xvfb with the real USB library, the emulated bootloader on the other
 # end. The device's memory must then hold the firmware file's image, its
-# bootloader area be untouched, and eeprom.dat hold its EEPROM.
+# bootloader area be untouched, and eeprom.dat hold its EEPROM. Then one
+# unplug point: the device gone in the middle of a second update's write pass.
 # Run by tests/vm/vm_run.sh (which sets BUILD_DIR, SOURCE_DIR, BOOTLOADER_*).
 # UPDATE_LIBRARY=sim runs the same update on the simulated device (same memory
 # file) instead, to compare the time with the real stack's.
@@ -62,6 +63,30 @@ cmp <(head -c 32768 "$BOOTLOADER_STATE" | tail -c +$((0x0700 + 1))) "$WORK/expec
 cmp <(head -c $((0x0700)) "$BOOTLOADER_STATE") <(head -c $((0x0700)) "$WORK/initial.bin") ||
     fail "the bootloader area changed"
 cmp "$WORK/eeprom.dat" <(tail -c 256 "$WORK/initial.bin") || fail "eeprom.dat does not hold the device's EEPROM"
+
+# One unplug point through the window (the bench's other points go through
+# drevlin-cli): the bootloader pulls its plug after command 800 of the next
+# update, in the write pass (the backup ends with command 17, the erase pass
+# with 502). The window must tell the error, not success, and leave the
+# bootloader area and the EEPROM as they were.
+echo 800 >"$BOOTLOADER_UNPLUG_FILE"
+head -c $((32768 + 256)) /dev/urandom >"$WORK/initial.bin"
+cp "$WORK/initial.bin" "$BOOTLOADER_STATE"
+replug_bootloader || fail "replugging the bootloader before the unplug point"
+click_button program
+timeout 300 xdotool search --sync --onlyvisible --name '^Update Zorbix/Quenta program$' >/dev/null ||
+    fail "the progress dialog of the second update did not appear within 300 s"
+expect_box "Error UPDATING! (2)
+buttons: OK" 600
+xdotool key Return
+wait_until '! xdotool search --name "^Update Zorbix/Quenta program$" >/dev/null' 120 ||
+    fail "the progress dialog stayed after the error"
+echo "unplug after command 800 in the window: told 'Error UPDATING! (2)'"
+echo 0 >"$BOOTLOADER_UNPLUG_FILE"
+cmp <(head -c $((0x0700)) "$BOOTLOADER_STATE") <(head -c $((0x0700)) "$WORK/initial.bin") ||
+    fail "the bootloader area changed at the unplug point"
+cmp <(tail -c 256 "$BOOTLOADER_STATE") <(tail -c 256 "$WORK/initial.bin") || fail "the EEPROM changed at the unplug point"
+cmp "$WORK/eeprom.dat" <(tail -c 256 "$WORK/initial.bin") || fail "eeprom.dat is not the EEPROM read before the unplug"
 
 click_button close
 expect_exit_255
