@@ -2,7 +2,8 @@
 # The programs as users have them, inside the bench: udev with the project's
 # rule, an ordinary user, and the "QLM" disk mounted by root for everyone.
 # - udev tags the bootloader's node "uaccess" and not the storage device's.
-# - Without an ACL on that node drevlin-cli, run by the user, names the rule;
+# - Without an ACL on that node drevlin-cli and drevlin's window, run by the
+#   user, name the rule;
 #   with one (what the login manager grants the seat's user for "uaccess"),
 #   its update succeeds and verifies, and eeprom.dat replaces an older one in
 #   a folder on the FAT disk.
@@ -87,6 +88,13 @@ grep -qF "Install the udev rule 60-zorbix-bootloader.rules" <<<"$out" || fail "d
 cmp <(head -c 256 /dev/zero | tr '\0' '\125') eeprom.dat || fail "eeprom.dat changed without access"
 cmp /tmp/initial.bin "$BOOTLOADER_STATE" || fail "the device changed without access"
 step "without the ACL: the rule named, nothing changed"
+# The same for drevlin's window, run by the user (its box read through the
+# accessibility interface, on a session bus of the user's).
+source "$here/display.sh"
+(cd "$BENCH_HOME" && as_user env DISPLAY="$DISPLAY" BUILD_DIR="$BUILD_DIR" SOURCE_DIR="$SOURCE_DIR" \
+    bash "$here/drevlin_no_access_window.sh" "$FIRMWARE") || fail "drevlin's window without access"
+cmp /tmp/initial.bin "$BOOTLOADER_STATE" || fail "the device changed without access"
+step "without the ACL: drevlin's window names the rule too"
 
 setfacl -m "u:$BENCH_UID:rw" "$boot_node"
 getfacl -p "$boot_node"
