@@ -4,11 +4,22 @@
 # disk beside it nor a disk on no USB bus that also says "QLM" (scsi_debug).
 # The real plintar saves; config.cfg must be on the device's disk only, and
 # still be there, all 80 bytes, after the device is unplugged and plugged in.
+# Then one unplug point during a save through the window: the device pulled
+# out before the rename of the temporary file into config.cfg, over an older
+# config.cfg; the box must name the file and the reason, no confirmation may
+# come, and after the replug config.cfg must be the older 80 bytes.
 # Run by tests/vm/vm_run.sh (which sets BUILD_DIR, STORAGE_GADGET, ...).
 set -euo pipefail
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 : "${BUILD_DIR:?run inside the bench (tests/vm/vm_run.sh)}"
-source "$(dirname "$0")/display.sh"
+here=$(dirname "$0")
+source "$here/display.sh"
+# The boxes are read as a screen reader reads them, on a D-Bus session and
+# accessibility bus of the test's own (the script runs again inside it).
+source "$SOURCE_DIR/tests/support/atspi_session.sh"
+atspi_session "$@"
+source "$here/disks.sh"
+source "$here/config_record.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 step() { echo "[$SECONDS s] $*"; }
@@ -20,19 +31,6 @@ wait_until() {
         [ $SECONDS -lt $deadline ] || return 1
         sleep 0.2
     done
-}
-
-# The disk (sdX) whose SCSI vendor is $1, on the USB bus ("usb") or not ("other").
-find_disk() {
-    local d vendor bus
-    for d in /sys/block/sd*; do
-        [ -r "$d/device/vendor" ] || continue
-        vendor=$(<"$d/device/vendor")
-        [ "${vendor%"${vendor##*[! ]}"}" = "$1" ] || continue
-        case "$(readlink -f "$d")" in */usb*) bus=usb ;; *) bus=other ;; esac
-        [ "$bus" = "$2" ] && { echo "${d##*/}"; return 0; }
-    done
-    return 1
 }
 
 mnt=/run/bench/mnt
@@ -90,4 +88,79 @@ wait_until 'qlm=$(find_disk QLM usb)' 60 || fail "the device's disk did not come
 mount "/dev/$qlm" "$mnt/qlm"
 step "plugged in again"
 cmp "$mnt/qlm/config.cfg" "$work/saved.cfg" || fail "config.cfg differs after the device was plugged in again"
+
+# One unplug point during the save through the window (the bench's other
+# storage points go through plintar-cli, vm_save_unplugs): the preloaded
+# library pulls the device out before the rename of the temporary file into
+# config.cfg. Only calls under the disk's mount count; config.ini is written
+# in a working folder on the computer's own disk.
+point_work=/tmp/plintar-point
+mkdir -p "$point_work"
+cd "$point_work"
+unplug_env=(LD_PRELOAD="$BUILD_DIR/tests/vm/libzorbix_unplug_shim.so" UNPLUG_UNDER="$mnt/qlm"
+    UNPLUG_UDC_FILE="$STORAGE_GADGET/UDC" UNPLUG_DISK="/sys/block/$qlm" UNPLUG_LOG=/tmp/unplug.log)
+# Which call is the rename: counted (0, no unplug) through plintar-cli, which
+# writes config.cfg with the same code as the window.
+printf '%s\n' "$SECOND_INI" >config.ini
+: >/tmp/unplug.log
+env "${unplug_env[@]}" UNPLUG_AT=0 "$BUILD_DIR/config_tool/plintar-cli" write >/dev/null || fail "the count's save"
+at=$(sed -n "s|^call \([0-9]*\): renameat $mnt/qlm/config.cfg\$|\1|p" /tmp/unplug.log)
+[ -n "$at" ] || fail "no rename into config.cfg counted: $(cat /tmp/unplug.log)"
+echo "the count: $(tr '\n' '|' </tmp/unplug.log)"
+# The older config.cfg, of other settings than the window saves.
+printf '%s\n' "$FIRST_INI" >config.ini
+"$BUILD_DIR/config_tool/plintar-cli" write >/dev/null || fail "writing the older config.cfg"
+is_record "$mnt/qlm/config.cfg" FIRST || fail "the older config.cfg"
+cp "$mnt/qlm/config.cfg" "$point_work/older.cfg"
+others=$(ls -A "$mnt/qlm")
+printf '%s\n' "$SECOND_INI" >config.ini
+
+: >/tmp/unplug.log
+started=$SECONDS
+env -u LC_ALL -u LC_MESSAGES "${unplug_env[@]}" UNPLUG_AT="$at" LANG=C.UTF-8 "$BUILD_DIR/config_tool/plintar" &
+pid=$!
+win=$(timeout 360 xdotool search --sync --onlyvisible --name "^Vaskor Configuration Utility" | head -n 1) ||
+    fail "the settings window (with the unplug point) did not appear within 360 s"
+step "plintar's window with the unplug before call $at appeared after $((SECONDS - started)) s"
+title=$(xdotool getwindowname "$win")
+[ "$title" = "Vaskor Configuration Utility ($mnt/qlm)" ] || fail "title '$title': the drives found are not just $mnt/qlm"
+wait_until 'xdotool windowfocus --sync "$win" 2>/dev/null' 120 || fail "plintar's window takes no focus"
+xdotool key Return # "&Save"
+read=$(atspi_box "$pid" 300) || fail "no box within 300 s of the save"
+printf 'box read:\n%s\n' "$read"
+grep -qxF "unplugged before call $at: renameat $mnt/qlm/config.cfg" /tmp/unplug.log ||
+    fail "the device was not pulled out before the rename: $(cat /tmp/unplug.log)"
+# The reason is the system's: on the vanished FAT disk the rename finds no
+# temporary file to move (the folder can no longer be read).
+expected="Could not write the file '$mnt/qlm/config.cfg' (error 2: No such file or directory).
+buttons: OK"
+[ "$read" = "$expected" ] || fail "the box reads '$read', expected '$expected'"
+[ -z "$(xdotool search --onlyvisible --name '^Vaskor Config TOOL$')" ] || fail "a confirmation is shown"
+atspi_read press "$pid" OK || fail "OK of the box could not be pressed"
+# The failure is the last the save shows: the program ends, with no
+# confirmation on the way.
+wait_until '! kill -0 $pid 2>/dev/null || [ -n "$(xdotool search --onlyvisible --name "^Vaskor Config TOOL\$")" ]' 60 ||
+    fail "plintar did not end after the box"
+! kill -0 "$pid" 2>/dev/null || fail "a confirmation was shown after the failure"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 255 ] || fail "plintar's exit status $status, expected 255"
+grep -q '^ActivitiesEnd=250' config.ini || fail "config.ini was not saved: $(cat -A config.ini)"
+step "plintar ended: $(tr '\n' '|' </tmp/unplug.log)"
+
+umount -l "$mnt/qlm"
+unplug_storage || fail "unplugging"
+plug_storage || fail "plugging in again"
+mount "/dev/$QLM_DISK" "$mnt/qlm"
+step "plugged in again"
+cmp "$mnt/qlm/config.cfg" "$point_work/older.cfg" ||
+    fail "config.cfg is not the older one after the unplug: $(ls -l "$mnt/qlm/config.cfg" 2>&1)"
+stray=$(ls -A "$mnt/qlm" | grep -xE 'config\.cfg\.[0-9a-f]{16}\.tmp' || true)
+[ "$(ls -A "$mnt/qlm" | grep -vxF "$stray")" = "$others" ] || fail "other files on the disk: $(ls -A "$mnt/qlm")"
+if [ -n "$stray" ]; then
+    is_record "$mnt/qlm/$stray" SECOND && holds="the new record" || holds="not the new record"
+    echo "left beside it: $stray ($holds)"
+else
+    echo "no temporary file left"
+fi
 echo "PASS"

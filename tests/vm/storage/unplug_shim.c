@@ -9,12 +9,16 @@
 //   UNPLUG_AT         N, the call before which the device is pulled; 0 counts only
 //   UNPLUG_UDC_FILE   the gadget's UDC file in configfs (writing a line unplugs)
 //   UNPLUG_DISK       the disk's folder in /sys/block, gone once the host let go
-//   UNPLUG_LOG        a file that gets one line for the unplug and one with the
-//                     number of calls counted, at the program's end
+//   UNPLUG_LOG        a file that gets a line for every call counted (its number,
+//                     the call and the path), one for the unplug and one with
+//                     the number of calls counted, at the program's end; so a
+//                     count of 0 shows which number a call has
 //
 // Counted: openat that creates, write, pwrite, ftruncate, fsync, fdatasync,
 // rename, renameat, renameat2, unlinkat. Calls inside the C library (a stdio
-// flush) are not seen; the file writer makes its own.
+// flush) are not seen; the file writer makes its own. Only paths under
+// UNPLUG_UNDER count, so preloaded into a window program it leaves the
+// toolkit's own files, pipes and sockets alone (they are only looked up).
 
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -109,6 +113,7 @@ static void count(const char* call, const char* path) {
     if (!watched(path)) return;
     const int saved_errno = errno;
     ++counted;
+    log_line("call %lu: %s %s", counted, call, path);
     if (counted == strtoul(setting("UNPLUG_AT"), NULL, 10)) {
         log_line("unplugged before call %lu: %s %s", counted, call, path);
         unplug();
