@@ -97,11 +97,17 @@ std::vector<fs::path> DiskAndPartitions(const fs::path& diskFolder) {
     return folders;
 }
 
-DeviceDrive DriveAt(const std::string& mountPoint, const std::string& deviceNumber) {
+struct FoundDevice {
+    std::string deviceNumber;
+    std::string deviceFolder;
+};
+
+DeviceDrive DriveAt(const std::string& mountPoint, const FoundDevice& device) {
     DeviceDrive drive;
     drive.name = wxString(mountPoint.c_str(), *wxConvFileName);
     drive.rootFolder = drive.name;
-    drive.deviceNumber = deviceNumber;
+    drive.deviceNumber = device.deviceNumber;
+    drive.deviceFolder = device.deviceFolder;
     return drive;
 }
 
@@ -125,7 +131,7 @@ std::string DecodeMountInfoField(const std::string& field) {
 
 DeviceDriveList FindLinuxDeviceDrives(const std::string& sysfsRoot, const std::string& mountInfoPath) {
     const std::map<std::string, std::string> mounts = RootMountsByDevice(mountInfoPath);
-    std::map<std::string, std::string> found;  // mount point -> device number, ordered by mount point
+    std::map<std::string, FoundDevice> found;  // by mount point, so ordered by it
 
     std::error_code ec;
     const fs::path blockFolder = fs::path(sysfsRoot) / "block";
@@ -134,11 +140,18 @@ DeviceDriveList FindLinuxDeviceDrives(const std::string& sysfsRoot, const std::s
         if (!ReportsDeviceVendor(disk) || !HangsOnUsb(sysfsRoot, disk)) continue;
         for (const fs::path& folder : DiskAndPartitions(disk)) {
             const auto mount = mounts.find(DeviceNumber(folder));
-            if (mount != mounts.end()) found.emplace(mount->second, mount->first);
+            if (mount != mounts.end())
+                found.emplace(mount->second, FoundDevice{mount->first, folder.string()});
         }
     }
 
     DeviceDriveList drives;
-    for (const auto& [mountPoint, deviceNumber] : found) drives.push_back(DriveAt(mountPoint, deviceNumber));
+    for (const auto& [mountPoint, device] : found) drives.push_back(DriveAt(mountPoint, device));
     return drives;
+}
+
+bool IsStillConnected(const DeviceDrive& drive) {
+    if (drive.deviceFolder.empty()) return true;
+    const std::string now = DeviceNumber(drive.deviceFolder);
+    return !now.empty() && now == drive.deviceNumber;
 }

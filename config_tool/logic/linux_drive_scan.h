@@ -13,5 +13,11 @@
 // The list is ordered by mount point.
 DeviceDriveList FindLinuxDeviceDrives(const std::string& sysfsRoot, const std::string& mountInfoPath);
 
+// Whether the block device the scan found for the drive is still there: its
+// folder in sysfs holds the same device number. The kernel removes that
+// folder as soon as the device is pulled out, even while it is still
+// mounted. A drive the scan did not find (no folder known) counts as there.
+bool IsStillConnected(const DeviceDrive& drive);
+
 // A mount point as mountinfo writes it, with octal escapes ("\040" a blank).
 std::string DecodeMountInfoField(const std::string& field);

@@ -6,17 +6,34 @@
 
 #include <wx/filename.h>
 
-bool WriteDeviceConfigFile(const DeviceDrive& drive, const DeviceConfigRecord& record) {
-    // The letter may have gone, or been given to another drive, since the scan.
-    StorageOperations& storage = SystemStorageOperations();
+namespace {
+
+// Whether the drive's letter still belongs to a device drive: it may have
+// gone, or been given to another drive, since the scan.
+bool IsStillConnected(const DeviceDrive& drive) {
     const wxString letter = drive.name.Upper();
-    if (letter.length() != 1 || !IsDeviceDrive(storage, static_cast<char>(letter[0].GetValue()))) {
+    return letter.length() == 1 &&
+           IsDeviceDrive(SystemStorageOperations(), static_cast<char>(letter[0].GetValue()));
+}
+
+}  // namespace
+
+bool WriteDeviceConfigFile(const DeviceDrive& drive, const DeviceConfigRecord& record) {
+    if (!IsStillConnected(drive)) {
         ReportDriveGone(drive);
         return false;
     }
     const wxString path = wxFileName(drive.rootFolder, DEVICE_CONFIG_FILE_NAME).GetFullPath();
     const std::string bytes(record.begin(), record.end());
     const FileWriteResult result = ReplaceFileAtomically(std::filesystem::path(path.ToStdWstring()), bytes);
+    // A device pulled out half way fails with whatever the system answers
+    // then (a missing path, a device not ready): say what really happened.
+    // Once the new bytes are in place only their flush can have failed,
+    // which keeps its own message.
+    if (!result.Ok() && !result.newBytesInPlace && !IsStillConnected(drive)) {
+        ReportDriveGone(drive);
+        return false;
+    }
     ReportDeviceWriteResult(path, result);
     return result.Ok();
 }

@@ -117,6 +117,41 @@ TEST(WriteDeviceConfigFile, AFolderWhereTheFileShouldBeIsReportedAndKept) {
     EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"config.cfg"});
 }
 
+// A device pulled out half way: the filesystem's answer (here a folder in
+// the way) would mislead, so the save says the device is gone, unless the
+// scan's block device is still there. Once the new bytes are in place only
+// their flush failed, and that keeps its own message.
+TEST(WriteDeviceConfigFile, AWriteThatFailsAfterTheDeviceWentSaysItIsGone) {
+    TempDir dir;
+    MakeDirs(dir.file("stick/config.cfg"));
+    const std::string stick = dir.file("stick");
+    const std::string number = DeviceNumberOf(stick);
+    MakeDirs(dir.file("sys/sdb1"));
+    WriteTextFile(dir.file("sys/sdb1/dev"), number + "\n");
+    const wxString gone = "The Zorbix at '" + wxString::FromUTF8(stick) +
+                          "' is no longer connected: config.cfg was not written.";
+    const wxString refused = "Could not write the file '" + wxString::FromUTF8(dir.file("stick/config.cfg")) +
+                             "' (error 21: Is a directory).";
+    const struct {
+        const char* what;
+        std::string deviceFolder;
+        wxString error;
+    } cases[] = {
+        {"block device still there", dir.file("sys/sdb1"), refused},
+        {"block device gone", dir.file("sys/sdb2"), gone},
+        {"no block device known", "", refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeviceDrive drive = DriveAt(stick, number);
+        drive.deviceFolder = c.deviceFolder;
+        LogCapture log;
+        EXPECT_FALSE(WriteDeviceConfigFile(drive, SampleRecord()));
+        EXPECT_EQ(log.errors(), std::vector<wxString>{c.error});
+        EXPECT_TRUE(fs::is_directory(dir.file("stick/config.cfg")));
+    }
+}
+
 int folderSyncError = 0;
 
 int RefusedFchmod(int, mode_t) {

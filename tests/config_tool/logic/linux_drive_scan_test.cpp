@@ -231,4 +231,29 @@ TEST(DecodeMountInfoField, OctalEscapes) {
     EXPECT_EQ(DecodeMountInfoField("/x\\08y"), "/x\\08y");    // 8 is no octal digit
 }
 
+// The kernel removes a disk's folders from sysfs as soon as it is pulled out,
+// even while its filesystem stays mounted; another disk plugged in may get the
+// same name with another device number.
+TEST(IsStillConnected, TheScannedDeviceUntilItIsPulledOutOrReplaced) {
+    Sysfs sys;
+    sys.AddUsbDisk("sdb", "8:16", kVendor, {{"sdb1", "8:17"}});
+    sys.AddMount("8:17", "/", "/media/user/ZORBIX");
+    const DeviceDriveList drives = sys.Scan();
+    ASSERT_EQ(drives.size(), 1u);
+    const fs::path partition = drives[0].deviceFolder;
+    EXPECT_EQ(partition.filename(), "sdb1");
+    EXPECT_TRUE(IsStillConnected(drives[0]));
+
+    WriteTextFile((partition / "dev").string(), "8:33\n");  // another disk under the same name
+    EXPECT_FALSE(IsStillConnected(drives[0]));
+    WriteTextFile((partition / "dev").string(), "8:17\n");
+    EXPECT_TRUE(IsStillConnected(drives[0]));
+
+    fs::remove(partition.parent_path());  // the link /sys/block/sdb goes with the disk
+    EXPECT_FALSE(IsStillConnected(drives[0]));
+
+    // A drive the scan did not find has nothing to look at: taken as there.
+    EXPECT_TRUE(IsStillConnected(DeviceDrive{"E", "E:\\", ""}));
+}
+
 }  // namespace

@@ -130,9 +130,9 @@ read=$(atspi_box "$pid" 300) || fail "no box within 300 s of the save"
 printf 'box read:\n%s\n' "$read"
 grep -qxF "unplugged before call $at: renameat $mnt/qlm/config.cfg" /tmp/unplug.log ||
     fail "the device was not pulled out before the rename: $(cat /tmp/unplug.log)"
-# The reason is the system's: on the vanished FAT disk the rename finds no
-# temporary file to move (the folder can no longer be read).
-expected="Could not write the file '$mnt/qlm/config.cfg' (error 2: No such file or directory).
+# Not the system's answer (on the vanished FAT disk the rename finds no
+# temporary file to move: "No such file or directory"), but what happened.
+expected="The Zorbix at '$mnt/qlm' is no longer connected: config.cfg was not written.
 buttons: OK"
 [ "$read" = "$expected" ] || fail "the box reads '$read', expected '$expected'"
 [ -z "$(xdotool search --onlyvisible --name '^Vaskor Config TOOL$')" ] || fail "a confirmation is shown"

@@ -10,7 +10,8 @@
 # fresh copy of the disk. After plugging it in again and mounting it:
 # - the file holds the older bytes or the new ones; never empty, short or
 #   missing; the new ones when the program said it wrote them;
-# - a failure is told, with the system's reason, and the exit status is not 0;
+# - a failure is told, with its reason (the system's, or that the device is
+#   gone), and the exit status is not 0;
 # - a temporary file left beside it is counted and shown (not a failure: the
 #   device went before it could be removed).
 # SAVE_UNPLUG_POINTS="N ..." runs just those points of each save.
@@ -133,7 +134,7 @@ sweep() {
     done
 }
 
-sweep config config.cfg "not written" 'error [0-9]+'
+sweep config config.cfg "not written" 'error [0-9]+|is no longer connected'
 sweep eeprom backups/eeprom.dat "Cannot write the file" '^drevlin-cli: .*eeprom\.dat: .'
 
 
