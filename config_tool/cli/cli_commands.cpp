@@ -24,23 +24,23 @@ namespace {
 // drive's failure can be told on that drive's line.
 class CapturedLog : public wxLog {
 public:
-    CapturedLog() : previous_(wxLog::SetActiveTarget(this)) {}
-    ~CapturedLog() override { wxLog::SetActiveTarget(previous_); }
+    CapturedLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~CapturedLog() override { wxLog::SetActiveTarget(m_previous); }
     CapturedLog(const CapturedLog&) = delete;
     CapturedLog& operator=(const CapturedLog&) = delete;
 
-    wxString Text() const { return text_; }
+    wxString Text() const { return m_text; }
 
 protected:
     void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) override {
         if (level > wxLOG_Warning) return;  // traces and notes are no failure
-        if (!text_.empty()) text_ += " ";
-        text_ += message;
+        if (!m_text.empty()) m_text += " ";
+        m_text += message;
     }
 
 private:
-    wxLog* previous_;
-    wxString text_;
+    wxLog* m_previous;
+    wxString m_text;
 };
 
 void PrintLine(std::FILE* stream, const wxString& line) {

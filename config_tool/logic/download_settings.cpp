@@ -59,19 +59,19 @@ bool ReadFileBytes(const wxString& path, std::string& bytes) {
 // levels, through the log target that was active before.
 class ParseReports : public wxLog {
 public:
-    ParseReports() : previous_(wxLog::SetActiveTarget(this)) {}
+    ParseReports() : m_previous(wxLog::SetActiveTarget(this)) {}
     ~ParseReports() override { Restore(); }
 
     void Release(const wxString& fileName) {
         Restore();
-        for (const Record& record : records_)
+        for (const Record& record : m_records)
             wxLog::OnLog(record.level, Named(record.text, fileName), record.info);
-        records_.clear();
+        m_records.clear();
     }
 
 protected:
     void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override {
-        records_.push_back({level, msg, info});
+        m_records.push_back({level, msg, info});
     }
 
 private:
@@ -88,11 +88,11 @@ private:
     }
 
     void Restore() {
-        if (wxLog::GetActiveTarget() == this) wxLog::SetActiveTarget(previous_);
+        if (wxLog::GetActiveTarget() == this) wxLog::SetActiveTarget(m_previous);
     }
 
-    wxLog* previous_;
-    std::vector<Record> records_;
+    wxLog* m_previous;
+    std::vector<Record> m_records;
 };
 
 // Blanks the toolkit skips at the start of a line.
@@ -131,30 +131,30 @@ std::string WithoutNamelessKeys(const std::string& bytes, std::vector<std::size_
 // parser cannot take is found instead of stopping the program.
 class AssertionCatcher {
 public:
-    AssertionCatcher() : previous_(wxSetAssertHandler(&AssertionCatcher::Caught)) { failed_ = false; }
-    ~AssertionCatcher() { wxSetAssertHandler(previous_); }
-    bool Failed() const { return failed_; }
+    AssertionCatcher() : m_previous(wxSetAssertHandler(&AssertionCatcher::Caught)) { failed = false; }
+    ~AssertionCatcher() { wxSetAssertHandler(m_previous); }
+    bool Failed() const { return failed; }
 
 private:
     static void Caught(const wxString&, int, const wxString&, const wxString&, const wxString&) {
-        failed_ = true;
+        failed = true;
     }
-    static inline bool failed_ = false;
-    wxAssertHandler_t previous_;
+    static inline bool failed = false;
+    wxAssertHandler_t m_previous;
 };
 
 // Takes the reports of a trial parse and drops them (the real parse reports
 // what it finds). Not wxLogNull: that skips the very calls that assert.
 class DroppedReports : public wxLog {
 public:
-    DroppedReports() : previous_(wxLog::SetActiveTarget(this)) {}
-    ~DroppedReports() override { wxLog::SetActiveTarget(previous_); }
+    DroppedReports() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~DroppedReports() override { wxLog::SetActiveTarget(m_previous); }
 
 protected:
     void DoLogRecord(wxLogLevel, const wxString&, const wxLogRecordInfo&) override {}
 
 private:
-    wxLog* previous_;
+    wxLog* m_previous;
 };
 
 bool ParsesWithoutAssertion(const std::string& text) {
@@ -209,14 +209,14 @@ public:
             wxLogError(_("file '%s', line %lu: line not understood, ignored."), fileName,
                        static_cast<unsigned long>(line));
         wxMemoryInputStream stream(text.data(), text.size());
-        config_ = std::make_unique<wxFileConfig>(stream, wxConvAuto(wxFONTENCODING_ISO8859_1));
+        m_config = std::make_unique<wxFileConfig>(stream, wxConvAuto(wxFONTENCODING_ISO8859_1));
         reports.Release(fileName);
         // Values are taken as they stand: "$HOME" or "%PATH%" in a template is
         // text for the device, not a variable.
-        config_->SetExpandEnvVars(false);
+        m_config->SetExpandEnvVars(false);
     }
 
-    bool Text(const char* key, wxString& value) const { return config_->Read(KeyPath(key), &value); }
+    bool Text(const char* key, wxString& value) const { return m_config->Read(KeyPath(key), &value); }
 
     // The value as a decimal integer within [low, high]; false when missing,
     // not a number or out of range.
@@ -243,7 +243,7 @@ public:
     }
 
 private:
-    std::unique_ptr<wxFileConfig> config_;
+    std::unique_ptr<wxFileConfig> m_config;
 };
 
 // The file's text: the group line, then the twelve keys in their fixed order,

@@ -10,17 +10,17 @@
 namespace {
 // Five lines, each ended by a line break.
 wxString LicenceText() {
-    return wxString(about_texts::kLicenceFirstLine) + "\n" + "\n" + "\n" + " \n" + " " +
-           about_texts::kSupportAddress + ".\n";
+    return wxString(about_texts::LICENCE_FIRST_LINE) + "\n" + "\n" + "\n" + " \n" + " " +
+           about_texts::SUPPORT_ADDRESS + ".\n";
 }
 }  // namespace
 
 void GeneralSettingsWindow::OnAboutClicked(wxCommandEvent& event) {
     wxAboutDialogInfo info;
-    info.AddDeveloper(about_texts::kAuthor);
-    info.SetCopyright(about_texts::kCopyright);
-    info.SetDescription(about_texts::kDescription);
-    info.SetName(about_texts::kName);
+    info.AddDeveloper(about_texts::AUTHOR);
+    info.SetCopyright(about_texts::COPYRIGHT);
+    info.SetDescription(about_texts::DESCRIPTION);
+    info.SetName(about_texts::NAME);
     info.SetLicence(LicenceText());
     // The toolkit's full About dialog, run modally on every platform: on GTK
     // both wxAboutBox (native) and wxGenericAboutBox show it modeless.

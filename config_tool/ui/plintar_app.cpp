@@ -11,7 +11,7 @@
 namespace {
 // The process-wide locale: constructed before the application starts and
 // alive for the whole run (the dialog's texts are looked up through it).
-wxLocale g_locale;
+wxLocale programLocale;
 }  // namespace
 
 wxIMPLEMENT_CLASS(PlintarApp, wxApp);
@@ -22,7 +22,7 @@ wxBEGIN_EVENT_TABLE(PlintarApp, wxApp) wxEND_EVENT_TABLE()
     PlintarState& state = ProcessState();
     RegisterImageHandlers();
     state.systemLanguage = DetectSystemLanguage();
-    if (!SetUpLanguage(g_locale, state.systemLanguage)) {
+    if (!SetUpLanguage(programLocale, state.systemLanguage)) {
         // Shown now, in the error box, before the program ends windowless.
         wxLog::FlushActive();
         return false;

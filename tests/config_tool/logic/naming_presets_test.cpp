@@ -17,19 +17,19 @@ std::string Pair(const NamingPreset& preset) {
     return std::string(preset.card) + " " + preset.vehicle;
 }
 
-const char kCustom[] = "cn_f_s_dt.DDD cr_dt.DDD";
-const char kFrance[] = "cndt.C1B crdt.V1B";
-const char kSpain[] = "C_n_c_d_t.TGD V_r_c_d_t.TGD";
+const char CUSTOM[] = "cn_f_s_dt.DDD cr_dt.DDD";
+const char FRANCE[] = "cndt.C1B crdt.V1B";
+const char SPAIN[] = "C_n_c_d_t.TGD V_r_c_d_t.TGD";
 
 TEST(NamingPresets, ItemsInChoiceOrder) {
-    EXPECT_STREQ(NamingPresets[0].label, "Custom");
-    EXPECT_STREQ(NamingPresets[1].label, "France");
-    EXPECT_STREQ(NamingPresets[2].label, "Spain");
-    EXPECT_EQ(Pair(NamingPresetForIndex(0)), kCustom);
-    EXPECT_EQ(Pair(NamingPresetForIndex(1)), kFrance);
-    EXPECT_EQ(Pair(NamingPresetForIndex(2)), kSpain);
-    EXPECT_EQ(Pair(NamingPresetForIndex(-1)), kCustom);  // no selection
-    EXPECT_EQ(Pair(NamingPresetForIndex(3)), kCustom);
+    EXPECT_STREQ(NAMING_PRESETS[0].label, "Custom");
+    EXPECT_STREQ(NAMING_PRESETS[1].label, "France");
+    EXPECT_STREQ(NAMING_PRESETS[2].label, "Spain");
+    EXPECT_EQ(Pair(NamingPresetForIndex(0)), CUSTOM);
+    EXPECT_EQ(Pair(NamingPresetForIndex(1)), FRANCE);
+    EXPECT_EQ(Pair(NamingPresetForIndex(2)), SPAIN);
+    EXPECT_EQ(Pair(NamingPresetForIndex(-1)), CUSTOM);  // no selection
+    EXPECT_EQ(Pair(NamingPresetForIndex(3)), CUSTOM);
 }
 
 TEST(NamingPresets, ByLanguage) {
@@ -38,15 +38,15 @@ TEST(NamingPresets, ByLanguage) {
         const char* pair;
     };
     const Case cases[] = {
-        {wxLANGUAGE_SPANISH_MODERN, kSpain},  // Windows' Spanish of Spain
-        {wxLANGUAGE_SPANISH_SPAIN, kSpain},   // es_ES on Linux
-        {wxLANGUAGE_SPANISH_MEXICAN, kCustom}, {wxLANGUAGE_SPANISH_ARGENTINA, kCustom},
-        {wxLANGUAGE_FRENCH, kFrance},          {wxLANGUAGE_FRENCH_FRANCE, kFrance},  // fr_FR on Linux
-        {wxLANGUAGE_FRENCH_BELGIAN, kFrance},  {wxLANGUAGE_FRENCH_LUXEMBOURG, kFrance},
-        {wxLANGUAGE_FRENCH_MONACO, kFrance},   {wxLANGUAGE_FRENCH_SWISS, kFrance},
-        {wxLANGUAGE_FRENCH_CANADIAN, kCustom}, {wxLANGUAGE_FRENCH_SENEGAL, kCustom},
-        {wxLANGUAGE_GERMAN, kCustom},          {wxLANGUAGE_ENGLISH_US, kCustom},
-        {wxLANGUAGE_UNKNOWN, kCustom},         {wxLANGUAGE_DEFAULT, kCustom},
+        {wxLANGUAGE_SPANISH_MODERN, SPAIN},  // Windows' Spanish of Spain
+        {wxLANGUAGE_SPANISH_SPAIN, SPAIN},   // es_ES on Linux
+        {wxLANGUAGE_SPANISH_MEXICAN, CUSTOM}, {wxLANGUAGE_SPANISH_ARGENTINA, CUSTOM},
+        {wxLANGUAGE_FRENCH, FRANCE},          {wxLANGUAGE_FRENCH_FRANCE, FRANCE},  // fr_FR on Linux
+        {wxLANGUAGE_FRENCH_BELGIAN, FRANCE},  {wxLANGUAGE_FRENCH_LUXEMBOURG, FRANCE},
+        {wxLANGUAGE_FRENCH_MONACO, FRANCE},   {wxLANGUAGE_FRENCH_SWISS, FRANCE},
+        {wxLANGUAGE_FRENCH_CANADIAN, CUSTOM}, {wxLANGUAGE_FRENCH_SENEGAL, CUSTOM},
+        {wxLANGUAGE_GERMAN, CUSTOM},          {wxLANGUAGE_ENGLISH_US, CUSTOM},
+        {wxLANGUAGE_UNKNOWN, CUSTOM},         {wxLANGUAGE_DEFAULT, CUSTOM},
     };
     for (const Case& c : cases) EXPECT_EQ(Pair(NamingPresetForLanguage(c.language)), c.pair) << c.language;
 }
@@ -58,8 +58,8 @@ TEST(NamingPresets, ByDetectedSystemLanguage) {
         const char* pair;
     };
     const Case cases[] = {
-        {"es_ES.UTF-8", kSpain},  {"fr_FR.UTF-8", kFrance}, {"fr_BE.UTF-8", kFrance},
-        {"fr_CA.UTF-8", kCustom}, {"de_DE.UTF-8", kCustom}, {"C.UTF-8", kCustom},
+        {"es_ES.UTF-8", SPAIN},  {"fr_FR.UTF-8", FRANCE}, {"fr_BE.UTF-8", FRANCE},
+        {"fr_CA.UTF-8", CUSTOM}, {"de_DE.UTF-8", CUSTOM}, {"C.UTF-8", CUSTOM},
     };
     for (const Case& c : cases) {
         ScopedEnv all("LC_ALL", c.locale), messages("LC_MESSAGES", c.locale), lang("LANG", c.locale);
