@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-const char* const RecordTypeNames[6] = {"Data record", "EOF", "ESAR", "SSAR", "ELAR", "SLAR"};
+const char* const RECORD_TYPE_NAMES[6] = {"Data record", "EOF", "ESAR", "SSAR", "ELAR", "SLAR"};
 
 namespace {
 
@@ -123,7 +123,7 @@ bool IsSoundRecord(const LineCharacters& line, const std::uint8_t* record) {
 }
 
 wxString RecordTypeName(std::uint8_t type) {
-    if (type < sizeof(RecordTypeNames) / sizeof(RecordTypeNames[0])) return RecordTypeNames[type];
+    if (type < sizeof(RECORD_TYPE_NAMES) / sizeof(RECORD_TYPE_NAMES[0])) return RECORD_TYPE_NAMES[type];
     return "Unknown";
 }
 

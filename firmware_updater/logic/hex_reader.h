@@ -21,7 +21,7 @@ constexpr std::size_t RECORD_BUFFER_SIZE = 512;
 using ProgramImage = std::array<std::uint8_t, IMAGE_SIZE>;
 
 // Names of record types 0-5, for the trace line.
-extern const char* const RecordTypeNames[6];
+extern const char* const RECORD_TYPE_NAMES[6];
 
 enum class FirmwareReadResult { Read, TooLarge, Unreadable };
 
