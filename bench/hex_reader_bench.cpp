@@ -17,12 +17,12 @@
 namespace {
 
 std::string BenchFirmwarePath() {
-    static const std::string path = [] {
+    static const std::string PATH = [] {
         const std::string p = wxFileName::CreateTempFileName("drevlin-bench").ToStdString();
         WriteFile(p, FullSizeFirmwareText());
         return p;
     }();
-    return path;
+    return PATH;
 }
 
 void BM_ReadFirmwareFile(benchmark::State& state) {

@@ -76,17 +76,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fs::path root = MakeSysfsTree();
-    const fs::path disk = root / "devices/usb1/1-1/host/sdx";
+    static const fs::path ROOT = MakeSysfsTree();
+    const fs::path disk = ROOT / "devices/usb1/1-1/host/sdx";
     FuzzedDataProvider input(data, size);
     WriteFile(disk / "device" / "vendor", input.ConsumeRandomLengthString(16));
     WriteFile(disk / "dev", input.ConsumeRandomLengthString(16));
     WriteFile(disk / "sdx1" / "dev", input.ConsumeRandomLengthString(16));
     const std::string mountInfo = input.ConsumeRemainingBytesAsString();
-    const fs::path mountInfoPath = root / "mountinfo";
+    const fs::path mountInfoPath = ROOT / "mountinfo";
     WriteFile(mountInfoPath, mountInfo);
 
-    const DeviceDriveList drives = FindLinuxDeviceDrives(root.string(), mountInfoPath.string());
+    const DeviceDriveList drives = FindLinuxDeviceDrives(ROOT.string(), mountInfoPath.string());
     // One disk with one partition: at most two mounts can belong to it.
     if (drives.size() > 2) FuzzFailure("more drives than the tree has disks and partitions");
     // Every drive is one of the mount points of the table, whole (as the
