@@ -36,13 +36,13 @@
 
 static unsigned long counted = 0;
 
-static const char* setting(const char* name) {
+static const char* Setting(const char* name) {
     const char* value = getenv(name);
     return value ? value : "";
 }
 
-static void log_line(const char* format, ...) {
-    const char* path = setting("UNPLUG_LOG");
+static void LogLine(const char* format, ...) {
+    const char* path = Setting("UNPLUG_LOG");
     if (!*path) return;
     FILE* log = fopen(path, "a");
     if (!log) return;
@@ -54,7 +54,7 @@ static void log_line(const char* format, ...) {
     fclose(log);
 }
 
-static void path_of_fd(int fd, char* path) {
+static void PathOfFd(int fd, char* path) {
     char link[64];
     snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     const ssize_t size = readlink(link, path, PATH_SIZE - 1);
@@ -62,7 +62,7 @@ static void path_of_fd(int fd, char* path) {
 }
 
 /* `path` has room for 2 * PATH_SIZE bytes. */
-static void path_at(int folder_fd, const char* name, char* path) {
+static void PathAt(int folderFd, const char* name, char* path) {
     char folder[PATH_SIZE];
     path[0] = '\0';
     if (!name) return;
@@ -70,71 +70,71 @@ static void path_at(int folder_fd, const char* name, char* path) {
         snprintf(path, 2 * PATH_SIZE, "%s", name);
         return;
     }
-    if (folder_fd == AT_FDCWD) {
+    if (folderFd == AT_FDCWD) {
         if (!getcwd(folder, sizeof folder)) return;
     } else {
-        path_of_fd(folder_fd, folder);
+        PathOfFd(folderFd, folder);
     }
     snprintf(path, 2 * PATH_SIZE, "%s/%s", folder, name);
 }
 
-static int watched(const char* path) {
-    const char* under = setting("UNPLUG_UNDER");
+static int Watched(const char* path) {
+    const char* under = Setting("UNPLUG_UNDER");
     const size_t length = strlen(under);
     if (!length || strncmp(path, under, length) != 0) return 0;
     return path[length] == '\0' || path[length] == '/';
 }
 
-static ssize_t (*next_write(void))(int, const void*, size_t) {
+static ssize_t (*NextWrite(void))(int, const void*, size_t) {
     static ssize_t (*next)(int, const void*, size_t);
     if (!next) next = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
     return next;
 }
 
-static void unplug(void) {
-    const int fd = open(setting("UNPLUG_UDC_FILE"), O_WRONLY | O_CLOEXEC);
-    const int unbound = fd >= 0 && next_write()(fd, "\n", 1) == 1;
+static void Unplug(void) {
+    const int fd = open(Setting("UNPLUG_UDC_FILE"), O_WRONLY | O_CLOEXEC);
+    const int unbound = fd >= 0 && NextWrite()(fd, "\n", 1) == 1;
     const int error = errno;
     if (fd >= 0) close(fd);
     if (!unbound) {
-        log_line("cannot unplug through %s: %s", setting("UNPLUG_UDC_FILE"), strerror(error));
+        LogLine("cannot unplug through %s: %s", Setting("UNPLUG_UDC_FILE"), strerror(error));
         return;
     }
     /* The host notices the disconnect on its own time: wait for it (60 s at most). */
     struct stat status;
-    for (int i = 0; i < 6000 && stat(setting("UNPLUG_DISK"), &status) == 0; ++i) {
+    for (int i = 0; i < 6000 && stat(Setting("UNPLUG_DISK"), &status) == 0; ++i) {
         const struct timespec pause = {0, 10 * 1000 * 1000};
         nanosleep(&pause, NULL);
     }
 }
 
 /* Called before each call that may count; pulls the plug before the chosen one. */
-static void count(const char* call, const char* path) {
-    if (!watched(path)) return;
-    const int saved_errno = errno;
+static void Count(const char* call, const char* path) {
+    if (!Watched(path)) return;
+    const int savedErrno = errno;
     ++counted;
-    log_line("call %lu: %s %s", counted, call, path);
-    if (counted == strtoul(setting("UNPLUG_AT"), NULL, 10)) {
-        log_line("unplugged before call %lu: %s %s", counted, call, path);
-        unplug();
+    LogLine("call %lu: %s %s", counted, call, path);
+    if (counted == strtoul(Setting("UNPLUG_AT"), NULL, 10)) {
+        LogLine("unplugged before call %lu: %s %s", counted, call, path);
+        Unplug();
     }
-    errno = saved_errno;
+    errno = savedErrno;
 }
 
-static void count_fd(const char* call, int fd) {
+static void CountFd(const char* call, int fd) {
     char path[PATH_SIZE];
-    path_of_fd(fd, path);
-    count(call, path);
+    PathOfFd(fd, path);
+    Count(call, path);
 }
 
-static void count_at(const char* call, int folder_fd, const char* name) {
+static void CountAt(const char* call, int folderFd, const char* name) {
     char path[2 * PATH_SIZE];
-    path_at(folder_fd, name, path);
-    count(call, path);
+    PathAt(folderFd, name, path);
+    Count(call, path);
 }
 
-__attribute__((destructor)) static void report(void) {
-    if (*setting("UNPLUG_UNDER")) log_line("calls counted: %lu", counted);
+__attribute__((destructor)) static void Report(void) {
+    if (*Setting("UNPLUG_UNDER")) LogLine("calls counted: %lu", counted);
 }
 
 /* The C library's own function of that name. */
@@ -142,74 +142,74 @@ __attribute__((destructor)) static void report(void) {
     static __typeof__(symbol)* next; \
     if (!next) next = (__typeof__(symbol)*)dlsym(RTLD_NEXT, #symbol)
 
-int openat(int folder_fd, const char* name, int flags, ...) {
+int openat(int folderFd, const char* name, int flags, ...) {
     mode_t mode = 0;
     if (flags & (O_CREAT | O_TMPFILE)) {
         va_list arguments;
         va_start(arguments, flags);
         mode = (mode_t)va_arg(arguments, int);
         va_end(arguments);
-        count_at("openat", folder_fd, name);
+        CountAt("openat", folderFd, name);
     }
     NEXT(openat);
-    return next(folder_fd, name, flags, mode);
+    return next(folderFd, name, flags, mode);
 }
 
 ssize_t write(int fd, const void* data, size_t size) {
-    count_fd("write", fd);
-    return next_write()(fd, data, size);
+    CountFd("write", fd);
+    return NextWrite()(fd, data, size);
 }
 
 ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
-    count_fd("pwrite", fd);
+    CountFd("pwrite", fd);
     NEXT(pwrite);
     return next(fd, data, size, offset);
 }
 
 ssize_t pwrite64(int fd, const void* data, size_t size, off_t offset) {
-    count_fd("pwrite", fd);
+    CountFd("pwrite", fd);
     NEXT(pwrite64);
     return next(fd, data, size, offset);
 }
 
 int ftruncate(int fd, off_t length) {
-    count_fd("ftruncate", fd);
+    CountFd("ftruncate", fd);
     NEXT(ftruncate);
     return next(fd, length);
 }
 
 int fsync(int fd) {
-    count_fd("fsync", fd);
+    CountFd("fsync", fd);
     NEXT(fsync);
     return next(fd);
 }
 
 int fdatasync(int fd) {
-    count_fd("fdatasync", fd);
+    CountFd("fdatasync", fd);
     NEXT(fdatasync);
     return next(fd);
 }
 
 int rename(const char* from, const char* to) {
-    count_at("rename", AT_FDCWD, to);
+    CountAt("rename", AT_FDCWD, to);
     NEXT(rename);
     return next(from, to);
 }
 
-int renameat(int from_folder, const char* from, int to_folder, const char* to) {
-    count_at("renameat", to_folder, to);
+int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+    CountAt("renameat", toFolder, to);
     NEXT(renameat);
-    return next(from_folder, from, to_folder, to);
+    return next(fromFolder, from, toFolder, to);
 }
 
-int renameat2(int from_folder, const char* from, int to_folder, const char* to, unsigned flags) {
-    count_at("renameat2", to_folder, to);
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+    CountAt("renameat2", toFolder, to);
     NEXT(renameat2);
-    return next(from_folder, from, to_folder, to, flags);
+    return next(fromFolder, from, toFolder, to, flags);
 }
 
-int unlinkat(int folder_fd, const char* name, int flags) {
-    count_at("unlinkat", folder_fd, name);
+int unlinkat(int folderFd, const char* name, int flags) {
+    CountAt("unlinkat", folderFd, name);
     NEXT(unlinkat);
-    return next(folder_fd, name, flags);
+    return next(folderFd, name, flags);
 }

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr auto kEnumerationLimit = std::chrono::seconds(60);
+constexpr auto ENUMERATION_LIMIT = std::chrono::seconds(60);
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path);
@@ -39,7 +39,7 @@ bool FindBootloader(std::string& configuration) {
 
 template <typename Condition>
 bool WaitFor(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + kEnumerationLimit;
+    const auto deadline = std::chrono::steady_clock::now() + ENUMERATION_LIMIT;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -62,15 +62,15 @@ std::string BenchSetting(const char* name) {
 
 bool ReadDeviceImage(DeviceImage& image) {
     std::ifstream in(BenchSetting("BOOTLOADER_STATE"), std::ios::binary);
-    in.read(reinterpret_cast<char*>(image.program.data()), kProgramSize);
-    in.read(reinterpret_cast<char*>(image.eeprom.data()), kEepromSize);
+    in.read(reinterpret_cast<char*>(image.program.data()), PROGRAM_SIZE);
+    in.read(reinterpret_cast<char*>(image.eeprom.data()), EEPROM_SIZE);
     return static_cast<bool>(in);
 }
 
 bool WriteDeviceImage(const DeviceImage& image) {
     std::ofstream out(BenchSetting("BOOTLOADER_STATE"), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.program.data()), kProgramSize);
-    out.write(reinterpret_cast<const char*>(image.eeprom.data()), kEepromSize);
+    out.write(reinterpret_cast<const char*>(image.program.data()), PROGRAM_SIZE);
+    out.write(reinterpret_cast<const char*>(image.eeprom.data()), EEPROM_SIZE);
     out.flush();
     return static_cast<bool>(out);
 }

@@ -9,12 +9,12 @@
 
 namespace bench {
 
-constexpr std::size_t kProgramSize = 0x8000;
-constexpr std::size_t kEepromSize = 0x100;
+constexpr std::size_t PROGRAM_SIZE = 0x8000;
+constexpr std::size_t EEPROM_SIZE = 0x100;
 
 struct DeviceImage {
-    std::vector<std::uint8_t> program = std::vector<std::uint8_t>(kProgramSize, 0xFF);
-    std::vector<std::uint8_t> eeprom = std::vector<std::uint8_t>(kEepromSize, 0xFF);
+    std::vector<std::uint8_t> program = std::vector<std::uint8_t>(PROGRAM_SIZE, 0xFF);
+    std::vector<std::uint8_t> eeprom = std::vector<std::uint8_t>(EEPROM_SIZE, 0xFF);
 };
 
 // The environment the bench's init gives every command; empty when unset.

@@ -21,13 +21,13 @@ std::string LoadMpusbLibrary(const char* path, MpusbLibrary& library) {
     void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) return dlerror();
     std::string error;
-    Resolve(handle, "_MPUSBGetDLLVersion", library.GetDLLVersion, error) &&
-        Resolve(handle, "_MPUSBGetDeviceCount", library.GetDeviceCount, error) &&
-        Resolve(handle, "_MPUSBOpen", library.Open, error) &&
-        Resolve(handle, "_MPUSBWrite", library.Write, error) &&
-        Resolve(handle, "_MPUSBRead", library.Read, error) &&
-        Resolve(handle, "_MPUSBReadInt", library.ReadInt, error) &&
-        Resolve(handle, "_MPUSBClose", library.Close, error);
+    Resolve(handle, "_MPUSBGetDLLVersion", library.getDllVersion, error) &&
+        Resolve(handle, "_MPUSBGetDeviceCount", library.getDeviceCount, error) &&
+        Resolve(handle, "_MPUSBOpen", library.open, error) &&
+        Resolve(handle, "_MPUSBWrite", library.write, error) &&
+        Resolve(handle, "_MPUSBRead", library.read, error) &&
+        Resolve(handle, "_MPUSBReadInt", library.readInt, error) &&
+        Resolve(handle, "_MPUSBClose", library.close, error);
     return error;
 }
 

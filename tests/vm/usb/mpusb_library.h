@@ -7,18 +7,18 @@
 
 namespace bench {
 
-void* const kInvalidPipe = reinterpret_cast<void*>(~std::uintptr_t{0});
-constexpr char kBootSelector[] = "vid_04d8&pid_000b";
-constexpr char kEndpoint[] = "\\MCHP_EP1";
+void* const INVALID_PIPE = reinterpret_cast<void*>(~std::uintptr_t{0});
+constexpr char BOOT_SELECTOR[] = "vid_04d8&pid_000b";
+constexpr char ENDPOINT[] = "\\MCHP_EP1";
 
 struct MpusbLibrary {
-    std::uint32_t (*GetDLLVersion)();
-    std::uint32_t (*GetDeviceCount)(const char*);
-    void* (*Open)(std::uint32_t, const char*, const char*, std::uint32_t, std::uint32_t);
-    std::uint32_t (*Write)(void*, const void*, std::uint32_t, std::uint32_t*, std::uint32_t);
-    std::uint32_t (*Read)(void*, void*, std::uint32_t, std::uint32_t*, std::uint32_t);
-    std::uint32_t (*ReadInt)(void*, void*, std::uint32_t, std::uint32_t*, std::uint32_t);
-    std::int32_t (*Close)(void*);
+    std::uint32_t (*getDllVersion)();
+    std::uint32_t (*getDeviceCount)(const char*);
+    void* (*open)(std::uint32_t, const char*, const char*, std::uint32_t, std::uint32_t);
+    std::uint32_t (*write)(void*, const void*, std::uint32_t, std::uint32_t*, std::uint32_t);
+    std::uint32_t (*read)(void*, void*, std::uint32_t, std::uint32_t*, std::uint32_t);
+    std::uint32_t (*readInt)(void*, void*, std::uint32_t, std::uint32_t*, std::uint32_t);
+    std::int32_t (*close)(void*);
 };
 
 // Empty on success, else why the library or an entry point is missing.

@@ -19,11 +19,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr char kIdentText[] = MPUSB_IDENT_TEXT;
-constexpr std::uint32_t kTimeoutMs = 1000;
+constexpr char IDENT_TEXT[] = MPUSB_IDENT_TEXT;
+constexpr std::uint32_t TIMEOUT_MS = 1000;
 // How long a call may take once the device is gone: far below the time-outs
 // the calls are given, far above what a busy emulated machine needs.
-constexpr auto kNoHangLimit = std::chrono::seconds(20);
+constexpr auto NO_HANG_LIMIT = std::chrono::seconds(20);
 
 Bytes Packet(std::uint8_t code, std::uint8_t length, std::uint32_t address, const Bytes& data = {}) {
     Bytes packet(5 + length, 0);
@@ -37,15 +37,15 @@ Bytes Packet(std::uint8_t code, std::uint8_t length, std::uint32_t address, cons
 }
 
 Bytes Identify() {
-    return Packet(0x7A, 9, 0, Bytes(kIdentText, kIdentText + 9));
+    return Packet(0x7A, 9, 0, Bytes(IDENT_TEXT, IDENT_TEXT + 9));
 }
 
 class UsbLibraryBench : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_loadError = LoadMpusbLibrary(MPUSBAPI_PATH, s_library); }
+    static void SetUpTestSuite() { loadError = LoadMpusbLibrary(MPUSBAPI_PATH, sharedLibrary); }
 
     void SetUp() override {
-        ASSERT_EQ(s_loadError, "");
+        ASSERT_EQ(loadError, "");
         ASSERT_NE(BenchSetting("BOOTLOADER_PID_FILE"), "") << "run inside the bench: tests/vm/vm_run.sh";
     }
 
@@ -64,35 +64,35 @@ protected:
     }
 
     void OpenPipes() {
-        ASSERT_EQ(s_library.GetDeviceCount(kBootSelector), 1u);
-        m_out = s_library.Open(0, kBootSelector, kEndpoint, 0, 0);
-        ASSERT_NE(m_out, kInvalidPipe) << std::strerror(errno);
-        m_in = s_library.Open(0, kBootSelector, kEndpoint, 1, 0);
-        ASSERT_NE(m_in, kInvalidPipe) << std::strerror(errno);
+        ASSERT_EQ(sharedLibrary.getDeviceCount(BOOT_SELECTOR), 1u);
+        m_out = sharedLibrary.open(0, BOOT_SELECTOR, ENDPOINT, 0, 0);
+        ASSERT_NE(m_out, INVALID_PIPE) << std::strerror(errno);
+        m_in = sharedLibrary.open(0, BOOT_SELECTOR, ENDPOINT, 1, 0);
+        ASSERT_NE(m_in, INVALID_PIPE) << std::strerror(errno);
     }
 
     void ClosePipes() {
         for (void** pipe : {&m_out, &m_in}) {
-            if (*pipe != kInvalidPipe) {
-                EXPECT_EQ(s_library.Close(*pipe), 1);
+            if (*pipe != INVALID_PIPE) {
+                EXPECT_EQ(sharedLibrary.close(*pipe), 1);
             }
-            *pipe = kInvalidPipe;
+            *pipe = INVALID_PIPE;
         }
     }
 
     // Writes the packet, then reads up to `answerLength` bytes; the errno of
     // the call that failed, or 0.
     int Exchange(const Bytes& packet, std::uint32_t answerLength, Bytes& answer,
-                 std::uint32_t timeoutMs = kTimeoutMs) {
+                 std::uint32_t timeoutMs = TIMEOUT_MS) {
         std::uint32_t count = 0;
         errno = 0;
-        if (s_library.Write(m_out, packet.data(), static_cast<std::uint32_t>(packet.size()), &count,
-                            timeoutMs) == 0)
+        if (sharedLibrary.write(m_out, packet.data(), static_cast<std::uint32_t>(packet.size()), &count,
+                                timeoutMs) == 0)
             return errno;
         EXPECT_EQ(count, packet.size());
         answer.assign(answerLength, 0);
         errno = 0;
-        if (s_library.Read(m_in, answer.data(), answerLength, &count, timeoutMs) == 0) return errno;
+        if (sharedLibrary.read(m_in, answer.data(), answerLength, &count, timeoutMs) == 0) return errno;
         answer.resize(count);
         return 0;
     }
@@ -103,15 +103,15 @@ protected:
         return answer;
     }
 
-    static MpusbLibrary s_library;
-    static std::string s_loadError;
-    void* m_out = kInvalidPipe;
-    void* m_in = kInvalidPipe;
+    static MpusbLibrary sharedLibrary;
+    static std::string loadError;
+    void* m_out = INVALID_PIPE;
+    void* m_in = INVALID_PIPE;
     bool m_unplugged = false;
 };
 
-MpusbLibrary UsbLibraryBench::s_library{};
-std::string UsbLibraryBench::s_loadError;
+MpusbLibrary UsbLibraryBench::sharedLibrary{};
+std::string UsbLibraryBench::loadError;
 
 TEST_F(UsbLibraryBench, EveryCommandTravelsBothPipes) {
     const DeviceImage before = RandomImage(11);
@@ -122,7 +122,7 @@ TEST_F(UsbLibraryBench, EveryCommandTravelsBothPipes) {
     EXPECT_EQ(Ask(Identify(), 14), Identify());
 
     Bytes eeprom;
-    for (std::uint32_t address = 0; address < kEepromSize; address += 16) {
+    for (std::uint32_t address = 0; address < EEPROM_SIZE; address += 16) {
         const Bytes packet = Packet(0x04, 16, address);
         const Bytes answer = Ask(packet, 21);
         ASSERT_EQ(answer.size(), 21u);
@@ -144,9 +144,9 @@ TEST_F(UsbLibraryBench, EveryCommandTravelsBothPipes) {
     // area stays as it was.
     std::uint32_t count = 0;
     const Bytes readBoot = Packet(0x01, 48, 0x0000);
-    ASSERT_EQ(s_library.Write(m_out, readBoot.data(), 53, &count, kTimeoutMs), 1u);
+    ASSERT_EQ(sharedLibrary.write(m_out, readBoot.data(), 53, &count, TIMEOUT_MS), 1u);
     Bytes answer(53);
-    ASSERT_EQ(s_library.ReadInt(m_in, answer.data(), 53, &count, kTimeoutMs), 1u) << std::strerror(errno);
+    ASSERT_EQ(sharedLibrary.readInt(m_in, answer.data(), 53, &count, TIMEOUT_MS), 1u) << std::strerror(errno);
     EXPECT_EQ(Bytes(answer.begin() + 5, answer.end()),
               Bytes(before.program.begin(), before.program.begin() + 48));
 
@@ -203,7 +203,7 @@ TEST_F(UsbLibraryBench, UnplugWhileAReadWaitsGivesEnodevAndAReplugWorks) {
     unplug.join();
     ASSERT_EQ(unplugError, "");
     EXPECT_EQ(error, ENODEV) << std::strerror(error);
-    EXPECT_LT(ended - unplugged, kNoHangLimit);
+    EXPECT_LT(ended - unplugged, NO_HANG_LIMIT);
     EXPECT_EQ(Exchange(Identify(), 14, answer), ENODEV);
     ClosePipes();
 
@@ -236,7 +236,7 @@ TEST_F(UsbLibraryBench, UnplugInTheMiddleOfAPassEndsItWithEnodev) {
     ASSERT_EQ(unplugError, "");
     EXPECT_GT(done, 1) << "no command got through before the unplug";
     EXPECT_EQ(error, ENODEV) << std::strerror(error) << " after " << done << " commands";
-    EXPECT_LT(ended - unplugged, kNoHangLimit);
+    EXPECT_LT(ended - unplugged, NO_HANG_LIMIT);
 }
 
 }  // namespace
