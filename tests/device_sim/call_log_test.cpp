@@ -7,14 +7,14 @@ namespace {
 using CallLogTest = SimDeviceTest;
 
 TEST_F(CallLogTest, RecordsEveryCallWithItsDetails) {
-    const std::string log = dir.file("calls.log");
+    const std::string log = m_dir.File("calls.log");
     ScopedEnv logEnv("MPUSB_SIM_LOG", log.c_str());
-    api.getDeviceCount(kSelector);  // reads the log variable
+    m_api.getDeviceCount(SELECTOR);  // reads the log variable
     ASSERT_EQ(ReadTextFile(log), "GetDeviceCount\n");
 
-    api.getDllVersion();
-    out = api.open(0, kSelector, kEndpoint, 0, 0);
-    in = api.open(0, kSelector, kEndpoint, 1, 0);
+    m_api.getDllVersion();
+    m_out = m_api.open(0, SELECTOR, ENDPOINT, 0, 0);
+    m_in = m_api.open(0, SELECTOR, ENDPOINT, 1, 0);
     Send(IdentifyPacket(), 0);
     Send(EepromPacket(0xF0), 21);
     Send(ErasePacket(0x0700), 1);
@@ -22,9 +22,9 @@ TEST_F(CallLogTest, RecordsEveryCallWithItsDetails) {
     Send(Command(0x01, 48, 0x1234AB), 53);
     Bytes odd{0x55, 0x01};
     std::uint32_t count = 0;
-    api.write(out, odd.data(), 2, &count, 1000);
+    m_api.write(m_out, odd.data(), 2, &count, 1000);
     Bytes buffer(64);
-    api.readInt(in, buffer.data(), 64, &count, 1000);
+    m_api.readInt(m_in, buffer.data(), 64, &count, 1000);
     Disconnect();
 
     EXPECT_EQ(ReadTextFile(log),
@@ -49,7 +49,7 @@ TEST_F(CallLogTest, RecordsEveryCallWithItsDetails) {
 }
 
 TEST_F(CallLogTest, FailedOpensAreLoggedToo) {
-    const std::string log = dir.file("calls.log");
+    const std::string log = m_dir.File("calls.log");
     ScopedEnv logEnv("MPUSB_SIM_LOG", log.c_str());
     ScopedEnv failOpen("MPUSB_SIM_FAIL_OPEN", "both");
     EXPECT_FALSE(Connect());

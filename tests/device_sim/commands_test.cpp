@@ -41,7 +41,7 @@ TEST_F(CommandTest, ReadEepromAnswersHeaderThenSixteenBytesFromAddress) {
         ASSERT_TRUE(reply.read) << reply.error;
         ASSERT_EQ(reply.answer.size(), 21u);
         EXPECT_EQ(Slice(reply.answer, 0, 5), Slice(packet, 0, 5));
-        EXPECT_EQ(Slice(reply.answer, 5, 16), Slice(state, kProgramSize + address, 16));
+        EXPECT_EQ(Slice(reply.answer, 5, 16), Slice(state, PROGRAM_SIZE + address, 16));
     }
 }
 
@@ -97,13 +97,13 @@ TEST_F(CommandTest, ReadIntBehavesLikeRead) {
     ASSERT_TRUE(Identify());
     std::uint32_t written = 0;
     Bytes packet = EepromPacket(0x20);
-    ASSERT_TRUE(api.write(out, packet.data(), static_cast<std::uint32_t>(packet.size()), &written, 1000));
+    ASSERT_TRUE(m_api.write(m_out, packet.data(), static_cast<std::uint32_t>(packet.size()), &written, 1000));
     EXPECT_EQ(written, packet.size());
     Bytes buffer(21);
     std::uint32_t received = 0;
-    ASSERT_TRUE(api.readInt(in, buffer.data(), 21, &received, 1000));
+    ASSERT_TRUE(m_api.readInt(m_in, buffer.data(), 21, &received, 1000));
     EXPECT_EQ(received, 21u);
-    EXPECT_EQ(Slice(buffer, 5, 16), Slice(PatternState(), kProgramSize + 0x20, 16));
+    EXPECT_EQ(Slice(buffer, 5, 16), Slice(PatternState(), PROGRAM_SIZE + 0x20, 16));
 }
 
 // Packets the bootloader cannot take are left unanswered, so a host that

@@ -27,17 +27,17 @@ TEST_F(ConnectionTest, DeviceCountFollowsSelectorAndEnvironment) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.devices ? c.devices : "unset") + " " + c.selector);
         ScopedEnv devices("MPUSB_SIM_DEVICES", c.devices);
-        EXPECT_EQ(api.getDeviceCount(c.selector), c.count);
+        EXPECT_EQ(m_api.getDeviceCount(c.selector), c.count);
     }
-    EXPECT_EQ(api.getDeviceCount(nullptr), 0u);
-    EXPECT_NE(api.getDllVersion(), 0u);
+    EXPECT_EQ(m_api.getDeviceCount(nullptr), 0u);
+    EXPECT_NE(m_api.getDllVersion(), 0u);
 }
 
 TEST_F(ConnectionTest, OpenFailsWithoutDeviceOrWithWrongArguments) {
     ScopedEnv noDevice("MPUSB_SIM_DEVICES", "0");
-    api.getDeviceCount(kSelector);
+    m_api.getDeviceCount(SELECTOR);
     errno = 0;
-    EXPECT_EQ(api.open(0, kSelector, kEndpoint, 0, 0), kInvalidHandle);
+    EXPECT_EQ(m_api.open(0, SELECTOR, ENDPOINT, 0, 0), INVALID_HANDLE);
     EXPECT_EQ(errno, ENODEV);
 
     ScopedEnv oneDevice("MPUSB_SIM_DEVICES", "1");
@@ -48,16 +48,16 @@ TEST_F(ConnectionTest, OpenFailsWithoutDeviceOrWithWrongArguments) {
         const char* endpoint;
         std::uint32_t direction;
     } cases[] = {
-        {"second instance", 1, kSelector, kEndpoint, 0},
-        {"other device", 0, "vid_04d8&pid_000c", kEndpoint, 0},
-        {"other endpoint", 0, kSelector, "\\MCHP_EP2", 1},
-        {"no direction", 0, kSelector, kEndpoint, 2},
+        {"second instance", 1, SELECTOR, ENDPOINT, 0},
+        {"other device", 0, "vid_04d8&pid_000c", ENDPOINT, 0},
+        {"other endpoint", 0, SELECTOR, "\\MCHP_EP2", 1},
+        {"no direction", 0, SELECTOR, ENDPOINT, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(api.open(c.instance, c.selector, c.endpoint, c.direction, 0), kInvalidHandle);
+        EXPECT_EQ(m_api.open(c.instance, c.selector, c.endpoint, c.direction, 0), INVALID_HANDLE);
     }
-    EXPECT_FALSE(FileExists(statePath));
+    EXPECT_FALSE(FileExists(m_statePath));
 }
 
 TEST_F(ConnectionTest, FailOpenRefusesTheNamedPipes) {
@@ -69,23 +69,23 @@ TEST_F(ConnectionTest, FailOpenRefusesTheNamedPipes) {
         SCOPED_TRACE(c.value);
         ScopedEnv failOpen("MPUSB_SIM_FAIL_OPEN", c.value);
         EXPECT_FALSE(Connect());
-        EXPECT_EQ(out != kInvalidHandle, c.outOpens);
-        EXPECT_EQ(in != kInvalidHandle, c.inOpens);
+        EXPECT_EQ(m_out != INVALID_HANDLE, c.outOpens);
+        EXPECT_EQ(m_in != INVALID_HANDLE, c.inOpens);
         Disconnect();
     }
 }
 
 TEST_F(ConnectionTest, MissingStateFileIsCreatedErasedAtOpen) {
-    ASSERT_FALSE(FileExists(statePath));
+    ASSERT_FALSE(FileExists(m_statePath));
     ASSERT_TRUE(Connect());
     EXPECT_EQ(State(), ErasedState());
 }
 
 TEST_F(ConnectionTest, DefaultStateFileLivesInTheWorkingFolder) {
     ScopedEnv noPath("MPUSB_SIM_STATE", nullptr);
-    ScopedChdir inDir(dir.path());
+    ScopedChdir inDir(m_dir.Path());
     ASSERT_TRUE(Connect());
-    EXPECT_EQ(ReadBinaryFile(dir.file("mpusb-sim-state.bin")), ErasedState());
+    EXPECT_EQ(ReadBinaryFile(m_dir.File("mpusb-sim-state.bin")), ErasedState());
 }
 
 TEST_F(ConnectionTest, StateFileOfWrongSizeIsRefused) {
@@ -104,7 +104,7 @@ TEST_F(ConnectionTest, ChangesReachTheFileBeforeTheAnswerAndPersist) {
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 3);
     Bytes packet = WritePacket(0x2000, data);
     std::uint32_t written = 0;
-    ASSERT_TRUE(api.write(out, packet.data(), 53, &written, 1000));
+    ASSERT_TRUE(m_api.write(m_out, packet.data(), 53, &written, 1000));
 
     Bytes expected = ErasedState();
     std::copy(data.begin(), data.end(), expected.begin() + 0x2000);
@@ -113,7 +113,7 @@ TEST_F(ConnectionTest, ChangesReachTheFileBeforeTheAnswerAndPersist) {
     Disconnect();
 
     // A later connection starts from the file, and sees edits made to it.
-    expected[kProgramSize + 0x35] = 0x42;
+    expected[PROGRAM_SIZE + 0x35] = 0x42;
     SetState(expected);
     ASSERT_TRUE(Connect());
     ASSERT_TRUE(Identify());
@@ -132,10 +132,10 @@ TEST_F(ConnectionTest, ConnectionEndsWhenItsLastPipeCloses) {
     ASSERT_TRUE(Identify());
     Disconnect();
 
-    out = api.open(0, kSelector, kEndpoint, 0, 0);
-    in = api.open(0, kSelector, kEndpoint, 1, 0);
-    ASSERT_NE(out, kInvalidHandle);
-    ASSERT_NE(in, kInvalidHandle);
+    m_out = m_api.open(0, SELECTOR, ENDPOINT, 0, 0);
+    m_in = m_api.open(0, SELECTOR, ENDPOINT, 1, 0);
+    ASSERT_NE(m_out, INVALID_HANDLE);
+    ASSERT_NE(m_in, INVALID_HANDLE);
     EXPECT_EQ(Send(ReadPacket(0x0700), 53).error, ETIMEDOUT);
     ASSERT_TRUE(Identify());
     EXPECT_EQ(Send(ReadPacket(0x0700), 53).answer.size(), 53u);

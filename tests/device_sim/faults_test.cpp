@@ -26,7 +26,7 @@ struct KindCase {
     }
 };
 
-const KindCase kKinds[] = {
+const KindCase KINDS[] = {
     {"identify", IdentifyPacket(), 14, 0, 0, 0},
     {"eeprom", EepromPacket(0x40), 21, 0, 0, 0},
     {"erase", ErasePacket(0x0740), 1, 0x0740, 64, 0xFF},
@@ -41,8 +41,8 @@ protected:
     // Connects with the given fault list and identifies, unless the
     // identification itself is what the test is about.
     void ConnectWithFaults(const std::string& faults, bool identify = true) {
-        faults_.reset();  // restore the previous value before taking a new one
-        faults_ = std::make_unique<ScopedEnv>("MPUSB_SIM_FAULTS", faults.c_str());
+        m_faults.reset();  // restore the previous value before taking a new one
+        m_faults = std::make_unique<ScopedEnv>("MPUSB_SIM_FAULTS", faults.c_str());
         ASSERT_TRUE(Connect());
         if (identify) {
             ASSERT_TRUE(Identify());
@@ -50,11 +50,11 @@ protected:
     }
 
 private:
-    std::unique_ptr<ScopedEnv> faults_;
+    std::unique_ptr<ScopedEnv> m_faults;
 };
 
 TEST_F(FaultTest, ShortAnswerIsOneByteShortAndCommandIsCarriedOut) {
-    for (const KindCase& c : kKinds) {
+    for (const KindCase& c : KINDS) {
         SCOPED_TRACE(c.kind);
         SetState(PatternState());
         ConnectWithFaults(std::string(c.kind) + ":1:short", c.packet[0] != 0x7A);
@@ -69,7 +69,7 @@ TEST_F(FaultTest, ShortAnswerIsOneByteShortAndCommandIsCarriedOut) {
 }
 
 TEST_F(FaultTest, NoAnswerTimesOutButCommandIsCarriedOut) {
-    for (const KindCase& c : kKinds) {
+    for (const KindCase& c : KINDS) {
         SCOPED_TRACE(c.kind);
         SetState(PatternState());
         ConnectWithFaults(std::string(c.kind) + ":1:none", c.packet[0] != 0x7A);
@@ -123,9 +123,9 @@ TEST_F(FaultTest, VanishedDeviceFailsEveryTransferUntilTheNextConnection) {
         EXPECT_FALSE(read.read);
         EXPECT_EQ(read.error, ENODEV);
     }
-    EXPECT_EQ(api.close(out), 1);
-    EXPECT_EQ(api.close(in), 1);
-    out = in = kInvalidHandle;
+    EXPECT_EQ(m_api.close(m_out), 1);
+    EXPECT_EQ(m_api.close(m_in), 1);
+    m_out = m_in = INVALID_HANDLE;
 
     // The vanishing command was not carried out; the first erase was.
     Bytes expected = PatternState();
@@ -172,7 +172,7 @@ TEST_F(FaultTest, CorruptReadInvertsListedAddressesOnlyInProgramMemoryReads) {
     Reply eeprom = Send(EepromPacket(0x10), 21);
     ASSERT_EQ(eeprom.answer.size(), 21u);
     EXPECT_EQ(Bytes(eeprom.answer.begin() + 5, eeprom.answer.end()),
-              Bytes(state.begin() + kProgramSize + 0x10, state.begin() + kProgramSize + 0x20));
+              Bytes(state.begin() + PROGRAM_SIZE + 0x10, state.begin() + PROGRAM_SIZE + 0x20));
     EXPECT_EQ(State(), state);
 }
 

@@ -51,17 +51,17 @@ TEST_F(ProtocolTest, UnreadAnswerIsDroppedWhenTheNextCommandArrives) {
         Reply reply = Send(EepromPacket(address), 21);
         ASSERT_EQ(reply.answer.size(), 21u) << address;
         EXPECT_EQ(Bytes(reply.answer.begin() + 5, reply.answer.end()),
-                  Bytes(state.begin() + kProgramSize + address, state.begin() + kProgramSize + address + 16));
+                  Bytes(state.begin() + PROGRAM_SIZE + address, state.begin() + PROGRAM_SIZE + address + 16));
     }
 
     // Written but never read: the next command's answer is all that comes,
     // and a command without answer does not bring the old one back.
     std::uint32_t written = 0;
     Bytes unread = ReadPacket(0x0700);
-    ASSERT_TRUE(api.write(out, unread.data(), 53, &written, 1000));
+    ASSERT_TRUE(m_api.write(m_out, unread.data(), 53, &written, 1000));
     EXPECT_EQ(Send(ErasePacket(0x0700), 53).answer.size(), 1u);
 
-    ASSERT_TRUE(api.write(out, unread.data(), 53, &written, 1000));
+    ASSERT_TRUE(m_api.write(m_out, unread.data(), 53, &written, 1000));
     Reply unanswered = Send(Command(0x05, 0, 0), 53);
     EXPECT_FALSE(unanswered.read);
     EXPECT_EQ(unanswered.error, ETIMEDOUT);
@@ -102,14 +102,14 @@ TEST_F(ProtocolTest, PipesWorkOnlyInTheirDirection) {
     Bytes packet = IdentifyPacket();
     std::uint32_t count = 0;
     errno = 0;
-    EXPECT_EQ(api.write(in, packet.data(), 14, &count, 1000), 0u);
+    EXPECT_EQ(m_api.write(m_in, packet.data(), 14, &count, 1000), 0u);
     EXPECT_EQ(errno, EINVAL);
 
     ASSERT_TRUE(Identify());
-    ASSERT_TRUE(api.write(out, packet.data(), 14, &count, 1000));
+    ASSERT_TRUE(m_api.write(m_out, packet.data(), 14, &count, 1000));
     Bytes buffer(14);
     errno = 0;
-    EXPECT_EQ(api.read(out, buffer.data(), 14, &count, 1000), 0u);
+    EXPECT_EQ(m_api.read(m_out, buffer.data(), 14, &count, 1000), 0u);
     EXPECT_EQ(errno, EINVAL);
 }
 
@@ -117,14 +117,14 @@ TEST_F(ProtocolTest, UnknownHandlesAreRefused) {
     int local = 0;
     Bytes buffer(14);
     std::uint32_t count = 0;
-    for (void* handle : {kInvalidHandle, static_cast<void*>(nullptr), static_cast<void*>(&local)}) {
+    for (void* handle : {INVALID_HANDLE, static_cast<void*>(nullptr), static_cast<void*>(&local)}) {
         errno = 0;
-        EXPECT_EQ(api.write(handle, buffer.data(), 14, &count, 1000), 0u);
+        EXPECT_EQ(m_api.write(handle, buffer.data(), 14, &count, 1000), 0u);
         EXPECT_EQ(errno, EBADF);
         errno = 0;
-        EXPECT_EQ(api.read(handle, buffer.data(), 14, &count, 1000), 0u);
+        EXPECT_EQ(m_api.read(handle, buffer.data(), 14, &count, 1000), 0u);
         EXPECT_EQ(errno, EBADF);
-        EXPECT_EQ(api.close(handle), 0);
+        EXPECT_EQ(m_api.close(handle), 0);
     }
 }
 

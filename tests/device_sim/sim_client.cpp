@@ -3,9 +3,9 @@
 #include <dlfcn.h>
 #include <cerrno>
 
-void* const kInvalidHandle = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
-const char kSelector[] = "vid_04d8&pid_000b";
-const char kEndpoint[] = "\\MCHP_EP1";
+void* const INVALID_HANDLE = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
+const char SELECTOR[] = "vid_04d8&pid_000b";
+const char ENDPOINT[] = "\\MCHP_EP1";
 
 namespace {
 
@@ -35,8 +35,8 @@ MpusbApi Load() {
 }  // namespace
 
 const MpusbApi& MpusbApi::Get() {
-    static const MpusbApi api = Load();
-    return api;
+    static const MpusbApi API = Load();
+    return API;
 }
 
 Bytes Command(std::uint8_t code, std::uint8_t length, std::uint32_t address, const Bytes& data) {
@@ -62,12 +62,12 @@ Bytes ReadPacket(std::uint32_t address) {
     return Command(0x01, 48, address);
 }
 
-SimDeviceTest::SimDeviceTest() : statePath(dir.file("state.bin")) {
+SimDeviceTest::SimDeviceTest() : m_statePath(m_dir.File("state.bin")) {
     // Nothing from the surrounding environment may reach the device.
     for (const char* name : {"MPUSB_SIM_DEVICES", "MPUSB_SIM_FAIL_OPEN", "MPUSB_SIM_FAULTS",
                              "MPUSB_SIM_CORRUPT_READ", "MPUSB_SIM_LATENCY_MS", "MPUSB_SIM_LOG"})
-        env_.push_back(std::make_unique<ScopedEnv>(name, nullptr));
-    env_.push_back(std::make_unique<ScopedEnv>("MPUSB_SIM_STATE", statePath.c_str()));
+        m_env.push_back(std::make_unique<ScopedEnv>(name, nullptr));
+    m_env.push_back(std::make_unique<ScopedEnv>("MPUSB_SIM_STATE", m_statePath.c_str()));
 }
 
 SimDeviceTest::~SimDeviceTest() {
@@ -75,16 +75,16 @@ SimDeviceTest::~SimDeviceTest() {
 }
 
 bool SimDeviceTest::Connect() {
-    if (api.getDeviceCount(kSelector) == 0) return false;
-    out = api.open(0, kSelector, kEndpoint, 0, 0);
-    in = api.open(0, kSelector, kEndpoint, 1, 0);
-    return out != kInvalidHandle && in != kInvalidHandle;
+    if (m_api.getDeviceCount(SELECTOR) == 0) return false;
+    m_out = m_api.open(0, SELECTOR, ENDPOINT, 0, 0);
+    m_in = m_api.open(0, SELECTOR, ENDPOINT, 1, 0);
+    return m_out != INVALID_HANDLE && m_in != INVALID_HANDLE;
 }
 
 void SimDeviceTest::Disconnect() {
-    if (out != kInvalidHandle) api.close(out);
-    if (in != kInvalidHandle) api.close(in);
-    out = in = kInvalidHandle;
+    if (m_out != INVALID_HANDLE) m_api.close(m_out);
+    if (m_in != INVALID_HANDLE) m_api.close(m_in);
+    m_out = m_in = INVALID_HANDLE;
 }
 
 Reply SimDeviceTest::ReadAnswer(std::uint32_t length) {
@@ -93,7 +93,7 @@ Reply SimDeviceTest::ReadAnswer(std::uint32_t length) {
     Bytes buffer(64, 0xEE);
     std::uint32_t received = 12345;
     errno = 0;
-    reply.read = api.read(in, buffer.data(), length, &received, 1000) != 0;
+    reply.read = m_api.read(m_in, buffer.data(), length, &received, 1000) != 0;
     if (!reply.read) {
         reply.error = errno;
         return reply;
@@ -105,7 +105,7 @@ Reply SimDeviceTest::ReadAnswer(std::uint32_t length) {
 Reply SimDeviceTest::Send(const Bytes& packet, std::uint32_t answerLength) {
     std::uint32_t written = 0;
     errno = 0;
-    if (!api.write(out, packet.data(), static_cast<std::uint32_t>(packet.size()), &written, 1000)) {
+    if (!m_api.write(m_out, packet.data(), static_cast<std::uint32_t>(packet.size()), &written, 1000)) {
         Reply reply;
         reply.error = errno;
         return reply;
@@ -118,12 +118,12 @@ bool SimDeviceTest::Identify() {
 }
 
 Bytes PatternState() {
-    Bytes state(kStateSize);
+    Bytes state(STATE_SIZE);
     for (std::size_t i = 0; i < state.size(); ++i)
         state[i] = static_cast<std::uint8_t>((i * 7 + i / 256) % 251);
     return state;
 }
 
 Bytes ErasedState() {
-    return Bytes(kStateSize, 0xFF);
+    return Bytes(STATE_SIZE, 0xFF);
 }

@@ -27,12 +27,12 @@ struct MpusbApi {
     static const MpusbApi& Get();
 };
 
-extern void* const kInvalidHandle;
-extern const char kSelector[];  // "vid_04d8&pid_000b"
-extern const char kEndpoint[];  // "\\MCHP_EP1"
+extern void* const INVALID_HANDLE;
+extern const char SELECTOR[];  // "vid_04d8&pid_000b"
+extern const char ENDPOINT[];  // "\\MCHP_EP1"
 
-constexpr std::size_t kProgramSize = 0x8000;
-constexpr std::size_t kStateSize = kProgramSize + 0x100;  // program memory, then EEPROM
+constexpr std::size_t PROGRAM_SIZE = 0x8000;
+constexpr std::size_t STATE_SIZE = PROGRAM_SIZE + 0x100;  // program memory, then EEPROM
 
 // Packets as the bootloader expects them: code, length, address low/high/upper,
 // then `length` data bytes (missing ones zero).
@@ -55,7 +55,7 @@ protected:
     SimDeviceTest();
     ~SimDeviceTest() override;
 
-    const MpusbApi& api = MpusbApi::Get();
+    const MpusbApi& m_api = MpusbApi::Get();
 
     // Counts devices and opens both pipes, as the updater does.
     bool Connect();
@@ -65,16 +65,16 @@ protected:
     bool Identify();
     Reply ReadAnswer(std::uint32_t length);
 
-    Bytes State() const { return ReadBinaryFile(statePath); }
-    void SetState(const Bytes& state) const { WriteBinaryFile(statePath, state); }
+    Bytes State() const { return ReadBinaryFile(m_statePath); }
+    void SetState(const Bytes& state) const { WriteBinaryFile(m_statePath, state); }
 
-    TempDir dir;
-    std::string statePath;
-    void* out = kInvalidHandle;
-    void* in = kInvalidHandle;
+    TempDir m_dir;
+    std::string m_statePath;
+    void* m_out = INVALID_HANDLE;
+    void* m_in = INVALID_HANDLE;
 
 private:
-    std::vector<std::unique_ptr<ScopedEnv>> env_;
+    std::vector<std::unique_ptr<ScopedEnv>> m_env;
 };
 
 // A state whose every byte differs from its neighbours and from 0xFF, so a

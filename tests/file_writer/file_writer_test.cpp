@@ -50,11 +50,11 @@ mode_t ModeOf(const std::string& path) {
 // Sets the process's file creation mask until destruction.
 class ScopedUmask {
 public:
-    explicit ScopedUmask(mode_t mask) : previous_(umask(mask)) {}
-    ~ScopedUmask() { umask(previous_); }
+    explicit ScopedUmask(mode_t mask) : m_previous(umask(mask)) {}
+    ~ScopedUmask() { umask(m_previous); }
 
 private:
-    mode_t previous_;
+    mode_t m_previous;
 };
 
 // The medium's faults, injected into the writer's system calls: a refused
@@ -62,12 +62,12 @@ private:
 // file. Counts the calls. Restores the system's calls at the end.
 class MediumFaults {
 public:
-    MediumFaults() : saved_(FileWriterPosixCalls()) {
-        state_ = State{};
+    MediumFaults() : m_saved(FileWriterPosixCalls()) {
+        state = State{};
         FileWriterPosixCalls().fchmod = &Fchmod;
         FileWriterPosixCalls().fsync = &Fsync;
     }
-    ~MediumFaults() { FileWriterPosixCalls() = saved_; }
+    ~MediumFaults() { FileWriterPosixCalls() = m_saved; }
 
     struct State {
         int fchmodError = 0;
@@ -78,13 +78,13 @@ public:
         int fileSyncs = 0;
         int folderSyncs = 0;
     };
-    static State state_;
+    static State state;
 
 private:
     static int Fchmod(int fd, mode_t mode) {
-        ++state_.fchmodCalls;
-        if (state_.fchmodError != 0) {
-            errno = state_.fchmodError;
+        ++state.fchmodCalls;
+        if (state.fchmodError != 0) {
+            errno = state.fchmodError;
             return -1;
         }
         return ::fchmod(fd, mode);
@@ -93,19 +93,19 @@ private:
         struct stat status {};
         fstat(fd, &status);
         if (S_ISDIR(status.st_mode)) {
-            ++state_.folderSyncs;
-            if (state_.folderSyncError == 0) return ::fsync(fd);
-            errno = state_.folderSyncError;
+            ++state.folderSyncs;
+            if (state.folderSyncError == 0) return ::fsync(fd);
+            errno = state.folderSyncError;
             return -1;
         }
-        if (++state_.fileSyncs != state_.failFileSyncNumber) return ::fsync(fd);
-        errno = state_.fileSyncError;
+        if (++state.fileSyncs != state.failFileSyncNumber) return ::fsync(fd);
+        errno = state.fileSyncError;
         return -1;
     }
 
-    PosixFileCalls saved_;
+    PosixFileCalls m_saved;
 };
-MediumFaults::State MediumFaults::state_;
+MediumFaults::State MediumFaults::state;
 
 TEST(FileWriter, CreatesOrReplacesTheFileAndLeavesNothingElse) {
     for (const bool drevlin : {false, true}) {
@@ -113,18 +113,18 @@ TEST(FileWriter, CreatesOrReplacesTheFileAndLeavesNothingElse) {
         const FileWriteOptions options = drevlin ? DrevlinOptions() : FileWriteOptions{};
         TempDir dir;
         ScopedUmask mask(022);
-        FileWriteResult result = ReplaceFileAtomically(dir.file("new.dat"), NEW_BYTES, options);
+        FileWriteResult result = ReplaceFileAtomically(dir.File("new.dat"), NEW_BYTES, options);
         EXPECT_TRUE(result.Ok());
         EXPECT_TRUE(result.newBytesInPlace);
-        EXPECT_EQ(ReadTextFile(dir.file("new.dat")), NEW_BYTES);
-        EXPECT_EQ(ModeOf(dir.file("new.dat")), 0644u) << "a new file gets what the mask allows";
+        EXPECT_EQ(ReadTextFile(dir.File("new.dat")), NEW_BYTES);
+        EXPECT_EQ(ModeOf(dir.File("new.dat")), 0644u) << "a new file gets what the mask allows";
 
-        WriteTextFile(dir.file("old.dat"), OLD_BYTES);
-        ASSERT_EQ(chmod(dir.file("old.dat").c_str(), 0640), 0);
-        EXPECT_TRUE(ReplaceFileAtomically(dir.file("old.dat"), NEW_BYTES, options).Ok());
-        EXPECT_EQ(ReadTextFile(dir.file("old.dat")), NEW_BYTES);
-        EXPECT_EQ(ModeOf(dir.file("old.dat")), 0640u) << "an existing file keeps its permissions";
-        EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"new.dat", "old.dat"}));
+        WriteTextFile(dir.File("old.dat"), OLD_BYTES);
+        ASSERT_EQ(chmod(dir.File("old.dat").c_str(), 0640), 0);
+        EXPECT_TRUE(ReplaceFileAtomically(dir.File("old.dat"), NEW_BYTES, options).Ok());
+        EXPECT_EQ(ReadTextFile(dir.File("old.dat")), NEW_BYTES);
+        EXPECT_EQ(ModeOf(dir.File("old.dat")), 0640u) << "an existing file keeps its permissions";
+        EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"new.dat", "old.dat"}));
     }
 }
 
@@ -139,32 +139,32 @@ TEST(FileWriter, ARefusedModeChangeIsNoFailure) {
         SCOPED_TRACE(c.error);
         TempDir dir;
         ScopedUmask mask(022);
-        WriteTextFile(dir.file("config.ini"), OLD_BYTES);
-        ASSERT_EQ(chmod(dir.file("config.ini").c_str(), 0600), 0);
+        WriteTextFile(dir.File("config.ini"), OLD_BYTES);
+        ASSERT_EQ(chmod(dir.File("config.ini").c_str(), 0600), 0);
         MediumFaults faults;
-        MediumFaults::state_.fchmodError = c.error;
-        const FileWriteResult result = ReplaceFileAtomically(dir.file("config.ini"), NEW_BYTES);
-        EXPECT_EQ(MediumFaults::state_.fchmodCalls, 1);
+        MediumFaults::state.fchmodError = c.error;
+        const FileWriteResult result = ReplaceFileAtomically(dir.File("config.ini"), NEW_BYTES);
+        EXPECT_EQ(MediumFaults::state.fchmodCalls, 1);
         EXPECT_EQ(result.Ok(), c.ok);
-        EXPECT_EQ(ReadTextFile(dir.file("config.ini")), c.ok ? NEW_BYTES : OLD_BYTES);
+        EXPECT_EQ(ReadTextFile(dir.File("config.ini")), c.ok ? NEW_BYTES : OLD_BYTES);
         if (!c.ok) {
             EXPECT_EQ(result.failedStep, FileWriteStep::Write);
             EXPECT_EQ(result.systemError, static_cast<unsigned long>(EIO));
         }
-        EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"config.ini"});
+        EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.ini"});
     }
 }
 
 TEST(FileWriter, AModeThatAlreadyMatchesIsNotSetAgain) {
     TempDir dir;
     ScopedUmask mask(022);
-    WriteTextFile(dir.file("eeprom.dat"), OLD_BYTES);
-    ASSERT_EQ(chmod(dir.file("eeprom.dat").c_str(), 0644), 0);
+    WriteTextFile(dir.File("eeprom.dat"), OLD_BYTES);
+    ASSERT_EQ(chmod(dir.File("eeprom.dat").c_str(), 0644), 0);
     MediumFaults faults;
-    MediumFaults::state_.fchmodError = EPERM;
-    EXPECT_TRUE(ReplaceFileAtomically(dir.file("eeprom.dat"), NEW_BYTES, DrevlinOptions()).Ok());
-    EXPECT_EQ(MediumFaults::state_.fchmodCalls, 0);
-    EXPECT_EQ(ReadTextFile(dir.file("eeprom.dat")), NEW_BYTES);
+    MediumFaults::state.fchmodError = EPERM;
+    EXPECT_TRUE(ReplaceFileAtomically(dir.File("eeprom.dat"), NEW_BYTES, DrevlinOptions()).Ok());
+    EXPECT_EQ(MediumFaults::state.fchmodCalls, 0);
+    EXPECT_EQ(ReadTextFile(dir.File("eeprom.dat")), NEW_BYTES);
 }
 
 // The folder's flush: a filesystem that cannot flush a folder loses nothing;
@@ -178,27 +178,27 @@ TEST(FileWriter, AFolderFlushFailsOnlyWhenTheFilesystemCouldFlushIt) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::to_string(c.error) + (inHeldFolder ? " in a held folder" : ""));
             TempDir dir;
-            WriteTextFile(dir.file("config.cfg"), OLD_BYTES);
+            WriteTextFile(dir.File("config.cfg"), OLD_BYTES);
             MediumFaults faults;
-            MediumFaults::state_.folderSyncError = c.error;
+            MediumFaults::state.folderSyncError = c.error;
             FileWriteResult result;
             if (inHeldFolder) {
-                const int folder = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                const int folder = open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
                 ASSERT_GE(folder, 0);
                 result = ReplaceFileInFolder(folder, "config.cfg", NEW_BYTES);
                 close(folder);
             } else {
-                result = ReplaceFileAtomically(dir.file("config.cfg"), NEW_BYTES, DrevlinOptions());
+                result = ReplaceFileAtomically(dir.File("config.cfg"), NEW_BYTES, DrevlinOptions());
             }
-            EXPECT_EQ(MediumFaults::state_.folderSyncs, 1);
+            EXPECT_EQ(MediumFaults::state.folderSyncs, 1);
             EXPECT_EQ(result.Ok(), c.ok);
             EXPECT_TRUE(result.newBytesInPlace);
             if (!c.ok) {
                 EXPECT_EQ(result.failedStep, FileWriteStep::Flush);
                 EXPECT_EQ(result.systemError, static_cast<unsigned long>(c.error));
             }
-            EXPECT_EQ(ReadTextFile(dir.file("config.cfg")), NEW_BYTES);
-            EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"config.cfg"});
+            EXPECT_EQ(ReadTextFile(dir.File("config.cfg")), NEW_BYTES);
+            EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.cfg"});
         }
     }
 }
@@ -209,16 +209,16 @@ TEST(FileWriter, AFailedFileFlushSaysWhichBytesTheFileHolds) {
     for (const int failing : {1, 2}) {
         SCOPED_TRACE(failing);
         TempDir dir;
-        WriteTextFile(dir.file("config.cfg"), OLD_BYTES);
+        WriteTextFile(dir.File("config.cfg"), OLD_BYTES);
         MediumFaults faults;
-        MediumFaults::state_.failFileSyncNumber = failing;
-        MediumFaults::state_.fileSyncError = EIO;
-        const FileWriteResult result = ReplaceFileAtomically(dir.file("config.cfg"), NEW_BYTES);
+        MediumFaults::state.failFileSyncNumber = failing;
+        MediumFaults::state.fileSyncError = EIO;
+        const FileWriteResult result = ReplaceFileAtomically(dir.File("config.cfg"), NEW_BYTES);
         EXPECT_EQ(result.failedStep, failing == 1 ? FileWriteStep::Write : FileWriteStep::Flush);
         EXPECT_EQ(result.systemError, static_cast<unsigned long>(EIO));
         EXPECT_EQ(result.newBytesInPlace, failing == 2);
-        EXPECT_EQ(ReadTextFile(dir.file("config.cfg")), failing == 2 ? NEW_BYTES : OLD_BYTES);
-        EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"config.cfg"});
+        EXPECT_EQ(ReadTextFile(dir.File("config.cfg")), failing == 2 ? NEW_BYTES : OLD_BYTES);
+        EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.cfg"});
     }
 }
 
@@ -229,7 +229,7 @@ TEST(FileWriter, AWriteCutOffHalfWayLeavesTheOldFileWhole) {
     for (const bool drevlin : {false, true}) {
         SCOPED_TRACE(drevlin ? "drevlin" : "plintar");
         TempDir dir;
-        const std::string path = dir.file("eeprom.dat");
+        const std::string path = dir.File("eeprom.dat");
         WriteTextFile(path, OLD_BYTES);
         const std::string longer(1000, 'n');
         const int outcome = RunInChild(
@@ -243,7 +243,7 @@ TEST(FileWriter, AWriteCutOffHalfWayLeavesTheOldFileWhole) {
             false, 500);
         EXPECT_EQ(outcome, 1);
         EXPECT_EQ(ReadTextFile(path), OLD_BYTES);
-        EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"eeprom.dat"});
+        EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"eeprom.dat"});
     }
 }
 
@@ -251,32 +251,32 @@ TEST(FileWriter, AWriteCutOffHalfWayLeavesTheOldFileWhole) {
 // at config.cfg's name is replaced, never followed.
 TEST(FileWriter, LinksAreFollowedOnlyWhenAsked) {
     TempDir dir;
-    MakeDirs(dir.file("store"));
-    WriteTextFile(dir.file("store/real.dat"), OLD_BYTES);
-    ASSERT_EQ(symlink(dir.file("store/real.dat").c_str(), dir.file("store/link.dat").c_str()), 0);
-    ASSERT_EQ(symlink("store/link.dat", dir.file("eeprom.dat").c_str()), 0);
-    ASSERT_TRUE(ReplaceFileAtomically(dir.file("eeprom.dat"), NEW_BYTES, DrevlinOptions()).Ok());
-    EXPECT_TRUE(fs::is_symlink(dir.file("eeprom.dat")));
-    EXPECT_EQ(ReadTextFile(dir.file("store/real.dat")), NEW_BYTES);
-    EXPECT_EQ(Entries(dir.file("store")), (std::set<std::string>{"link.dat", "real.dat"}));
+    MakeDirs(dir.File("store"));
+    WriteTextFile(dir.File("store/real.dat"), OLD_BYTES);
+    ASSERT_EQ(symlink(dir.File("store/real.dat").c_str(), dir.File("store/link.dat").c_str()), 0);
+    ASSERT_EQ(symlink("store/link.dat", dir.File("eeprom.dat").c_str()), 0);
+    ASSERT_TRUE(ReplaceFileAtomically(dir.File("eeprom.dat"), NEW_BYTES, DrevlinOptions()).Ok());
+    EXPECT_TRUE(fs::is_symlink(dir.File("eeprom.dat")));
+    EXPECT_EQ(ReadTextFile(dir.File("store/real.dat")), NEW_BYTES);
+    EXPECT_EQ(Entries(dir.File("store")), (std::set<std::string>{"link.dat", "real.dat"}));
 
-    WriteTextFile(dir.file("victim"), "keep");
-    ASSERT_EQ(chmod(dir.file("victim").c_str(), 0600), 0);
-    ASSERT_EQ(symlink(dir.file("victim").c_str(), dir.file("config.cfg").c_str()), 0);
+    WriteTextFile(dir.File("victim"), "keep");
+    ASSERT_EQ(chmod(dir.File("victim").c_str(), 0600), 0);
+    ASSERT_EQ(symlink(dir.File("victim").c_str(), dir.File("config.cfg").c_str()), 0);
     ScopedUmask mask(022);
-    ASSERT_TRUE(ReplaceFileAtomically(dir.file("config.cfg"), NEW_BYTES).Ok());
-    EXPECT_FALSE(fs::is_symlink(dir.file("config.cfg")));
-    EXPECT_EQ(ReadTextFile(dir.file("config.cfg")), NEW_BYTES);
-    EXPECT_EQ(ModeOf(dir.file("config.cfg")), 0644u) << "nothing taken over from the link's target";
-    EXPECT_EQ(ReadTextFile(dir.file("victim")), "keep");
+    ASSERT_TRUE(ReplaceFileAtomically(dir.File("config.cfg"), NEW_BYTES).Ok());
+    EXPECT_FALSE(fs::is_symlink(dir.File("config.cfg")));
+    EXPECT_EQ(ReadTextFile(dir.File("config.cfg")), NEW_BYTES);
+    EXPECT_EQ(ModeOf(dir.File("config.cfg")), 0644u) << "nothing taken over from the link's target";
+    EXPECT_EQ(ReadTextFile(dir.File("victim")), "keep");
 }
 
 TEST(FileWriter, WhatIsNoFileToReplaceIsRefusedAndKept) {
     TempDir dir;
-    MakeDirs(dir.file("folder.dat/inside"));
-    ASSERT_EQ(mkfifo(dir.file("pipe.dat").c_str(), 0644), 0);
-    ASSERT_EQ(symlink("loop.dat", dir.file("loop.dat").c_str()), 0);
-    const std::set<std::string> before = Entries(dir.path());
+    MakeDirs(dir.File("folder.dat/inside"));
+    ASSERT_EQ(mkfifo(dir.File("pipe.dat").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("loop.dat", dir.File("loop.dat").c_str()), 0);
+    const std::set<std::string> before = Entries(dir.Path());
     const struct {
         const char* name;
         FileWriteStep step;
@@ -289,22 +289,22 @@ TEST(FileWriter, WhatIsNoFileToReplaceIsRefusedAndKept) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const FileWriteResult result = ReplaceFileAtomically(dir.file(c.name), NEW_BYTES, DrevlinOptions());
+        const FileWriteResult result = ReplaceFileAtomically(dir.File(c.name), NEW_BYTES, DrevlinOptions());
         EXPECT_EQ(result.failedStep, c.step);
         EXPECT_EQ(result.systemError, static_cast<unsigned long>(c.error));
         EXPECT_FALSE(result.newBytesInPlace);
     }
-    EXPECT_EQ(Entries(dir.path()), before) << "nothing replaced, nothing left over";
-    EXPECT_TRUE(fs::is_directory(dir.file("folder.dat/inside")));
-    EXPECT_TRUE(fs::is_fifo(dir.file("pipe.dat")));
+    EXPECT_EQ(Entries(dir.Path()), before) << "nothing replaced, nothing left over";
+    EXPECT_TRUE(fs::is_directory(dir.File("folder.dat/inside")));
+    EXPECT_TRUE(fs::is_fifo(dir.File("pipe.dat")));
 }
 
 // drevlin replaces only a file its user may write; plintar's own check comes
 // before the writer (it reports through the toolkit).
 TEST(FileWriter, AFileTheUserMayNotWriteIsKeptWhenOnlyWritableFilesAreReplaced) {
     TempDir dir;
-    chmod(dir.path().c_str(), 0777);
-    const std::string path = dir.file("eeprom.dat");
+    chmod(dir.Path().c_str(), 0777);
+    const std::string path = dir.File("eeprom.dat");
     WriteTextFile(path, OLD_BYTES);
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     const int outcome = RunInChild(
@@ -322,7 +322,7 @@ TEST(FileWriter, AFileTheUserMayNotWriteIsKeptWhenOnlyWritableFilesAreReplaced) 
 // half way the old bytes are put back.
 TEST(FileWriter, AWriteInPlaceThatFailsGetsTheOldBytesBack) {
     TempDir dir;
-    const std::string path = dir.file("config.ini");
+    const std::string path = dir.File("config.ini");
     WriteTextFile(path, OLD_BYTES);
     EXPECT_TRUE(OverwriteInPlace(path, NEW_BYTES, OLD_BYTES).Ok());
     EXPECT_EQ(ReadTextFile(path), NEW_BYTES);

@@ -18,15 +18,15 @@ public:
     ~LogCapture() override;
 
     // All messages so far, after flushing anything the toolkit still queues.
-    const std::vector<LoggedMessage>& messages();
-    std::vector<wxString> errors();  // level wxLOG_Error only
+    const std::vector<LoggedMessage>& Messages();
+    std::vector<wxString> Errors();  // level wxLOG_Error only
     bool HasError(const wxString& text);
-    void clear() { messages_.clear(); }
+    void Clear() { m_messages.clear(); }
 
 protected:
     void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override;
 
 private:
-    std::vector<LoggedMessage> messages_;
-    wxLog* previous_ = nullptr;
+    std::vector<LoggedMessage> m_messages;
+    wxLog* m_previous = nullptr;
 };

@@ -22,35 +22,35 @@ ModalRecorder::ModalRecorder() {
 ModalRecorder::~ModalRecorder() {
     Unregister();
     // An answer left over is a dialog the test expected and never got.
-    if (!answers_.empty())
-        ADD_FAILURE() << answers_.size() << " queued answer(s) not used: an expected dialog was not shown";
+    if (!m_answers.empty())
+        ADD_FAILURE() << m_answers.size() << " queued answer(s) not used: an expected dialog was not shown";
 }
 
 void ModalRecorder::QueueAnswer(int answer) {
-    answers_.push_back(answer);
+    m_answers.push_back(answer);
 }
 void ModalRecorder::AnswerAnyWith(int answer) {
-    answerAny_ = answer;
+    m_answerAny = answer;
 }
 void ModalRecorder::SetInspector(std::function<int(wxDialog*)> inspector) {
-    inspector_ = std::move(inspector);
+    m_inspector = std::move(inspector);
 }
 void ModalRecorder::Allow(wxDialog* dialog) {
-    allowed_.insert(dialog);
+    m_allowed.insert(dialog);
 }
 void ModalRecorder::Disallow(wxDialog* dialog) {
-    allowed_.erase(dialog);
+    m_allowed.erase(dialog);
 }
 
-std::vector<RecordedDialog> ModalRecorder::messageBoxes() const {
+std::vector<RecordedDialog> ModalRecorder::MessageBoxes() const {
     std::vector<RecordedDialog> out;
-    for (const auto& d : dialogs_)
+    for (const auto& d : m_dialogs)
         if (d.isMessageBox) out.push_back(d);
     return out;
 }
 
 int ModalRecorder::Enter(wxDialog* dialog) {
-    if (allowed_.count(dialog)) return wxID_NONE;
+    if (m_allowed.count(dialog)) return wxID_NONE;
 
     RecordedDialog rec;
     rec.className = dialog->GetClassInfo() ? wxString(dialog->GetClassInfo()->GetClassName()) : wxString("?");
@@ -62,16 +62,16 @@ int ModalRecorder::Enter(wxDialog* dialog) {
         rec.style = box->GetMessageDialogStyle();
     }
     rec.texts = CollectTexts(dialog);
-    dialogs_.push_back(rec);
+    m_dialogs.push_back(rec);
 
     int answer = wxID_NONE;
-    if (inspector_) answer = inspector_(dialog);
+    if (m_inspector) answer = m_inspector(dialog);
     if (answer == wxID_NONE) {
-        if (!answers_.empty()) {
-            answer = answers_.front();
-            answers_.pop_front();
-        } else if (answerAny_ != wxID_NONE) {
-            answer = answerAny_;
+        if (!m_answers.empty()) {
+            answer = m_answers.front();
+            m_answers.pop_front();
+        } else if (m_answerAny != wxID_NONE) {
+            answer = m_answerAny;
         } else {
             // Cancel is the answer that commits to the least.
             ADD_FAILURE() << "unexpected dialog " << rec.className << " '" << rec.caption
@@ -104,16 +104,16 @@ std::vector<wxString> CollectTexts(wxWindow* window) {
 namespace {
 class ModalGuard : public wxTimer {
 public:
-    explicit ModalGuard(wxDialog* dialog) : dialog_(dialog) {}
+    explicit ModalGuard(wxDialog* dialog) : m_dialog(dialog) {}
     void Notify() override {
-        if (dialog_->IsModal()) {
-            ADD_FAILURE() << "dialog '" << dialog_->GetTitle() << "' still open after the test's actions";
-            dialog_->EndModal(wxID_ABORT);
+        if (m_dialog->IsModal()) {
+            ADD_FAILURE() << "dialog '" << m_dialog->GetTitle() << "' still open after the test's actions";
+            m_dialog->EndModal(wxID_ABORT);
         }
     }
 
 private:
-    wxDialog* dialog_;
+    wxDialog* m_dialog;
 };
 }  // namespace
 

@@ -41,20 +41,20 @@ public:
     void Allow(wxDialog* dialog);
     void Disallow(wxDialog* dialog);
 
-    const std::vector<RecordedDialog>& dialogs() const { return dialogs_; }
-    std::vector<RecordedDialog> messageBoxes() const;
-    void clear() { dialogs_.clear(); }
+    const std::vector<RecordedDialog>& Dialogs() const { return m_dialogs; }
+    std::vector<RecordedDialog> MessageBoxes() const;
+    void Clear() { m_dialogs.clear(); }
 
 protected:
     int Enter(wxDialog* dialog) override;
     void Exit(wxDialog* dialog) override;
 
 private:
-    std::vector<RecordedDialog> dialogs_;
-    std::deque<int> answers_;
-    int answerAny_ = wxID_NONE;  // wxID_NONE: an unexpected dialog fails the test
-    std::function<int(wxDialog*)> inspector_;
-    std::set<wxDialog*> allowed_;
+    std::vector<RecordedDialog> m_dialogs;
+    std::deque<int> m_answers;
+    int m_answerAny = wxID_NONE;  // wxID_NONE: an unexpected dialog fails the test
+    std::function<int(wxDialog*)> m_inspector;
+    std::set<wxDialog*> m_allowed;
 };
 
 // Every label, button text and text control value inside a window, depth first.

@@ -21,41 +21,41 @@ TempDir::TempDir() {
         ADD_FAILURE() << "mkdtemp failed: " << std::strerror(errno);
         return;
     }
-    path_ = buf.data();
+    m_path = buf.data();
 }
 
 TempDir::~TempDir() {
-    if (path_.empty()) return;
+    if (m_path.empty()) return;
     std::error_code ec;
     // Give back write rights first, so that tests that took them away clean up.
-    for (auto it = fs::recursive_directory_iterator(path_, ec);
+    for (auto it = fs::recursive_directory_iterator(m_path, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it->is_directory(ec) && !it->is_symlink(ec))
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     }
-    fs::remove_all(path_, ec);
+    fs::remove_all(m_path, ec);
 }
 
-std::string TempDir::file(const std::string& name) const {
-    return path_ + "/" + name;
+std::string TempDir::File(const std::string& name) const {
+    return m_path + "/" + name;
 }
 
 ScopedChdir::ScopedChdir(const std::string& dir) {
     char buf[4096];
-    if (getcwd(buf, sizeof buf)) previous_ = buf;
+    if (getcwd(buf, sizeof buf)) m_previous = buf;
     if (chdir(dir.c_str()) != 0) ADD_FAILURE() << "chdir " << dir << ": " << std::strerror(errno);
 }
 
 ScopedChdir::~ScopedChdir() {
-    if (!previous_.empty() && chdir(previous_.c_str()) != 0) {
-        ADD_FAILURE() << "chdir back to " << previous_ << " failed";
+    if (!m_previous.empty() && chdir(m_previous.c_str()) != 0) {
+        ADD_FAILURE() << "chdir back to " << m_previous << " failed";
     }
 }
 
-ScopedEnv::ScopedEnv(const std::string& name, const char* value) : name_(name) {
+ScopedEnv::ScopedEnv(const std::string& name, const char* value) : m_name(name) {
     if (const char* old = std::getenv(name.c_str())) {
-        had_ = true;
-        old_ = old;
+        m_had = true;
+        m_old = old;
     }
     if (value)
         setenv(name.c_str(), value, 1);
@@ -64,10 +64,10 @@ ScopedEnv::ScopedEnv(const std::string& name, const char* value) : name_(name) {
 }
 
 ScopedEnv::~ScopedEnv() {
-    if (had_)
-        setenv(name_.c_str(), old_.c_str(), 1);
+    if (m_had)
+        setenv(m_name.c_str(), m_old.c_str(), 1);
     else
-        unsetenv(name_.c_str());
+        unsetenv(m_name.c_str());
 }
 
 bool FileExists(const std::string& path) {

@@ -29,11 +29,11 @@ std::string Record(const std::vector<std::uint8_t>& head, std::uint8_t fileType,
 
 // The worked example of the record's definition: defaults, 90 days, DDD,
 // saved on 2010-06-23 at 12:41:50.
-const std::vector<std::uint8_t> kWorkedHead{0x3E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x5A,
+const std::vector<std::uint8_t> WORKED_HEAD{0x3E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x5A,
                                             0x54, 0x44, 0x32, 0x29, 0x0C, 0x17, 0x06, 0x0A};
 
 std::vector<std::uint8_t> WithPeriod(std::uint8_t flags, std::vector<std::uint8_t> period8) {
-    std::vector<std::uint8_t> head = kWorkedHead;
+    std::vector<std::uint8_t> head = WORKED_HEAD;
     head[0] = flags;
     for (std::size_t i = 0; i < 8; ++i) head[1 + i] = period8[i];
     return head;
@@ -46,7 +46,7 @@ std::vector<wxString> FaultFields(const DecodedDeviceConfig& d) {
 }
 
 TEST(DeviceConfigDecoder, WorkedExampleGivesItsSettingsAndClock) {
-    const DecodedDeviceConfig d = DecodeDeviceConfig(Record(kWorkedHead, 0, "cn_f_s_dt.DDD", "cr_dt.DDD"));
+    const DecodedDeviceConfig d = DecodeDeviceConfig(Record(WORKED_HEAD, 0, "cn_f_s_dt.DDD", "cr_dt.DDD"));
     ASSERT_TRUE(d.Writable()) << d.faults[0].field << ": " << d.faults[0].problem;
     EXPECT_TRUE(d.Overview && d.Technical && d.EventsAndFaults && d.DetailedSpeed && d.Activities);
     EXPECT_FALSE(d.CardDownload);
@@ -150,7 +150,7 @@ TEST(DeviceConfigDecoder, RangesByThePeriodFields) {
 
 TEST(DeviceConfigDecoder, TemplatesWithLatin1LettersAndAFullField) {
     const DecodedDeviceConfig d =
-        DecodeDeviceConfig(Record(kWorkedHead, 4, "abcdefghijklmnop", "\xC9t\xE9_\xFF"));
+        DecodeDeviceConfig(Record(WORKED_HEAD, 4, "abcdefghijklmnop", "\xC9t\xE9_\xFF"));
     ASSERT_TRUE(d.Writable());
     EXPECT_EQ(d.cardTemplate, "abcdefghijklmnop");
     EXPECT_EQ(d.vehicleTemplate, wxString(L"\u00C9t\u00E9_\u00FF"));
@@ -158,7 +158,7 @@ TEST(DeviceConfigDecoder, TemplatesWithLatin1LettersAndAFullField) {
 }
 
 TEST(DeviceConfigDecoder, RecordsPlintarNeverWritesAreReportedFieldByField) {
-    const std::string good = Record(kWorkedHead, 0, "cn_f_s_dt.DDD", "cr_dt.DDD");
+    const std::string good = Record(WORKED_HEAD, 0, "cn_f_s_dt.DDD", "cr_dt.DDD");
     const auto with = [&good](std::size_t offset, std::uint8_t value) {
         std::string bytes = good;
         bytes[offset] = static_cast<char>(value);

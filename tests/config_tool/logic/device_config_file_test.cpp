@@ -39,21 +39,21 @@ std::set<std::string> Entries(const std::string& folder) {
 
 TEST(WriteDeviceConfigFile, ReplacesAnOlderFileWithExactlyTheEightyBytes) {
     TempDir dir;
-    WriteTextFile(dir.file("config.cfg"), std::string(200, 'x'));
+    WriteTextFile(dir.File("config.cfg"), std::string(200, 'x'));
     LogCapture log;
     const DeviceConfigRecord record = SampleRecord();
-    ASSERT_TRUE(WriteDeviceConfigFile(DriveAt(dir.path(), DeviceNumberOf(dir.path())), record));
-    EXPECT_EQ(ReadBinaryFile(dir.file("config.cfg")),
+    ASSERT_TRUE(WriteDeviceConfigFile(DriveAt(dir.Path(), DeviceNumberOf(dir.Path())), record));
+    EXPECT_EQ(ReadBinaryFile(dir.File("config.cfg")),
               std::vector<std::uint8_t>(record.begin(), record.end()));
-    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"config.cfg"});
-    EXPECT_TRUE(log.errors().empty());
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.cfg"});
+    EXPECT_TRUE(log.Errors().empty());
 }
 
 // The device was unmounted after the scan (its folder left on the computer's
 // disk, or gone), or something else is mounted there now: nothing is written.
 TEST(WriteDeviceConfigFile, AFolderThatIsNoLongerTheScannedDeviceGetsNothing) {
     TempDir dir;
-    const std::string kept = dir.file("media/ZORBIX");
+    const std::string kept = dir.File("media/ZORBIX");
     MakeDirs(kept);
     const std::string own = DeviceNumberOf(kept);
     const std::string other = DeviceNumberOf("/proc");  // surely another filesystem
@@ -64,17 +64,17 @@ TEST(WriteDeviceConfigFile, AFolderThatIsNoLongerTheScannedDeviceGetsNothing) {
     } cases[] = {
         {kept, other},                  // the folder is on another filesystem than the scanned one
         {kept, ""},                     // no device number known
-        {dir.file("media/GONE"), own},  // the mount point itself is gone
+        {dir.File("media/GONE"), own},  // the mount point itself is gone
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder + " " + c.deviceNumber);
         LogCapture log;
         EXPECT_FALSE(WriteDeviceConfigFile(DriveAt(c.folder, c.deviceNumber), SampleRecord()));
-        EXPECT_EQ(log.errors(),
+        EXPECT_EQ(log.Errors(),
                   std::vector<wxString>{"The Zorbix at '" + wxString::FromUTF8(c.folder) +
                                         "' is no longer connected: config.cfg was not written."});
         EXPECT_TRUE(fs::is_empty(kept));
-        EXPECT_FALSE(FileExists(dir.file("media/GONE")));
+        EXPECT_FALSE(FileExists(dir.File("media/GONE")));
     }
 }
 
@@ -85,36 +85,36 @@ TEST(WriteDeviceConfigFile, AFailedWriteLeavesTheOldRecordAndNothingElse) {
         SCOPED_TRACE(hadRecord ? "old record" : "no record");
         TempDir dir;
         const std::vector<std::uint8_t> old(80, 0x11);
-        if (hadRecord) WriteBinaryFile(dir.file("config.cfg"), old);
-        const DeviceDrive drive = DriveAt(dir.path(), DeviceNumberOf(dir.path()));
+        if (hadRecord) WriteBinaryFile(dir.File("config.cfg"), old);
+        const DeviceDrive drive = DriveAt(dir.Path(), DeviceNumberOf(dir.Path()));
         // Any file on this medium takes 40 bytes at most; 1 means written, 2 reported.
         const int outcome = RunInChild(
             [&] {
                 LogCapture log;
                 const bool written = WriteDeviceConfigFile(drive, SampleRecord());
-                return (written ? 1 : 0) + (log.errors().empty() ? 0 : 2);
+                return (written ? 1 : 0) + (log.Errors().empty() ? 0 : 2);
             },
             false, 40);
         EXPECT_EQ(outcome, 2);
         if (hadRecord) {
-            EXPECT_EQ(ReadBinaryFile(dir.file("config.cfg")), old);
-            EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"config.cfg"});
+            EXPECT_EQ(ReadBinaryFile(dir.File("config.cfg")), old);
+            EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.cfg"});
         } else {
-            EXPECT_TRUE(fs::is_empty(dir.path()));
+            EXPECT_TRUE(fs::is_empty(dir.Path()));
         }
     }
 }
 
 TEST(WriteDeviceConfigFile, AFolderWhereTheFileShouldBeIsReportedAndKept) {
     TempDir dir;
-    MakeDirs(dir.file("config.cfg"));
+    MakeDirs(dir.File("config.cfg"));
     LogCapture log;
-    EXPECT_FALSE(WriteDeviceConfigFile(DriveAt(dir.path(), DeviceNumberOf(dir.path())), SampleRecord()));
+    EXPECT_FALSE(WriteDeviceConfigFile(DriveAt(dir.Path(), DeviceNumberOf(dir.Path())), SampleRecord()));
     EXPECT_TRUE(
-        log.HasError("Could not write the file '" + dir.file("config.cfg") + "' (error 21: Is a directory)."))
-        << (log.errors().empty() ? wxString("no error") : log.errors().front());
-    EXPECT_TRUE(fs::is_directory(dir.file("config.cfg")));
-    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"config.cfg"});
+        log.HasError("Could not write the file '" + dir.File("config.cfg") + "' (error 21: Is a directory)."))
+        << (log.Errors().empty() ? wxString("no error") : log.Errors().front());
+    EXPECT_TRUE(fs::is_directory(dir.File("config.cfg")));
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.cfg"});
 }
 
 // A device pulled out half way: the filesystem's answer (here a folder in
@@ -123,22 +123,22 @@ TEST(WriteDeviceConfigFile, AFolderWhereTheFileShouldBeIsReportedAndKept) {
 // their flush failed, and that keeps its own message.
 TEST(WriteDeviceConfigFile, AWriteThatFailsAfterTheDeviceWentSaysItIsGone) {
     TempDir dir;
-    MakeDirs(dir.file("stick/config.cfg"));
-    const std::string stick = dir.file("stick");
+    MakeDirs(dir.File("stick/config.cfg"));
+    const std::string stick = dir.File("stick");
     const std::string number = DeviceNumberOf(stick);
-    MakeDirs(dir.file("sys/sdb1"));
-    WriteTextFile(dir.file("sys/sdb1/dev"), number + "\n");
+    MakeDirs(dir.File("sys/sdb1"));
+    WriteTextFile(dir.File("sys/sdb1/dev"), number + "\n");
     const wxString gone = "The Zorbix at '" + wxString::FromUTF8(stick) +
                           "' is no longer connected: config.cfg was not written.";
-    const wxString refused = "Could not write the file '" + wxString::FromUTF8(dir.file("stick/config.cfg")) +
+    const wxString refused = "Could not write the file '" + wxString::FromUTF8(dir.File("stick/config.cfg")) +
                              "' (error 21: Is a directory).";
     const struct {
         const char* what;
         std::string deviceFolder;
         wxString error;
     } cases[] = {
-        {"block device still there", dir.file("sys/sdb1"), refused},
-        {"block device gone", dir.file("sys/sdb2"), gone},
+        {"block device still there", dir.File("sys/sdb1"), refused},
+        {"block device gone", dir.File("sys/sdb2"), gone},
         {"no block device known", "", refused},
     };
     for (const auto& c : cases) {
@@ -147,8 +147,8 @@ TEST(WriteDeviceConfigFile, AWriteThatFailsAfterTheDeviceWentSaysItIsGone) {
         drive.deviceFolder = c.deviceFolder;
         LogCapture log;
         EXPECT_FALSE(WriteDeviceConfigFile(drive, SampleRecord()));
-        EXPECT_EQ(log.errors(), std::vector<wxString>{c.error});
-        EXPECT_TRUE(fs::is_directory(dir.file("stick/config.cfg")));
+        EXPECT_EQ(log.Errors(), std::vector<wxString>{c.error});
+        EXPECT_TRUE(fs::is_directory(dir.File("stick/config.cfg")));
     }
 }
 
@@ -170,27 +170,27 @@ int FolderSyncFailing(int fd) {
 // The stick's answers, through the file writer's table of system calls.
 class StickFaults {
 public:
-    StickFaults() : saved_(FileWriterPosixCalls()) {}
-    ~StickFaults() { FileWriterPosixCalls() = saved_; }
+    StickFaults() : m_saved(FileWriterPosixCalls()) {}
+    ~StickFaults() { FileWriterPosixCalls() = m_saved; }
 
 private:
-    PosixFileCalls saved_;
+    PosixFileCalls m_saved;
 };
 
 // A FAT stick mounted for all users (uid=0,umask=000) refuses a mode change
 // to anyone but the mount's owner: the old config.cfg is still replaced.
 TEST(WriteDeviceConfigFile, AStickThatRefusesAModeChangeStillGetsTheRecord) {
     TempDir dir;
-    WriteTextFile(dir.file("config.cfg"), std::string(80, 'x'));
-    ASSERT_EQ(chmod(dir.file("config.cfg").c_str(), 0600), 0);
+    WriteTextFile(dir.File("config.cfg"), std::string(80, 'x'));
+    ASSERT_EQ(chmod(dir.File("config.cfg").c_str(), 0600), 0);
     StickFaults faults;
     FileWriterPosixCalls().fchmod = &RefusedFchmod;
     LogCapture log;
     const DeviceConfigRecord record = SampleRecord();
-    EXPECT_TRUE(WriteDeviceConfigFile(DriveAt(dir.path(), DeviceNumberOf(dir.path())), record));
-    EXPECT_EQ(ReadBinaryFile(dir.file("config.cfg")),
+    EXPECT_TRUE(WriteDeviceConfigFile(DriveAt(dir.Path(), DeviceNumberOf(dir.Path())), record));
+    EXPECT_EQ(ReadBinaryFile(dir.File("config.cfg")),
               std::vector<std::uint8_t>(record.begin(), record.end()));
-    EXPECT_TRUE(log.errors().empty());
+    EXPECT_TRUE(log.Errors().empty());
 }
 
 // The record is in place but the stick's folder could not be flushed: not a
@@ -205,18 +205,18 @@ TEST(WriteDeviceConfigFile, AFailedFlushIsReportedAsAFileThatMayBeIncomplete) {
         folderSyncError = error;
         LogCapture log;
         const DeviceConfigRecord record = SampleRecord();
-        const bool written = WriteDeviceConfigFile(DriveAt(dir.path(), DeviceNumberOf(dir.path())), record);
-        EXPECT_EQ(ReadBinaryFile(dir.file("config.cfg")),
+        const bool written = WriteDeviceConfigFile(DriveAt(dir.Path(), DeviceNumberOf(dir.Path())), record);
+        EXPECT_EQ(ReadBinaryFile(dir.File("config.cfg")),
                   std::vector<std::uint8_t>(record.begin(), record.end()));
         if (error == EIO) {
             EXPECT_FALSE(written);
-            EXPECT_EQ(log.errors(),
-                      std::vector<wxString>{"The file '" + wxString::FromUTF8(dir.file("config.cfg")) +
+            EXPECT_EQ(log.Errors(),
+                      std::vector<wxString>{"The file '" + wxString::FromUTF8(dir.File("config.cfg")) +
                                             "' may not be complete on the device: it could not be "
                                             "flushed (error 5: Input/output error)."});
         } else {
             EXPECT_TRUE(written);
-            EXPECT_TRUE(log.errors().empty());
+            EXPECT_TRUE(log.Errors().empty());
         }
     }
 }
@@ -224,14 +224,14 @@ TEST(WriteDeviceConfigFile, AFailedFlushIsReportedAsAFileThatMayBeIncomplete) {
 // A link planted where the file goes is replaced, never followed.
 TEST(WriteDeviceConfigFile, APlantedLinkIsReplacedNotFollowed) {
     TempDir dir;
-    MakeDirs(dir.file("stick"));
-    WriteTextFile(dir.file("victim"), "keep");
-    fs::create_symlink(dir.file("victim"), dir.file("stick/config.cfg"));
+    MakeDirs(dir.File("stick"));
+    WriteTextFile(dir.File("victim"), "keep");
+    fs::create_symlink(dir.File("victim"), dir.File("stick/config.cfg"));
     ASSERT_TRUE(
-        WriteDeviceConfigFile(DriveAt(dir.file("stick"), DeviceNumberOf(dir.file("stick"))), SampleRecord()));
-    EXPECT_EQ(ReadTextFile(dir.file("victim")), "keep");
-    EXPECT_FALSE(fs::is_symlink(dir.file("stick/config.cfg")));
-    EXPECT_EQ(ReadBinaryFile(dir.file("stick/config.cfg")).size(), 80u);
+        WriteDeviceConfigFile(DriveAt(dir.File("stick"), DeviceNumberOf(dir.File("stick"))), SampleRecord()));
+    EXPECT_EQ(ReadTextFile(dir.File("victim")), "keep");
+    EXPECT_FALSE(fs::is_symlink(dir.File("stick/config.cfg")));
+    EXPECT_EQ(ReadBinaryFile(dir.File("stick/config.cfg")).size(), 80u);
 }
 
 }  // namespace

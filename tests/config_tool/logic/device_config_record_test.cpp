@@ -37,10 +37,10 @@ RecordInputs DefaultInputs() {
     return in;
 }
 
-const LocalClock kSavedAt{2010, 6, 23, 12, 41, 50};
+const LocalClock SAVED_AT{2010, 6, 23, 12, 41, 50};
 
 TEST(DeviceConfigRecord, WorkedExampleByteForByte) {
-    const DeviceConfigRecord record = BuildDeviceConfigRecord(DefaultInputs(), kSavedAt);
+    const DeviceConfigRecord record = BuildDeviceConfigRecord(DefaultInputs(), SAVED_AT);
 
     const Bytes head{0x3E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x5A,
                      0x54, 0x44, 0x32, 0x29, 0x0C, 0x17, 0x06, 0x0A};
@@ -53,7 +53,7 @@ TEST(DeviceConfigRecord, WorkedExampleByteForByte) {
 TEST(DeviceConfigRecord, FileTypeAtByte41AndNothingElseInTheReservedBytes) {
     RecordInputs in = DefaultInputs();
     in.FileType = 4;
-    const DeviceConfigRecord record = BuildDeviceConfigRecord(in, kSavedAt);
+    const DeviceConfigRecord record = BuildDeviceConfigRecord(in, SAVED_AT);
     EXPECT_EQ(record[41], 4);
     EXPECT_EQ(Slice(record, 17, 24), Bytes(24, 0x00));
     EXPECT_EQ(Slice(record, 42, 6), Bytes(6, 0x00));
@@ -87,43 +87,43 @@ TEST_P(PeriodBytes, ByModeAndSwitch) {
     in.from = c.from;
     in.to = c.to;
     in.days = c.days;
-    const DeviceConfigRecord record = BuildDeviceConfigRecord(in, kSavedAt);
+    const DeviceConfigRecord record = BuildDeviceConfigRecord(in, SAVED_AT);
     EXPECT_EQ(Slice(record, 1, 8), c.period);
     EXPECT_EQ(record[0] & 0x10, c.activities ? 0x10 : 0x00);
 }
 
-const CalendarDate kJan2{1970, 1, 2};
-const CalendarDate kJune23{2010, 6, 23};
+const CalendarDate JAN2{1970, 1, 2};
+const CalendarDate JUNE23{2010, 6, 23};
 
 INSTANTIATE_TEST_SUITE_P(
     DeviceConfigRecord, PeriodBytes,
     testing::Values(
-        PeriodCase{"ActivitiesOff", false, 1, kJan2, kJune23, 90, Bytes(8, 0x00)},
+        PeriodCase{"ActivitiesOff", false, 1, JAN2, JUNE23, 90, Bytes(8, 0x00)},
         PeriodCase{"FromLastDownload", true, 0, std::nullopt, std::nullopt, 90, Bytes(8, 0xFF)},
         PeriodCase{
-            "PeriodBothDates", true, 1, kJan2, kJune23, 90, {0x00, 0x01, 0x51, 0x80, 0x4C, 0x21, 0x4E, 0x80}},
+            "PeriodBothDates", true, 1, JAN2, JUNE23, 90, {0x00, 0x01, 0x51, 0x80, 0x4C, 0x21, 0x4E, 0x80}},
         PeriodCase{"PeriodOnlyTo",
                    true,
                    1,
                    std::nullopt,
-                   kJune23,
+                   JUNE23,
                    90,
                    {0x00, 0x00, 0x00, 0x00, 0x4C, 0x21, 0x4E, 0x80}},
         PeriodCase{"PeriodOnlyFrom",
                    true,
                    1,
-                   kJan2,
+                   JAN2,
                    std::nullopt,
                    90,
                    {0x00, 0x01, 0x51, 0x80, 0xFF, 0xFF, 0xFF, 0xFF}},
         PeriodCase{
             "PeriodNoDate", true, 1, std::nullopt, std::nullopt, 90, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
-        PeriodCase{"OneDay", true, 2, kJan2, kJune23, 1, {0, 0, 0, 0, 0, 0, 0, 0x01}},
+        PeriodCase{"OneDay", true, 2, JAN2, JUNE23, 1, {0, 0, 0, 0, 0, 0, 0, 0x01}},
         PeriodCase{
             "TwoHundredFiftyDays", true, 2, std::nullopt, std::nullopt, 250, {0, 0, 0, 0, 0, 0, 0, 0xFA}},
-        PeriodCase{"AllActivities", true, 3, kJan2, kJune23, 90, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
-        PeriodCase{"UnknownModeFour", true, 4, kJan2, kJune23, 90, Bytes(8, 0x00)},
-        PeriodCase{"UnknownModeNegative", true, -1, kJan2, kJune23, 90, Bytes(8, 0x00)}),
+        PeriodCase{"AllActivities", true, 3, JAN2, JUNE23, 90, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
+        PeriodCase{"UnknownModeFour", true, 4, JAN2, JUNE23, 90, Bytes(8, 0x00)},
+        PeriodCase{"UnknownModeNegative", true, -1, JAN2, JUNE23, 90, Bytes(8, 0x00)}),
     [](const testing::TestParamInfo<PeriodCase>& info) { return std::string(info.param.name); });
 
 struct FlagsCase {
@@ -143,7 +143,7 @@ TEST_P(ContentFlags, OneBitPerSwitch) {
     in.DetailedSpeed = c.speed;
     in.CardDownload = c.card;
     in.Activities = c.activities;
-    EXPECT_EQ(BuildDeviceConfigRecord(in, kSavedAt)[0], c.flags);
+    EXPECT_EQ(BuildDeviceConfigRecord(in, SAVED_AT)[0], c.flags);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,14 +162,14 @@ TEST(DeviceConfigRecord, NameTemplatesFillTheirFieldsWithBlanks) {
     RecordInputs in = DefaultInputs();
     in.cardTemplate = "ABCDEFGHIJKLMNOP";  // 16 characters: no blank after it
     in.vehicleTemplate = "";
-    DeviceConfigRecord record = BuildDeviceConfigRecord(in, kSavedAt);
+    DeviceConfigRecord record = BuildDeviceConfigRecord(in, SAVED_AT);
     EXPECT_EQ(Slice(record, 48, 16), Blanked("ABCDEFGHIJKLMNOP"));
     EXPECT_EQ(Slice(record, 64, 16), Bytes(16, 0x20));
 
     // One byte per character in ISO-8859-1: e acute is 0xE9, not UTF-8's C3 A9.
     in.cardTemplate = wxString::FromUTF8("\xC3\xA9t\xC3\xA9");
     in.vehicleTemplate = "ABCDEFGHIJKLMNOPQRS";  // too long: only 16 fit, the rest of the record stays
-    record = BuildDeviceConfigRecord(in, kSavedAt);
+    record = BuildDeviceConfigRecord(in, SAVED_AT);
     EXPECT_EQ(Slice(record, 48, 16), (Bytes{0xE9, 't', 0xE9, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,
                                             0x20, 0x20, 0x20, 0x20, 0x20}));
     EXPECT_EQ(Slice(record, 64, 16), Blanked("ABCDEFGHIJKLMNOP"));
@@ -203,16 +203,16 @@ TEST(DateFitsDevice, OnlyDaysWhoseSecondsFitThirtyTwoBits) {
 class DateToDeviceSecondsInZone : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        zone_ = std::make_unique<ScopedEnv>("TZ", GetParam());
+        m_zone = std::make_unique<ScopedEnv>("TZ", GetParam());
         tzset();
     }
     void TearDown() override {
-        zone_.reset();
+        m_zone.reset();
         tzset();
     }
 
 private:
-    std::unique_ptr<ScopedEnv> zone_;
+    std::unique_ptr<ScopedEnv> m_zone;
 };
 
 TEST_P(DateToDeviceSecondsInZone, CountsWholeUtcDays) {

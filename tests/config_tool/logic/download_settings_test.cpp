@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kDefaultFile[] =
+const char DEFAULT_FILE[] =
     "[VUDownload]\r\n"
     "Overview=1\r\n"
     "Technical=1\r\n"
@@ -52,8 +52,8 @@ DownloadSettings Load(const std::string& path, int language = wxLANGUAGE_ENGLISH
 
 DownloadSettings LoadFrom(const std::string& content, int language = wxLANGUAGE_ENGLISH_US) {
     TempDir dir;
-    WriteTextFile(dir.file("config.ini"), content);
-    return Load(dir.file("config.ini"), language);
+    WriteTextFile(dir.File("config.ini"), content);
+    return Load(dir.File("config.ini"), language);
 }
 
 void ExpectDefaults(const DownloadSettings& s) {
@@ -78,7 +78,7 @@ std::set<std::string> Entries(const std::string& folder) {
 }
 
 bool AnyErrorContains(LogCapture& log, const std::string& text) {
-    for (const wxString& e : log.errors())
+    for (const wxString& e : log.Errors())
         if (e.utf8_string().find(text) != std::string::npos) return true;
     return false;
 }
@@ -87,34 +87,34 @@ bool AnyErrorContains(LogCapture& log, const std::string& text) {
 int SaveReport(const DownloadSettings& settings, const std::string& path) {
     LogCapture log;
     const bool saved = WriteSettingsFile(settings, wxString::FromUTF8(path));
-    return (saved ? 1 : 0) + (log.errors().empty() ? 0 : 2);
+    return (saved ? 1 : 0) + (log.Errors().empty() ? 0 : 2);
 }
 
 TEST(LoadSettings, FirstRunCreatesAnEmptyFileAndTakesTheDefaults) {
     TempDir dir;
-    ScopedChdir cwd(dir.path());
+    ScopedChdir cwd(dir.Path());
     LogCapture log;
     DownloadSettings settings;
     LoadSettings(settings, wxLANGUAGE_ENGLISH_US);
     ExpectDefaults(settings);
-    ASSERT_TRUE(FileExists(dir.file("config.ini")));
-    EXPECT_EQ(ReadTextFile(dir.file("config.ini")), "");
-    EXPECT_TRUE(log.errors().empty());
+    ASSERT_TRUE(FileExists(dir.File("config.ini")));
+    EXPECT_EQ(ReadTextFile(dir.File("config.ini")), "");
+    EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST(SettingsFile, ReadAndWriteNamesAreTheWorkingDirectorysConfigIni) {
     TempDir dir;
-    ScopedChdir cwd(dir.path());
+    ScopedChdir cwd(dir.Path());
     EXPECT_EQ(SettingsFileReadName(), "config.ini");
     EXPECT_EQ(SettingsFileWritePath(), wxString::FromUTF8(fs::current_path().string()) + "/config.ini");
 }
 
 TEST(WriteSettingsFile, DefaultsAreWrittenLineByLineWithCrLfAndNoByteOrderMark) {
     TempDir dir;
-    const DownloadSettings settings = Load(dir.file("config.ini"));
-    ASSERT_TRUE(WriteSettingsFile(settings, wxString::FromUTF8(dir.file("config.ini"))));
-    EXPECT_EQ(ReadTextFile(dir.file("config.ini")), kDefaultFile);
-    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"config.ini"});  // no temporary file left
+    const DownloadSettings settings = Load(dir.File("config.ini"));
+    ASSERT_TRUE(WriteSettingsFile(settings, wxString::FromUTF8(dir.File("config.ini"))));
+    EXPECT_EQ(ReadTextFile(dir.File("config.ini")), DEFAULT_FILE);
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.ini"});  // no temporary file left
 }
 
 TEST(LoadSettings, NamingTemplateDefaultsFollowTheSystemLanguage) {
@@ -227,13 +227,13 @@ TEST(LoadSettings, MalformedLinesAreReportedUnderTheFilesName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
         TempDir dir;
-        ScopedChdir cwd(dir.path());
-        WriteTextFile(dir.file("config.ini"), c.content);
+        ScopedChdir cwd(dir.Path());
+        WriteTextFile(dir.File("config.ini"), c.content);
         LogCapture log;
         DownloadSettings settings;
         LoadSettings(settings, wxLANGUAGE_ENGLISH_US);
         std::vector<std::pair<wxLogLevel, std::string>> reports;
-        for (const LoggedMessage& m : log.messages()) reports.emplace_back(m.level, m.text.utf8_string());
+        for (const LoggedMessage& m : log.Messages()) reports.emplace_back(m.level, m.text.utf8_string());
         EXPECT_EQ(reports, c.reports);
         EXPECT_FALSE(settings.Technical);
         EXPECT_TRUE(settings.Overview);
@@ -255,11 +255,11 @@ TEST(SettingsFile, ValuesReadBackExactlyAsWritten) {
     };
     for (const char* text : texts) {
         TempDir dir;
-        DownloadSettings out = Load(dir.file("config.ini"));
+        DownloadSettings out = Load(dir.File("config.ini"));
         out.fileNameC = wxString::FromUTF8(text);
         out.ActivitiesStart = wxString::FromUTF8(text);
-        ASSERT_TRUE(WriteSettingsFile(out, wxString::FromUTF8(dir.file("config.ini"))));
-        const DownloadSettings in = Load(dir.file("config.ini"));
+        ASSERT_TRUE(WriteSettingsFile(out, wxString::FromUTF8(dir.File("config.ini"))));
+        const DownloadSettings in = Load(dir.File("config.ini"));
         EXPECT_EQ(in.fileNameC.utf8_string(), text);
         EXPECT_EQ(in.ActivitiesStart.utf8_string(), text);
         EXPECT_EQ(in.ActivitiesEnd, "90") << "a value spilled into the next key: '" << text << "'";
@@ -268,15 +268,15 @@ TEST(SettingsFile, ValuesReadBackExactlyAsWritten) {
 
 TEST(WriteSettingsFile, UsesTheToolkitsQuotingAndEscapingInUtf8) {
     TempDir dir;
-    DownloadSettings s = Load(dir.file("config.ini"));
+    DownloadSettings s = Load(dir.File("config.ini"));
     s.fileNameC = " a\"b\\c ";                          // blanks at the ends: quoted, " and \ escaped
     s.fileNameV = wxString::FromUTF8("\xC3\xA9$HOME");  // UTF-8 bytes, no expansion
     s.ActivitiesStart = "2010-06-23";
     s.ActivitiesFormLast = -5;
     s.FileType = 200;
     s.Overview = false;
-    ASSERT_TRUE(WriteSettingsFile(s, wxString::FromUTF8(dir.file("config.ini"))));
-    const std::string text = ReadTextFile(dir.file("config.ini"));
+    ASSERT_TRUE(WriteSettingsFile(s, wxString::FromUTF8(dir.File("config.ini"))));
+    const std::string text = ReadTextFile(dir.File("config.ini"));
     EXPECT_NE(text.find("\r\nOverview=0\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\nActivitiesFormLast=-5\r\nActivitiesStart=2010-06-23\r\n"), std::string::npos)
         << text;
@@ -287,36 +287,36 @@ TEST(WriteSettingsFile, UsesTheToolkitsQuotingAndEscapingInUtf8) {
 
 TEST(WriteSettingsFile, KeepsNothingElseOfThePreviousFile) {
     TempDir dir;
-    WriteTextFile(dir.file("config.ini"),
+    WriteTextFile(dir.File("config.ini"),
                   "; comment\n[Other]\nkey=value\n[VUDownload]\nExtra=1\nOverview=0\n");
-    DownloadSettings s = Load(dir.file("config.ini"));
+    DownloadSettings s = Load(dir.File("config.ini"));
     s.Overview = true;
-    ASSERT_TRUE(WriteSettingsFile(s, wxString::FromUTF8(dir.file("config.ini"))));
-    EXPECT_EQ(ReadTextFile(dir.file("config.ini")), kDefaultFile);
+    ASSERT_TRUE(WriteSettingsFile(s, wxString::FromUTF8(dir.File("config.ini"))));
+    EXPECT_EQ(ReadTextFile(dir.File("config.ini")), DEFAULT_FILE);
 }
 
 TEST(LoadSettings, AnUnreadableFileIsReportedAndTheDefaultsApply) {
     TempDir dir;
-    MakeDirs(dir.file("config.ini"));  // a folder where the file should be
+    MakeDirs(dir.File("config.ini"));  // a folder where the file should be
     LogCapture log;
-    ExpectDefaults(Load(dir.file("config.ini")));
-    EXPECT_TRUE(AnyErrorContains(log, dir.file("config.ini"))) << "no error names the file";
+    ExpectDefaults(Load(dir.File("config.ini")));
+    EXPECT_TRUE(AnyErrorContains(log, dir.File("config.ini"))) << "no error names the file";
 }
 
 TEST(LoadSettings, AFileThatCannotBeCreatedIsReportedAndTheDefaultsApply) {
     TempDir dir;
     LogCapture log;
-    ExpectDefaults(Load(dir.file("missing/config.ini")));
-    EXPECT_TRUE(log.HasError("can't create file '" + dir.file("missing/config.ini") +
+    ExpectDefaults(Load(dir.File("missing/config.ini")));
+    EXPECT_TRUE(log.HasError("can't create file '" + dir.File("missing/config.ini") +
                              "' (error 2: No such file or directory)"));
 }
 
 TEST(LoadSettings, ADirectoryWithoutWriteRightsIsReportedAndTheDefaultsApply) {
     TempDir dir;
-    chmod(dir.path().c_str(), 0755);
-    MakeDirs(dir.file("ro"));
-    chmod(dir.file("ro").c_str(), 0555);
-    const std::string path = dir.file("ro/config.ini");
+    chmod(dir.Path().c_str(), 0755);
+    MakeDirs(dir.File("ro"));
+    chmod(dir.File("ro").c_str(), 0555);
+    const std::string path = dir.File("ro/config.ini");
     const int code = RunInChild(
         [&path] {
             LogCapture log;
@@ -332,45 +332,45 @@ TEST(LoadSettings, ADirectoryWithoutWriteRightsIsReportedAndTheDefaultsApply) {
 
 TEST(WriteSettingsFile, AFolderWhereTheFileShouldBeIsReportedAndKept) {
     TempDir dir;
-    MakeDirs(dir.file("config.ini"));
-    WriteTextFile(dir.file("config.ini/inside"), "x");
+    MakeDirs(dir.File("config.ini"));
+    WriteTextFile(dir.File("config.ini/inside"), "x");
     LogCapture log;
-    EXPECT_FALSE(WriteSettingsFile(DownloadSettings{}, wxString::FromUTF8(dir.file("config.ini"))));
-    EXPECT_TRUE(log.HasError("can't open file '" + dir.file("config.ini") + "' (error 21: Is a directory)"));
-    EXPECT_TRUE(fs::is_directory(dir.file("config.ini")));
-    EXPECT_EQ(ReadTextFile(dir.file("config.ini/inside")), "x");
-    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"config.ini"});
+    EXPECT_FALSE(WriteSettingsFile(DownloadSettings{}, wxString::FromUTF8(dir.File("config.ini"))));
+    EXPECT_TRUE(log.HasError("can't open file '" + dir.File("config.ini") + "' (error 21: Is a directory)"));
+    EXPECT_TRUE(fs::is_directory(dir.File("config.ini")));
+    EXPECT_EQ(ReadTextFile(dir.File("config.ini/inside")), "x");
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.ini"});
 }
 
 TEST(WriteSettingsFile, AMissingFolderIsReported) {
     TempDir dir;
     LogCapture log;
-    EXPECT_FALSE(WriteSettingsFile(DownloadSettings{}, wxString::FromUTF8(dir.file("gone/config.ini"))));
-    EXPECT_TRUE(log.HasError("Could not write the file '" + dir.file("gone/config.ini") +
+    EXPECT_FALSE(WriteSettingsFile(DownloadSettings{}, wxString::FromUTF8(dir.File("gone/config.ini"))));
+    EXPECT_TRUE(log.HasError("Could not write the file '" + dir.File("gone/config.ini") +
                              "' (error 2: No such file or directory)."));
-    EXPECT_FALSE(FileExists(dir.file("gone")));
+    EXPECT_FALSE(FileExists(dir.File("gone")));
 }
 
 TEST(WriteSettingsFile, AFailureHalfWayLeavesThePreviousFileWhole) {
     TempDir dir;
     const std::string previous =
-        std::string(kDefaultFile) + "; the previous file, longer than the limit below\r\n";
-    WriteTextFile(dir.file("config.ini"), previous);
-    DownloadSettings s = Load(dir.file("config.ini"));
+        std::string(DEFAULT_FILE) + "; the previous file, longer than the limit below\r\n";
+    WriteTextFile(dir.File("config.ini"), previous);
+    DownloadSettings s = Load(dir.File("config.ini"));
     s.fileNameC = "changed";
-    const std::string path = dir.file("config.ini");
+    const std::string path = dir.File("config.ini");
     // The medium takes only 64 bytes of any file.
     EXPECT_EQ(RunInChild([&] { return SaveReport(s, path); }, false, 64), 2);  // failed and reported
     EXPECT_EQ(ReadTextFile(path), previous);
-    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"config.ini"});
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.ini"});
 }
 
 // Run with a /dev of its own: were the device ever taken for a file to
 // replace, the machine's /dev/full would stay as it is.
 TEST(WriteSettingsFile, AFullDeviceBehindALinkIsReportedAndNotReplaced) {
     TempDir dir;
-    fs::create_symlink("/dev/full", dir.file("config.ini"));
-    const std::string path = dir.file("config.ini");
+    fs::create_symlink("/dev/full", dir.File("config.ini"));
+    const std::string path = dir.File("config.ini");
     int outcome = RunWithPrivateDev([&] {
         const bool stillDevice =
             SaveReport(DownloadSettings{}, path) == 2 && fs::is_character_file("/dev/full");
@@ -384,63 +384,63 @@ TEST(WriteSettingsFile, AFullDeviceBehindALinkIsReportedAndNotReplaced) {
         GTEST_SKIP() << "root without a private mount namespace: /dev/full not risked";
     EXPECT_EQ(outcome, 1) << "refused and reported, the device left a device";
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
-    EXPECT_TRUE(fs::is_symlink(dir.file("config.ini")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("config.ini")));
 }
 
 TEST(WriteSettingsFile, ALinkIsWrittenThroughToItsTarget) {
     TempDir dir;
-    MakeDirs(dir.file("real"));
-    WriteTextFile(dir.file("real/settings.ini"), "; old\n");
-    chmod(dir.file("real/settings.ini").c_str(), 0640);
-    fs::create_symlink("real/settings.ini", dir.file("config.ini"));
-    fs::create_symlink("config.ini", dir.file("second-link.ini"));  // a chain of links
+    MakeDirs(dir.File("real"));
+    WriteTextFile(dir.File("real/settings.ini"), "; old\n");
+    chmod(dir.File("real/settings.ini").c_str(), 0640);
+    fs::create_symlink("real/settings.ini", dir.File("config.ini"));
+    fs::create_symlink("config.ini", dir.File("second-link.ini"));  // a chain of links
 
-    ASSERT_TRUE(WriteSettingsFile(Load(dir.file("second-link.ini")),
-                                  wxString::FromUTF8(dir.file("second-link.ini"))));
-    EXPECT_TRUE(fs::is_symlink(dir.file("config.ini")));
-    EXPECT_TRUE(fs::is_symlink(dir.file("second-link.ini")));
-    EXPECT_EQ(ReadTextFile(dir.file("real/settings.ini")), kDefaultFile);
-    EXPECT_EQ(fs::status(dir.file("real/settings.ini")).permissions() & fs::perms::all,
+    ASSERT_TRUE(WriteSettingsFile(Load(dir.File("second-link.ini")),
+                                  wxString::FromUTF8(dir.File("second-link.ini"))));
+    EXPECT_TRUE(fs::is_symlink(dir.File("config.ini")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("second-link.ini")));
+    EXPECT_EQ(ReadTextFile(dir.File("real/settings.ini")), DEFAULT_FILE);
+    EXPECT_EQ(fs::status(dir.File("real/settings.ini")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(Entries(dir.file("real")), std::set<std::string>{"settings.ini"});
-    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"config.ini", "real", "second-link.ini"}));
+    EXPECT_EQ(Entries(dir.File("real")), std::set<std::string>{"settings.ini"});
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"config.ini", "real", "second-link.ini"}));
 }
 
 TEST(WriteSettingsFile, AFolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
     TempDir dir;
-    chmod(dir.path().c_str(), 0755);
-    MakeDirs(dir.file("ro"));
-    const std::string path = dir.file("ro/config.ini");
+    chmod(dir.Path().c_str(), 0755);
+    MakeDirs(dir.File("ro"));
+    const std::string path = dir.File("ro/config.ini");
     WriteTextFile(path, "; old\n");
     chmod(path.c_str(), 0666);
-    chmod(dir.file("ro").c_str(), 0555);
+    chmod(dir.File("ro").c_str(), 0555);
     DownloadSettings s = Load(path);
     EXPECT_EQ(RunInChild([&] { return SaveReport(s, path); }, true), 1);  // saved, nothing reported
-    EXPECT_EQ(ReadTextFile(path), kDefaultFile);
+    EXPECT_EQ(ReadTextFile(path), DEFAULT_FILE);
 }
 
 // A read-only folder holding a writable config.ini: written in place, and
 // when that fails half way the old bytes are put back, never left empty.
 TEST(WriteSettingsFile, AFailedWriteInPlaceGetsTheOldBytesBack) {
     TempDir dir;
-    chmod(dir.path().c_str(), 0755);
-    MakeDirs(dir.file("ro"));
-    const std::string path = dir.file("ro/config.ini");
+    chmod(dir.Path().c_str(), 0755);
+    MakeDirs(dir.File("ro"));
+    const std::string path = dir.File("ro/config.ini");
     const std::string previous = "[VUDownload]\r\nTechnical=0\r\n";
     WriteTextFile(path, previous);
     chmod(path.c_str(), 0666);
-    chmod(dir.file("ro").c_str(), 0555);
+    chmod(dir.File("ro").c_str(), 0555);
     DownloadSettings s = Load(path);
     // The medium takes only 64 bytes of any file: the new text does not fit.
     EXPECT_EQ(RunInChild([&] { return SaveReport(s, path); }, true, 64), 2);  // failed and reported
     EXPECT_EQ(ReadTextFile(path), previous);
-    EXPECT_EQ(Entries(dir.file("ro")), std::set<std::string>{"config.ini"});
+    EXPECT_EQ(Entries(dir.File("ro")), std::set<std::string>{"config.ini"});
 }
 
 TEST(WriteSettingsFile, AFileWithoutWriteRightsIsReportedAndKept) {
     TempDir dir;
-    chmod(dir.path().c_str(), 0777);
-    const std::string path = dir.file("config.ini");
+    chmod(dir.Path().c_str(), 0777);
+    const std::string path = dir.File("config.ini");
     WriteTextFile(path, "; old\n");
     chmod(path.c_str(), 0444);
     DownloadSettings s;

@@ -23,10 +23,11 @@ struct Partition {
 
 class Sysfs {
 public:
-    Sysfs() : root_(dir_.file("sys")), mountInfo_(dir_.file("mountinfo")) {
-        for (const char* bus : {"bus/usb", "bus/scsi", "bus/pci", "class/block"}) MakeDirs(root_ + "/" + bus);
-        MakeDirs(root_ + "/block");
-        WriteTextFile(mountInfo_,
+    Sysfs() : m_root(m_dir.File("sys")), m_mountInfo(m_dir.File("mountinfo")) {
+        for (const char* bus : {"bus/usb", "bus/scsi", "bus/pci", "class/block"})
+            MakeDirs(m_root + "/" + bus);
+        MakeDirs(m_root + "/block");
+        WriteTextFile(m_mountInfo,
                       "22 1 259:2 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n"
                       "24 22 0:21 / /proc rw,nosuid shared:12 - proc proc rw\n");
     }
@@ -35,7 +36,7 @@ public:
     // then SCSI host, target and device, then the block device.
     void AddUsbDisk(const std::string& disk, const std::string& dev, const std::string& vendor,
                     const std::vector<Partition>& partitions = {}) {
-        const std::string n = std::to_string(++usbCount_);
+        const std::string n = std::to_string(++m_usbCount);
         const std::string controller = "devices/pci0000:00/0000:00:14.0";
         const std::string usbBus = controller + "/usb" + n;
         const std::string usbDevice = usbBus + "/" + n + "-1";
@@ -69,13 +70,13 @@ public:
 
     // One mountinfo line; `mountPoint` as mountinfo writes it (escaped).
     void AddMount(const std::string& dev, const std::string& root, const std::string& mountPoint) {
-        const std::string id = std::to_string(++mountId_);
-        WriteTextFile(mountInfo_, ReadTextFile(mountInfo_) + id + " 22 " + dev + " " + root + " " +
-                                      mountPoint + " rw,nosuid,nodev,relatime shared:" + id +
-                                      " - vfat /dev/sdx rw,fmask=0022\n");
+        const std::string id = std::to_string(++m_mountId);
+        WriteTextFile(m_mountInfo, ReadTextFile(m_mountInfo) + id + " 22 " + dev + " " + root + " " +
+                                       mountPoint + " rw,nosuid,nodev,relatime shared:" + id +
+                                       " - vfat /dev/sdx rw,fmask=0022\n");
     }
 
-    DeviceDriveList Scan() const { return FindLinuxDeviceDrives(root_, mountInfo_); }
+    DeviceDriveList Scan() const { return FindLinuxDeviceDrives(m_root, m_mountInfo); }
 
 private:
     struct Node {
@@ -91,31 +92,31 @@ private:
                  const std::vector<Partition>& partitions, const std::vector<Node>& chain,
                  const std::string& scsiDevice) {
         for (const Node& node : chain) {
-            MakeDirs(root_ + "/" + node.path);
-            if (!FileExists(root_ + "/" + node.path + "/subsystem"))
-                Link(root_ + "/" + node.subsystem, root_ + "/" + node.path + "/subsystem");
+            MakeDirs(m_root + "/" + node.path);
+            if (!FileExists(m_root + "/" + node.path + "/subsystem"))
+                Link(m_root + "/" + node.subsystem, m_root + "/" + node.path + "/subsystem");
         }
-        WriteTextFile(root_ + "/" + scsiDevice + "/vendor", vendor);
-        const std::string block = root_ + "/" + scsiDevice + "/block/" + disk;
+        WriteTextFile(m_root + "/" + scsiDevice + "/vendor", vendor);
+        const std::string block = m_root + "/" + scsiDevice + "/block/" + disk;
         MakeDirs(block);
-        Link(root_ + "/class/block", block + "/subsystem");
-        Link(root_ + "/" + scsiDevice, block + "/device");
+        Link(m_root + "/class/block", block + "/subsystem");
+        Link(m_root + "/" + scsiDevice, block + "/device");
         WriteTextFile(block + "/dev", dev + "\n");
         WriteTextFile(block + "/removable", "1\n");
         for (const Partition& p : partitions) {
             MakeDirs(block + "/" + p.name);
             WriteTextFile(block + "/" + p.name + "/dev", p.dev + "\n");
             WriteTextFile(block + "/" + p.name + "/partition", "1\n");
-            Link(root_ + "/class/block", block + "/" + p.name + "/subsystem");
+            Link(m_root + "/class/block", block + "/" + p.name + "/subsystem");
         }
-        Link(block, root_ + "/block/" + disk);
+        Link(block, m_root + "/block/" + disk);
     }
 
-    TempDir dir_;
-    std::string root_;
-    std::string mountInfo_;
-    int usbCount_ = 0;
-    int mountId_ = 100;
+    TempDir m_dir;
+    std::string m_root;
+    std::string m_mountInfo;
+    int m_usbCount = 0;
+    int m_mountId = 100;
 };
 
 std::vector<std::string> Names(const DeviceDriveList& drives) {
@@ -124,13 +125,13 @@ std::vector<std::string> Names(const DeviceDriveList& drives) {
     return names;
 }
 
-using Names_ = std::vector<std::string>;
+using NameList = std::vector<std::string>;
 
-const char kVendor[] = "QLM     \n";  // the kernel pads the SCSI vendor to eight characters
+const char VENDOR[] = "QLM     \n";  // the kernel pads the SCSI vendor to eight characters
 
 TEST(FindLinuxDeviceDrives, AStickWithAPartition) {
     Sysfs sys;
-    sys.AddUsbDisk("sdb", "8:16", kVendor, {{"sdb1", "8:17"}});
+    sys.AddUsbDisk("sdb", "8:16", VENDOR, {{"sdb1", "8:17"}});
     sys.AddMount("8:17", "/", "/media/user/ZORBIX");
     const DeviceDriveList drives = sys.Scan();
     ASSERT_EQ(drives.size(), 1u);
@@ -141,62 +142,62 @@ TEST(FindLinuxDeviceDrives, AStickWithAPartition) {
 
 TEST(FindLinuxDeviceDrives, ADeviceFormattedWithoutAPartitionTable) {
     Sysfs sys;
-    sys.AddUsbDisk("sdc", "8:32", kVendor);
+    sys.AddUsbDisk("sdc", "8:32", VENDOR);
     sys.AddMount("8:32", "/", "/media/user/QUENTA");
-    EXPECT_EQ(Names(sys.Scan()), Names_{"/media/user/QUENTA"});
+    EXPECT_EQ(Names(sys.Scan()), NameList{"/media/user/QUENTA"});
 }
 
 TEST(FindLinuxDeviceDrives, OnlyUsbDisksWhoseVendorIsQLM) {
     Sysfs sys;
-    sys.AddSataDisk("sda", "8:0", kVendor, {{"sda1", "8:1"}});        // not on USB
+    sys.AddSataDisk("sda", "8:0", VENDOR, {{"sda1", "8:1"}});         // not on USB
     sys.AddUsbDisk("sdb", "8:16", "QLMX    \n", {{"sdb1", "8:17"}});  // another vendor
     sys.AddUsbDisk("sdc", "8:32", " QLM    \n", {{"sdc1", "8:33"}});
     sys.AddUsbDisk("sdd", "8:48", "SanDisk \n", {{"sdd1", "8:49"}});
     sys.AddUsbDisk("sde", "8:64", "qlm     \n", {{"sde1", "8:65"}});
     for (const char* dev : {"8:1", "8:17", "8:33", "8:49", "8:65"})
         sys.AddMount(dev, "/", std::string("/media/user/") + dev);
-    EXPECT_EQ(Names(sys.Scan()), Names_{});
+    EXPECT_EQ(Names(sys.Scan()), NameList{});
 }
 
 TEST(FindLinuxDeviceDrives, PluggedInButNotMounted) {
     Sysfs sys;
-    sys.AddUsbDisk("sdb", "8:16", kVendor, {{"sdb1", "8:17"}});
+    sys.AddUsbDisk("sdb", "8:16", VENDOR, {{"sdb1", "8:17"}});
     sys.AddMount("8:18", "/", "/media/user/OTHER");  // a neighbouring number
-    EXPECT_EQ(Names(sys.Scan()), Names_{});
+    EXPECT_EQ(Names(sys.Scan()), NameList{});
 }
 
 TEST(FindLinuxDeviceDrives, AFilesystemMountedTwiceIsOneDrive) {
     Sysfs sys;
-    sys.AddUsbDisk("sdb", "8:16", kVendor, {{"sdb1", "8:17"}});
+    sys.AddUsbDisk("sdb", "8:16", VENDOR, {{"sdb1", "8:17"}});
     sys.AddMount("8:17", "/", "/media/user/ZORBIX");
     sys.AddMount("8:17", "/", "/mnt/zorbix");
-    EXPECT_EQ(Names(sys.Scan()), Names_{"/media/user/ZORBIX"});
+    EXPECT_EQ(Names(sys.Scan()), NameList{"/media/user/ZORBIX"});
 }
 
 TEST(FindLinuxDeviceDrives, ABindMountOfASubFolderIsNotTheDevicesRoot) {
     Sysfs sys;
-    sys.AddUsbDisk("sdb", "8:16", kVendor, {{"sdb1", "8:17"}});
+    sys.AddUsbDisk("sdb", "8:16", VENDOR, {{"sdb1", "8:17"}});
     sys.AddMount("8:17", "/VU", "/home/user/downloads");
-    EXPECT_EQ(Names(sys.Scan()), Names_{});
+    EXPECT_EQ(Names(sys.Scan()), NameList{});
 
     sys.AddMount("8:17", "/", "/media/user/ZORBIX");
-    EXPECT_EQ(Names(sys.Scan()), Names_{"/media/user/ZORBIX"});
+    EXPECT_EQ(Names(sys.Scan()), NameList{"/media/user/ZORBIX"});
 }
 
 TEST(FindLinuxDeviceDrives, TwoDevicesOrderedByMountPoint) {
     Sysfs sys;
-    sys.AddUsbDisk("sdb", "8:16", kVendor, {{"sdb1", "8:17"}});
-    sys.AddUsbDisk("sdc", "8:32", kVendor, {{"sdc1", "8:33"}});
+    sys.AddUsbDisk("sdb", "8:16", VENDOR, {{"sdb1", "8:17"}});
+    sys.AddUsbDisk("sdc", "8:32", VENDOR, {{"sdc1", "8:33"}});
     sys.AddUsbDisk("sdd", "8:48", "Generic-\n", {{"sdd1", "8:49"}});  // a card reader
     sys.AddMount("8:33", "/", "/media/user/A");
     sys.AddMount("8:49", "/", "/media/user/CARD");
     sys.AddMount("8:17", "/", "/media/user/B");
-    EXPECT_EQ(Names(sys.Scan()), (Names_{"/media/user/A", "/media/user/B"}));
+    EXPECT_EQ(Names(sys.Scan()), (NameList{"/media/user/A", "/media/user/B"}));
 }
 
 TEST(FindLinuxDeviceDrives, AMountPointWithABlank) {
     Sysfs sys;
-    sys.AddUsbDisk("sdb", "8:16", kVendor, {{"sdb1", "8:17"}});
+    sys.AddUsbDisk("sdb", "8:16", VENDOR, {{"sdb1", "8:17"}});
     sys.AddMount("8:17", "/", "/media/user/MY\\040ZORBIX");
     const DeviceDriveList drives = sys.Scan();
     ASSERT_EQ(drives.size(), 1u);
@@ -208,9 +209,9 @@ TEST(FindLinuxDeviceDrives, AMountPointWithABlank) {
 // config.cfg (its text would end at the NUL, naming another folder).
 TEST(FindLinuxDeviceDrives, AMountPointWithAnEscapedNulIsSkipped) {
     Sysfs sys;
-    sys.AddUsbDisk("sdb", "8:16", kVendor, {{"sdb1", "8:17"}});
+    sys.AddUsbDisk("sdb", "8:16", VENDOR, {{"sdb1", "8:17"}});
     sys.AddMount("8:17", "/", "/media/a\\000b");
-    EXPECT_EQ(Names(sys.Scan()), Names_{});
+    EXPECT_EQ(Names(sys.Scan()), NameList{});
 
     sys.AddMount("8:17", "/", "/media/user/ZORBIX");
     const DeviceDriveList drives = sys.Scan();
@@ -220,7 +221,7 @@ TEST(FindLinuxDeviceDrives, AMountPointWithAnEscapedNulIsSkipped) {
 
 TEST(FindLinuxDeviceDrives, NothingToReadGivesNoDrives) {
     TempDir dir;
-    EXPECT_TRUE(FindLinuxDeviceDrives(dir.file("no-sys"), dir.file("no-mountinfo")).empty());
+    EXPECT_TRUE(FindLinuxDeviceDrives(dir.File("no-sys"), dir.File("no-mountinfo")).empty());
 }
 
 TEST(DecodeMountInfoField, OctalEscapes) {
@@ -236,7 +237,7 @@ TEST(DecodeMountInfoField, OctalEscapes) {
 // same name with another device number.
 TEST(IsStillConnected, TheScannedDeviceUntilItIsPulledOutOrReplaced) {
     Sysfs sys;
-    sys.AddUsbDisk("sdb", "8:16", kVendor, {{"sdb1", "8:17"}});
+    sys.AddUsbDisk("sdb", "8:16", VENDOR, {{"sdb1", "8:17"}});
     sys.AddMount("8:17", "/", "/media/user/ZORBIX");
     const DeviceDriveList drives = sys.Scan();
     ASSERT_EQ(drives.size(), 1u);

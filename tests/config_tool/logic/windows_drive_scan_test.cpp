@@ -17,11 +17,11 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Offsets in STORAGE_DEVICE_DESCRIPTOR (winioctl.h): Version 0, Size 4,
 // VendorIdOffset 12, BusType 28; texts follow the fixed part (36 bytes on).
-constexpr std::size_t kSize = 4;
-constexpr std::size_t kVendorIdOffset = 12;
-constexpr std::size_t kBusType = 28;
-constexpr std::uint32_t kBusUsb = 7;
-constexpr std::uint32_t kBusSata = 11;
+constexpr std::size_t SIZE = 4;
+constexpr std::size_t VENDOR_ID_OFFSET = 12;
+constexpr std::size_t BUS_TYPE = 28;
+constexpr std::uint32_t BUS_USB = 7;
+constexpr std::uint32_t BUS_SATA = 11;
 
 void Put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -36,10 +36,10 @@ std::uint32_t Get32(const std::uint8_t* bytes, std::size_t at) {
 Bytes Descriptor(std::uint32_t bus, const std::string& vendor) {
     Bytes bytes(120, 0);
     Put32(bytes, 0, 40);
-    Put32(bytes, kSize, static_cast<std::uint32_t>(bytes.size()));
-    Put32(bytes, kBusType, bus);
+    Put32(bytes, SIZE, static_cast<std::uint32_t>(bytes.size()));
+    Put32(bytes, BUS_TYPE, bus);
     if (!vendor.empty()) {
-        Put32(bytes, kVendorIdOffset, 40);
+        Put32(bytes, VENDOR_ID_OFFSET, 40);
         std::memcpy(&bytes[40], vendor.data(), vendor.size());
     }
     return bytes;
@@ -82,38 +82,38 @@ public:
         if (it == drives.end() || !it->second.opens) return false;
         ++openVolumes;
         volume = &it->second;
-        queriesOf_[&it->second] = 0;
-        letters_[&it->second] = letter;
+        m_queriesOf[&it->second] = 0;
+        m_letters[&it->second] = letter;
         return true;
     }
     bool QueryStorageDescriptor(VolumeHandle volume, std::uint8_t* buffer, std::size_t size) override {
         FakeDrive& drive = *static_cast<FakeDrive*>(volume);
         bool zero = true;
         for (std::size_t i = 0; i < size; ++i)
-            if (buffer[i] != 0 && (i < kSize || i >= kSize + 4)) zero = false;
-        queries.push_back({letters_[volume], size, Get32(buffer, kSize), zero});
-        if (++queriesOf_[volume] == drive.failingQuery) return false;
+            if (buffer[i] != 0 && (i < SIZE || i >= SIZE + 4)) zero = false;
+        queries.push_back({m_letters[volume], size, Get32(buffer, SIZE), zero});
+        if (++m_queriesOf[volume] == drive.failingQuery) return false;
         std::memcpy(buffer, drive.descriptor.data(), std::min(size, drive.descriptor.size()));
         return true;
     }
     void CloseVolume(VolumeHandle volume) override {
-        EXPECT_TRUE(queriesOf_.count(volume)) << "closed a volume that was never opened";
+        EXPECT_TRUE(m_queriesOf.count(volume)) << "closed a volume that was never opened";
         --openVolumes;
     }
 
 private:
-    std::map<VolumeHandle, int> queriesOf_;
-    std::map<VolumeHandle, char> letters_;
+    std::map<VolumeHandle, int> m_queriesOf;
+    std::map<VolumeHandle, char> m_letters;
 };
 
 FakeDrive Device(DriveKind kind = DriveKind::Removable) {
-    return {kind, Descriptor(kBusUsb, "QLM")};
+    return {kind, Descriptor(BUS_USB, "QLM")};
 }
 
 TEST(FindDeviceDrives, NoRemovableDrivesGivesNothing) {
     FakeStorage storage;
-    storage.drives['C'] = {DriveKind::Fixed, Descriptor(kBusSata, "ATA")};
-    storage.drives['D'] = {DriveKind::Other, Descriptor(kBusUsb, "QLM")};  // e.g. a network or CD drive
+    storage.drives['C'] = {DriveKind::Fixed, Descriptor(BUS_SATA, "ATA")};
+    storage.drives['D'] = {DriveKind::Other, Descriptor(BUS_USB, "QLM")};  // e.g. a network or CD drive
     EXPECT_EQ(FindDeviceDrives(storage), "");
     EXPECT_EQ(storage.openVolumes, 0);
 }
@@ -125,13 +125,13 @@ TEST(FindDeviceDrives, OnlyUsbDrivesWhoseVendorIsExactlyQLM) {
         bool device;
     };
     const Case cases[] = {
-        {"the device", Descriptor(kBusUsb, "QLM"), true},
-        {"another maker's stick", Descriptor(kBusUsb, "SanDisk"), false},
-        {"QLM padded with blanks", Descriptor(kBusUsb, "QLM     "), false},
-        {"QLM with more letters", Descriptor(kBusUsb, "QLMX"), false},
-        {"lower case", Descriptor(kBusUsb, "qlm"), false},
-        {"QLM on another bus", Descriptor(kBusSata, "QLM"), false},
-        {"no vendor text", Descriptor(kBusUsb, ""), false},
+        {"the device", Descriptor(BUS_USB, "QLM"), true},
+        {"another maker's stick", Descriptor(BUS_USB, "SanDisk"), false},
+        {"QLM padded with blanks", Descriptor(BUS_USB, "QLM     "), false},
+        {"QLM with more letters", Descriptor(BUS_USB, "QLMX"), false},
+        {"lower case", Descriptor(BUS_USB, "qlm"), false},
+        {"QLM on another bus", Descriptor(BUS_SATA, "QLM"), false},
+        {"no vendor text", Descriptor(BUS_USB, ""), false},
     };
     for (const Case& c : cases) {
         FakeStorage storage;
@@ -143,9 +143,9 @@ TEST(FindDeviceDrives, OnlyUsbDrivesWhoseVendorIsExactlyQLM) {
 
 TEST(FindDeviceDrives, TwoDevicesAndACardReaderGiveTheDevicesInDriveOrder) {
     FakeStorage storage;
-    storage.drives['C'] = {DriveKind::Fixed, Descriptor(kBusSata, "ATA")};
+    storage.drives['C'] = {DriveKind::Fixed, Descriptor(BUS_SATA, "ATA")};
     storage.drives['E'] = Device();
-    storage.drives['F'] = {DriveKind::Removable, Descriptor(kBusUsb, "Generic-")};
+    storage.drives['F'] = {DriveKind::Removable, Descriptor(BUS_USB, "Generic-")};
     storage.drives['H'] = Device();
     EXPECT_EQ(FindDeviceDrives(storage), "EH");
     EXPECT_EQ(storage.openVolumes, 0);
@@ -154,7 +154,7 @@ TEST(FindDeviceDrives, TwoDevicesAndACardReaderGiveTheDevicesInDriveOrder) {
 TEST(FindDeviceDrives, AsksFirstForTheBusThenForTheTextsInZeroFilledBuffers) {
     FakeStorage storage;
     storage.drives['E'] = Device();
-    storage.drives['F'] = {DriveKind::Removable, Descriptor(kBusSata, "QLM")};
+    storage.drives['F'] = {DriveKind::Removable, Descriptor(BUS_SATA, "QLM")};
     FindDeviceDrives(storage);
     ASSERT_EQ(storage.queries.size(), 3u);
     EXPECT_EQ(storage.queries[0].letter, 'E');
@@ -184,15 +184,15 @@ TEST(FindDeviceDrives, VolumesThatCannotBeAskedAreSkippedSilently) {
 
 TEST(FindDeviceDrives, VendorOffsetZeroOrBeyondTheBufferNeverMatches) {
     // Offset 0 would point at the Version field, here made to read "QLM".
-    Bytes atZero = Descriptor(kBusUsb, "");
+    Bytes atZero = Descriptor(BUS_USB, "");
     atZero[0] = 'Q';
     atZero[1] = 'L';
     atZero[2] = 'M';
     atZero[3] = 0;
-    Bytes beyond = Descriptor(kBusUsb, "QLM");
-    Put32(beyond, kVendorIdOffset, 10000);
-    Bytes farBeyond = Descriptor(kBusUsb, "QLM");
-    Put32(farBeyond, kVendorIdOffset, 0xFFFFFFF0u);
+    Bytes beyond = Descriptor(BUS_USB, "QLM");
+    Put32(beyond, VENDOR_ID_OFFSET, 10000);
+    Bytes farBeyond = Descriptor(BUS_USB, "QLM");
+    Put32(farBeyond, VENDOR_ID_OFFSET, 0xFFFFFFF0u);
 
     FakeStorage storage;
     storage.drives['E'] = {DriveKind::Removable, atZero};
@@ -203,8 +203,8 @@ TEST(FindDeviceDrives, VendorOffsetZeroOrBeyondTheBufferNeverMatches) {
 
 TEST(FindDeviceDrives, ADeviceReportedAsFixedIsFound) {
     FakeStorage storage;
-    storage.drives['C'] = {DriveKind::Fixed, Descriptor(kBusSata, "ATA")};
-    storage.drives['D'] = {DriveKind::Fixed, Descriptor(kBusUsb, "Seagate")};  // an external USB disk
+    storage.drives['C'] = {DriveKind::Fixed, Descriptor(BUS_SATA, "ATA")};
+    storage.drives['D'] = {DriveKind::Fixed, Descriptor(BUS_USB, "Seagate")};  // an external USB disk
     storage.drives['G'] = Device(DriveKind::Fixed);
     EXPECT_EQ(FindDeviceDrives(storage), "G");
 }
@@ -257,10 +257,10 @@ TEST(IsDeviceDrive, TheLetterMustStillPassTheScansTest) {
         {"still the device", {{'E', Device()}}, true},
         {"reported as fixed", {{'E', Device(DriveKind::Fixed)}}, true},
         {"pulled out", {}, false},
-        {"now another maker's stick", {{'E', {DriveKind::Removable, Descriptor(kBusUsb, "SanDisk")}}}, false},
-        {"now a network drive", {{'E', {DriveKind::Other, Descriptor(kBusUsb, "QLM")}}}, false},
+        {"now another maker's stick", {{'E', {DriveKind::Removable, Descriptor(BUS_USB, "SanDisk")}}}, false},
+        {"now a network drive", {{'E', {DriveKind::Other, Descriptor(BUS_USB, "QLM")}}}, false},
         {"volume no longer opens",
-         {{'E', {DriveKind::Removable, Descriptor(kBusUsb, "QLM"), false, 0}}},
+         {{'E', {DriveKind::Removable, Descriptor(BUS_USB, "QLM"), false, 0}}},
          false},
     };
     for (const Case& c : cases) {

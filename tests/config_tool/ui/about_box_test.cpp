@@ -19,7 +19,7 @@ bool Contains(const std::vector<wxString>& texts, const wxString& text) {
 // The About box as the user gets it: the toolkit's generic dialog, run
 // modally and closed again before the click's handling returns.
 void ExpectAboutBox(PlintarWindowTest* /*unused*/, ModalRecorder& recorder, wxButton* about) {
-    recorder.clear();
+    recorder.Clear();
     bool generic = false;
     recorder.SetInspector([&generic](wxDialog* dialog) {
         generic = dynamic_cast<wxGenericAboutDialog*>(dialog) != nullptr;
@@ -28,9 +28,9 @@ void ExpectAboutBox(PlintarWindowTest* /*unused*/, ModalRecorder& recorder, wxBu
     recorder.QueueAnswer(wxID_OK);  // the user closes it
     ClickButton(about);
     recorder.SetInspector({});
-    ASSERT_EQ(recorder.dialogs().size(), 1u);
+    ASSERT_EQ(recorder.Dialogs().size(), 1u);
     EXPECT_TRUE(generic);
-    const RecordedDialog& box = recorder.dialogs()[0];
+    const RecordedDialog& box = recorder.Dialogs()[0];
     const std::vector<wxString>& texts = box.texts;
     EXPECT_TRUE(Contains(texts, "Vaskor Config")) << "name";
     EXPECT_TRUE(Contains(texts, "Vaskor Zorbix/Quenta Configuration utility")) << "description";
@@ -61,18 +61,18 @@ bool BuildCatalogue(const std::string& folder,
 
 TEST_F(PlintarWindowTest, AboutShowsTheToolsTextsInTheGenericDialogAndChangesNothing) {
     WriteIni("CardDownload=1\nFileType=2\n");
-    const std::string before = ReadTextFile(work_.file("config.ini"));
+    const std::string before = ReadTextFile(m_work.File("config.ini"));
     GeneralSettingsWindow& w = Open();
     w.m_cardNameText->SetValue("edited");
 
-    ExpectAboutBox(this, recorder_, Button(ID_ABOUT_BUTTON));
-    ExpectAboutBox(this, recorder_, Button(ID_ABOUT_BUTTON));  // as often as the user likes
+    ExpectAboutBox(this, m_recorder, Button(ID_ABOUT_BUTTON));
+    ExpectAboutBox(this, m_recorder, Button(ID_ABOUT_BUTTON));  // as often as the user likes
 
     EXPECT_EQ(w.m_cardNameText->GetValue(), "edited");
     EXPECT_TRUE(w.m_cardCheck->GetValue());
     EXPECT_EQ(w.m_extensionChoice->GetSelection(), 2);
-    EXPECT_EQ(ReadTextFile(work_.file("config.ini")), before);
-    EXPECT_FALSE(FileExists(driveFolder_ + "/config.cfg"));
+    EXPECT_EQ(ReadTextFile(m_work.File("config.ini")), before);
+    EXPECT_FALSE(FileExists(m_driveFolder + "/config.cfg"));
 }
 
 // With the user's catalogue under ./lng/ the window speaks the user's
@@ -98,14 +98,14 @@ TEST_F(PlintarWindowTest, CatalogueTranslatesTheWindowButNotTheAboutBox) {
 
         GeneralSettingsWindow& w = Open();
         EXPECT_EQ(w.GetTitle(),
-                  "Utilitaire de configuration Vaskor (" + wxString::FromUTF8(driveFolder_) + ")");
+                  "Utilitaire de configuration Vaskor (" + wxString::FromUTF8(m_driveFolder) + ")");
         EXPECT_EQ(Button(ID_ABOUT_BUTTON)->GetLabel(), "A propos");
         EXPECT_EQ(Notebook()->GetPageText(1), "Noms de fichiers");
         EXPECT_EQ(Button(ID_DEFAULT_BUTTON)->GetLabel(), "Default");  // no entry: as written
 
-        ExpectAboutBox(this, recorder_, Button(ID_ABOUT_BUTTON));
-        window_->Destroy();
-        window_ = nullptr;
+        ExpectAboutBox(this, m_recorder, Button(ID_ABOUT_BUTTON));
+        m_window->Destroy();
+        m_window = nullptr;
         PumpEvents(10);
     }
     EXPECT_EQ(wxGetLocale(), nullptr);

@@ -24,13 +24,13 @@ void ExpectRangeChoiceEnabled(GeneralSettingsWindow& w, bool enabled) {
 }
 
 // All six items on: the state the "All" tests start from.
-const char* const kAllOn =
+const char* const ALL_ON =
     "Overview=1\nTechnical=1\nEventsAndFaults=1\nDetailedSpeed=1\nCardDownload=1\nActivities=1\n";
 
 }  // namespace
 
 TEST_F(PlintarWindowTest, AllUncheckedThenCheckedSetsEveryItemAndTheRangeChoice) {
-    WriteIni(kAllOn);
+    WriteIni(ALL_ON);
     GeneralSettingsWindow& w = Open();
     ASSERT_EQ(w.m_allCheck->Get3StateValue(), wxCHK_CHECKED);
 
@@ -56,7 +56,7 @@ TEST_F(PlintarWindowTest, AllInTheThirdStateIsUncheckedWithEveryItemByAClick) {
 }
 
 TEST_F(PlintarWindowTest, ItemClicksKeepAllInStep) {
-    WriteIni(kAllOn);
+    WriteIni(ALL_ON);
     GeneralSettingsWindow& w = Open();
 
     ClickCheckBox(w.m_cardCheck);
@@ -100,8 +100,8 @@ TEST_F(PlintarWindowTest, ActivitiesOffDisablesTheRangeChoiceButKeepsTheInputsAn
         ExpectRangeChoiceEnabled(w, true);
         EXPECT_TRUE(chosen->GetValue());
 
-        window_->Destroy();
-        window_ = nullptr;
+        m_window->Destroy();
+        m_window = nullptr;
         PumpEvents(10);
     }
 }
@@ -169,7 +169,7 @@ TEST_F(PlintarWindowTest, DefaultPutsBackTheDownloadDefaultsOnly) {
     EXPECT_EQ(w.m_vehicleNameText->GetValue(), "crdt.V1B");
     EXPECT_EQ(w.m_countryChoice->GetSelection(), 1);
     EXPECT_EQ(w.m_extensionChoice->GetSelection(), 2);
-    EXPECT_TRUE(recorder_.dialogs().empty());
+    EXPECT_TRUE(m_recorder.Dialogs().empty());
 }
 
 TEST_F(PlintarWindowTest, DefaultThenCancelWritesNothing) {
@@ -179,16 +179,16 @@ TEST_F(PlintarWindowTest, DefaultThenCancelWritesNothing) {
     WriteIni(ini);
     GeneralSettingsWindow& w = Open();
 
-    const int result = ShowModalAndDo(&w, recorder_, [this] {
+    const int result = ShowModalAndDo(&w, m_recorder, [this] {
         ClickButton(Button(ID_DEFAULT_BUTTON));
         ClickButton(Button(wxID_CANCEL));
     });
 
     EXPECT_EQ(result, 0);  // "&Cancel" ends the modal run with 0
     EXPECT_FALSE(w.IsShown());
-    EXPECT_EQ(ReadTextFile(work_.file("config.ini")), "[VUDownload]\n" + ini);
-    EXPECT_FALSE(FileExists(driveFolder_ + "/config.cfg"));
-    EXPECT_TRUE(recorder_.dialogs().empty());
+    EXPECT_EQ(ReadTextFile(m_work.File("config.ini")), "[VUDownload]\n" + ini);
+    EXPECT_FALSE(FileExists(m_driveFolder + "/config.cfg"));
+    EXPECT_TRUE(m_recorder.Dialogs().empty());
 }
 
 // Escape and the close box reach the dialog as the toolkit delivers them,
@@ -211,14 +211,14 @@ TEST_F(PlintarWindowTest, EscapeAndTheCloseBoxActAsCancel) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteIni("CardDownload=1\n");
-        const std::string before = ReadTextFile(work_.file("config.ini"));
+        const std::string before = ReadTextFile(m_work.File("config.ini"));
         GeneralSettingsWindow& w = Open();
-        const int result = ShowModalAndDo(&w, recorder_, [&] { c.act(w); });
+        const int result = ShowModalAndDo(&w, m_recorder, [&] { c.act(w); });
         EXPECT_EQ(result, 0);
         EXPECT_FALSE(w.IsShown());
-        EXPECT_EQ(ReadTextFile(work_.file("config.ini")), before);
-        window_->Destroy();
-        window_ = nullptr;
+        EXPECT_EQ(ReadTextFile(m_work.File("config.ini")), before);
+        m_window->Destroy();
+        m_window = nullptr;
         PumpEvents(10);
     }
 }
@@ -245,7 +245,7 @@ TEST_F(PlintarWindowTest, CountryPresetsReplaceBothTemplatesAndCustomDoesNotRest
         EXPECT_EQ(w.m_vehicleNameText->GetValue(), step.vehicle);
         EXPECT_EQ(w.m_extensionChoice->GetSelection(), 1);  // "ESM" stays
     }
-    EXPECT_FALSE(FileExists(driveFolder_ + "/config.cfg"));
+    EXPECT_FALSE(FileExists(m_driveFolder + "/config.cfg"));
 }
 
 // Real mouse clicks through the display server: the toolkit moves "All" out
@@ -259,7 +259,7 @@ TEST_F(PlintarWindowTest, RealClicksOnAllItemsAndRangeButtons) {
     };
     std::vector<Seen> seen;
 
-    ShowModalAndDo(&w, recorder_, [&] {
+    ShowModalAndDo(&w, m_recorder, [&] {
         wxUIActionSimulator mouse;
         const auto click = [&](wxWindow* control) {
             // Near the left edge: on the box itself, not on the label's far end.

@@ -48,12 +48,12 @@ TEST(PlintarCatalogueLookup, WorkingFolderFirstThenInstalledFolder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir work, installed;
-        ScopedChdir chdir(work.path());
-        if (c.inWorkingFolder) WriteCatalogue(work.file("lng/fr"), "A propos (lng)");
+        ScopedChdir chdir(work.Path());
+        if (c.inWorkingFolder) WriteCatalogue(work.File("lng/fr"), "A propos (lng)");
         // The installed layout: <folder>/<language>/LC_MESSAGES/vkr.mo.
-        if (c.installed) WriteCatalogue(installed.file("fr/LC_MESSAGES"), "A propos (installed)");
+        if (c.installed) WriteCatalogue(installed.File("fr/LC_MESSAGES"), "A propos (installed)");
         wxLocale locale;
-        ASSERT_TRUE(SetUpLanguage(locale, wxLANGUAGE_FRENCH, wxString::FromUTF8(installed.path())));
+        ASSERT_TRUE(SetUpLanguage(locale, wxLANGUAGE_FRENCH, wxString::FromUTF8(installed.Path())));
         EXPECT_EQ(wxGetTranslation("About"), c.expected);
     }
 }

@@ -19,7 +19,7 @@ struct ControlRow {
 };
 
 // With an empty config.ini the defaults apply: mode "number of days".
-const ControlRow kControls[] = {
+const ControlRow CONTROLS[] = {
     {"m_allCheck", 10071, "All", "", "check", true},
     {"m_overviewCheck", 10000, "Overview data", "", "check", false},
     {"m_activitiesCheck", 10004, "Activities", "", "check", true},
@@ -70,7 +70,7 @@ void Collect(wxWindow* window, std::vector<T*>& out) {
 
 TEST_F(PlintarWindowTest, EveryControlHasItsIdLabelTooltipNameAndEnabledState) {
     GeneralSettingsWindow& w = Open();
-    for (const ControlRow& row : kControls) {
+    for (const ControlRow& row : CONTROLS) {
         SCOPED_TRACE(row.member);
         wxWindow* control = w.FindWindow(row.id);
         ASSERT_NE(control, nullptr);

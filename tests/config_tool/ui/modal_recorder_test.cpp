@@ -22,7 +22,7 @@ TEST(ModalRecorderTest, QueuedAnswersGoToTheBoxesInOrder) {
     recorder.QueueAnswer(wxID_NO);
     EXPECT_EQ(ShowBox("first"), wxID_YES);
     EXPECT_EQ(ShowBox("second"), wxID_NO);
-    const auto boxes = recorder.messageBoxes();
+    const auto boxes = recorder.MessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].message, "first");
     EXPECT_EQ(boxes[1].message, "second");
@@ -34,7 +34,7 @@ TEST(ModalRecorderTest, AnUnexpectedBoxFailsTheTestAndIsCancelled) {
     EXPECT_NONFATAL_FAILURE(answer = ShowBox("Nobody asked for this"),
                             "unexpected dialog wxMessageDialog 'Caption': Nobody asked for this");
     EXPECT_EQ(answer, wxID_CANCEL);
-    EXPECT_EQ(recorder.messageBoxes().size(), 1u) << "still recorded";
+    EXPECT_EQ(recorder.MessageBoxes().size(), 1u) << "still recorded";
 }
 
 TEST(ModalRecorderTest, AnswerAnyWithAnswersEveryBoxTheQueueDoesNot) {
@@ -44,7 +44,7 @@ TEST(ModalRecorderTest, AnswerAnyWithAnswersEveryBoxTheQueueDoesNot) {
     EXPECT_EQ(ShowBox("a"), wxID_YES);
     EXPECT_EQ(ShowBox("b"), wxID_NO);
     EXPECT_EQ(ShowBox("c"), wxID_NO);
-    EXPECT_EQ(recorder.messageBoxes().size(), 3u);
+    EXPECT_EQ(recorder.MessageBoxes().size(), 3u);
 }
 
 TEST(ModalRecorderTest, AnAnswerForABoxThatNeverCameFailsTheTest) {

@@ -55,7 +55,7 @@ TEST_F(PlintarWindowTest, EachPageShowsEveryControlWholeAndApart) {
     // Both ranges' inputs filled, so that the pickers show dates.
     WriteIni("ActivitiesFormLast=1\nActivitiesStart=2010-06-01\nActivitiesEnd=2010-06-30\n");
     GeneralSettingsWindow& w = Open();
-    ShowModalAndDo(&w, recorder_, [&] {
+    ShowModalAndDo(&w, m_recorder, [&] {
         PumpEvents(300);
         ExpectLaidOutWhole(&w);
         for (int page = 0; page < 2; ++page) {

@@ -30,48 +30,48 @@
 
 class PlintarWindowTest : public testing::Test {
 protected:
-    PlintarWindowTest() : chdir_(work_.path()) {
-        driveFolder_ = work_.file("zorbix");
-        MakeDirs(driveFolder_);
-        drives_ = {{wxString::FromUTF8(driveFolder_), wxString::FromUTF8(driveFolder_),
-                    DeviceNumberOf(driveFolder_)}};
-        state_.findDeviceDrives = [this] {
-            ++scans_;
-            if (scanResults_.empty()) return drives_;
-            DeviceDriveList result = scanResults_.front();
-            scanResults_.pop_front();
+    PlintarWindowTest() : m_chdir(m_work.Path()) {
+        m_driveFolder = m_work.File("zorbix");
+        MakeDirs(m_driveFolder);
+        m_drives = {{wxString::FromUTF8(m_driveFolder), wxString::FromUTF8(m_driveFolder),
+                     DeviceNumberOf(m_driveFolder)}};
+        m_state.findDeviceDrives = [this] {
+            ++m_scans;
+            if (m_scanResults.empty()) return m_drives;
+            DeviceDriveList result = m_scanResults.front();
+            m_scanResults.pop_front();
             return result;
         };
-        state_.exitProcess = [this](int status) { exits_.push_back(status); };
+        m_state.exitProcess = [this](int status) { m_exits.push_back(status); };
     }
 
     ~PlintarWindowTest() override {
-        if (window_) window_->Destroy();
+        if (m_window) m_window->Destroy();
         PumpEvents(10);
     }
 
     // config.ini with the group line and `lines` (one key=value a line).
     void WriteIni(const std::string& lines) {
-        WriteTextFile(work_.file("config.ini"), "[VUDownload]\n" + lines);
+        WriteTextFile(m_work.File("config.ini"), "[VUDownload]\n" + lines);
     }
 
     // Builds the window exactly as start-up does.
     GeneralSettingsWindow& Open() {
-        window_ = CreateSettingsWindow(state_);
-        return *window_;
+        m_window = CreateSettingsWindow(m_state);
+        return *m_window;
     }
 
-    wxButton* Button(wxWindowID id) { return wxDynamicCast(window_->FindWindow(id), wxButton); }
-    wxNotebook* Notebook() { return wxDynamicCast(window_->FindWindow(ID_NOTEBOOK), wxNotebook); }
+    wxButton* Button(wxWindowID id) { return wxDynamicCast(m_window->FindWindow(id), wxButton); }
+    wxNotebook* Notebook() { return wxDynamicCast(m_window->FindWindow(ID_NOTEBOOK), wxNotebook); }
 
-    TempDir work_;
-    ScopedChdir chdir_;
-    std::string driveFolder_;
-    DeviceDriveList drives_;
-    std::deque<DeviceDriveList> scanResults_;  // what the next scans find; then drives_
-    int scans_ = 0;
-    std::vector<int> exits_;
-    PlintarState state_;
-    ModalRecorder recorder_;
-    GeneralSettingsWindow* window_ = nullptr;
+    TempDir m_work;
+    ScopedChdir m_chdir;
+    std::string m_driveFolder;
+    DeviceDriveList m_drives;
+    std::deque<DeviceDriveList> m_scanResults;  // what the next scans find; then m_drives
+    int m_scans = 0;
+    std::vector<int> m_exits;
+    PlintarState m_state;
+    ModalRecorder m_recorder;
+    GeneralSettingsWindow* m_window = nullptr;
 };

@@ -31,20 +31,20 @@ struct FailureCase {
 
 class SaveFailureTest : public SaveFixture, public testing::WithParamInterface<FailureCase> {
 public:
-    std::string ConfigOnE() const { return driveE_ + "/config.cfg"; }
-    std::string DriveE() const { return driveE_; }
-    std::string WorkFile(const std::string& name) const { return work_.file(name); }
-    void RemoveE() { fs::remove_all(driveE_); }
+    std::string ConfigOnE() const { return m_driveE + "/config.cfg"; }
+    std::string DriveE() const { return m_driveE; }
+    std::string WorkFile(const std::string& name) const { return m_work.File(name); }
+    void RemoveE() { fs::remove_all(m_driveE); }
     // Unmounted after the scan with its folder kept (or another filesystem
     // mounted there): the folder is no longer on the device found at start-up.
-    void ReplaceDeviceUnderE() { state_.deviceDrives[0].deviceNumber = "0:999"; }
+    void ReplaceDeviceUnderE() { m_state.deviceDrives[0].deviceNumber = "0:999"; }
 };
 
 wxString Path(const std::string& path) {
     return wxString::FromUTF8(path);
 }
 
-const FailureCase kFailureCases[] = {
+const FailureCase FAILURE_CASES[] = {
     // The device was pulled out after start-up: its folder is gone.
     {"DriveRemoved", [](SaveFailureTest& f) { f.RemoveE(); }, false,
      [](SaveFailureTest& f) {
@@ -80,12 +80,12 @@ TEST_P(SaveFailureTest, ReportsTheFailureConfirmsOnlyWhatWasWrittenAndGoesOn) {
     LogCapture log;
     Open();
     if (!c.beforeOpen) c.breakIt(*this);
-    log.clear();
+    log.Clear();
     ExpectConfirmations(c.eWritten ? 2 : 1);
 
     EXPECT_EQ(ClickSave(), wxID_OK);
 
-    const auto errors = log.errors();
+    const auto errors = log.Errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], c.error(*this));
 
@@ -95,18 +95,18 @@ TEST_P(SaveFailureTest, ReportsTheFailureConfirmsOnlyWhatWasWrittenAndGoesOn) {
         EXPECT_FALSE(fs::is_regular_file(ConfigOnE()));
     }
     if (c.eWritten) {
-        EXPECT_EQ(RecordOn(driveE_), ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x32, 0x29,
-                                                     0x0C, 0x17, 0x06, 0x0A},
-                                                    0, card, vehicle));
+        EXPECT_EQ(RecordOn(m_driveE), ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x32, 0x29,
+                                                      0x0C, 0x17, 0x06, 0x0A},
+                                                     0, card, vehicle));
     }
-    EXPECT_EQ(RecordOn(driveG_), ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x07, 0x2A,
-                                                 0x0C, 0x17, 0x06, 0x0A},
-                                                0, card, vehicle));
+    EXPECT_EQ(RecordOn(m_driveG), ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x07, 0x2A,
+                                                  0x0C, 0x17, 0x06, 0x0A},
+                                                 0, card, vehicle));
 
     ExpectConfirmationBoxes(c.eWritten ? 2u : 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, SaveFailureTest, testing::ValuesIn(kFailureCases),
+INSTANTIATE_TEST_SUITE_P(Failures, SaveFailureTest, testing::ValuesIn(FAILURE_CASES),
                          [](const testing::TestParamInfo<FailureCase>& info) {
                              return std::string(info.param.name);
                          });
@@ -131,9 +131,9 @@ class SaveFlushFailureTest : public SaveFixture {};
 TEST_F(SaveFlushFailureTest, AFileThatCouldNotBeFlushedIsReportedNotConfirmed) {
     LogCapture log;
     Open();
-    log.clear();
+    log.Clear();
     struct stat status {};
-    ASSERT_EQ(stat(driveE_.c_str(), &status), 0);
+    ASSERT_EQ(stat(m_driveE.c_str(), &status), 0);
     flushFailingFolder = status.st_ino;
     const PosixFileCalls saved = FileWriterPosixCalls();
     FileWriterPosixCalls().fsync = &FsyncFailingForOneFolder;
@@ -142,15 +142,15 @@ TEST_F(SaveFlushFailureTest, AFileThatCouldNotBeFlushedIsReportedNotConfirmed) {
     FileWriterPosixCalls() = saved;
 
     EXPECT_EQ(result, wxID_OK);
-    EXPECT_EQ(log.errors(),
-              std::vector<wxString>{"The file '" + Path(driveE_ + "/config.cfg") +
+    EXPECT_EQ(log.Errors(),
+              std::vector<wxString>{"The file '" + Path(m_driveE + "/config.cfg") +
                                     "' may not be complete on the device: it could not be flushed "
                                     "(error 5: Input/output error)."});
-    EXPECT_EQ(RecordOn(driveE_).size(), 80u) << "the new bytes stay in place";
-    EXPECT_EQ(RecordOn(driveG_).size(), 80u);
-    const auto boxes = recorder_.messageBoxes();
+    EXPECT_EQ(RecordOn(m_driveE).size(), 80u) << "the new bytes stay in place";
+    EXPECT_EQ(RecordOn(m_driveG).size(), 80u);
+    const auto boxes = m_recorder.MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u) << "only drive G is confirmed";
-    EXPECT_EQ(boxes[0].message, kConfirmText);
+    EXPECT_EQ(boxes[0].message, CONFIRM_TEXT);
 }
 
 }  // namespace

@@ -24,12 +24,12 @@
 #include <vector>
 
 // The confirmation the user gets for every device written.
-inline const wxString kConfirmText =
+inline const wxString CONFIRM_TEXT =
     "Zorbix updated succesfully!\nPlease remove then reinsert the Zorbix!\nPress OK when done.";
-inline const wxString kConfirmCaption = "Vaskor Config TOOL";
-constexpr long kConfirmStyle = wxOK | wxICON_EXCLAMATION;
+inline const wxString CONFIRM_CAPTION = "Vaskor Config TOOL";
+constexpr long CONFIRM_STYLE = wxOK | wxICON_EXCLAMATION;
 // What a refusal looks like: wxMessageBox with OK adds the information icon.
-constexpr long kRefusalStyle = wxOK | wxCENTRE | wxICON_INFORMATION;
+constexpr long REFUSAL_STYLE = wxOK | wxCENTRE | wxICON_INFORMATION;
 
 // The record the device should get: `head` gives bytes 0-16 (flags, period,
 // clock tag and clock), the rest as the record's layout puts it.
@@ -51,60 +51,60 @@ inline std::vector<std::uint8_t> Bytes(const std::string& text) {
 
 class SaveFixture : public testing::Test {
 protected:
-    SaveFixture() : chdir_(work_.path()) {
-        driveE_ = work_.file("driveE");
-        driveG_ = work_.file("driveG");
-        MakeDirs(driveE_);
-        MakeDirs(driveG_);
-        state_.settingsReadName = "config.ini";
-        state_.settingsWritePath = wxString::FromUTF8(work_.file("config.ini"));
-        state_.findDeviceDrives = [this] {
+    SaveFixture() : m_chdir(m_work.Path()) {
+        m_driveE = m_work.File("driveE");
+        m_driveG = m_work.File("driveG");
+        MakeDirs(m_driveE);
+        MakeDirs(m_driveG);
+        m_state.settingsReadName = "config.ini";
+        m_state.settingsWritePath = wxString::FromUTF8(m_work.File("config.ini"));
+        m_state.findDeviceDrives = [this] {
             return DeviceDriveList{
-                {wxString::FromUTF8(driveE_), wxString::FromUTF8(driveE_), DeviceNumberOf(driveE_)},
-                {wxString::FromUTF8(driveG_), wxString::FromUTF8(driveG_), DeviceNumberOf(driveG_)},
+                {wxString::FromUTF8(m_driveE), wxString::FromUTF8(m_driveE), DeviceNumberOf(m_driveE)},
+                {wxString::FromUTF8(m_driveG), wxString::FromUTF8(m_driveG), DeviceNumberOf(m_driveG)},
             };
         };
-        state_.exitProcess = [](int status) { ADD_FAILURE() << "the process would end with " << status; };
-        state_.readClock = [this] {
-            const std::size_t i = clockReads_++;
-            if (i >= clocks_.size()) {
+        m_state.exitProcess = [](int status) { ADD_FAILURE() << "the process would end with " << status; };
+        m_state.readClock = [this] {
+            const std::size_t i = m_clockReads++;
+            if (i >= m_clocks.size()) {
                 ADD_FAILURE() << "more clock readings than the test gave";
-                return clocks_.empty() ? LocalClock{2000, 1, 1, 0, 0, 0} : clocks_.back();
+                return m_clocks.empty() ? LocalClock{2000, 1, 1, 0, 0, 0} : m_clocks.back();
             }
-            return clocks_[i];
+            return m_clocks[i];
         };
     }
 
     ~SaveFixture() override {
-        if (window_) window_->Destroy();
+        if (m_window) m_window->Destroy();
         PumpEvents(10);
     }
 
     void WriteIni(const std::string& lines) {
-        WriteTextFile(work_.file("config.ini"), "[VUDownload]\n" + lines);
+        WriteTextFile(m_work.File("config.ini"), "[VUDownload]\n" + lines);
     }
 
     // Builds the window as start-up does: settings loaded, devices found.
     GeneralSettingsWindow& Open() {
-        window_ =
+        m_window =
             new GeneralSettingsWindow(nullptr, ID_GENERALSETTINGSWINDOW, "Vaskor Configuration Utility",
-                                      wxDefaultPosition, wxSize(350, 350), wxDEFAULT_DIALOG_STYLE, state_);
-        return *window_;
+                                      wxDefaultPosition, wxSize(350, 350), wxDEFAULT_DIALOG_STYLE, m_state);
+        return *m_window;
     }
 
-    wxButton* SaveButton() { return wxDynamicCast(window_->FindWindow(wxID_OK), wxButton); }
+    wxButton* SaveButton() { return wxDynamicCast(m_window->FindWindow(wxID_OK), wxButton); }
 
     // Runs the dialog modally: `prepare` acts on the controls, then Save is
     // clicked. A dialog still open after the click is cancelled by the test
-    // (stillOpen_ tells), so the result is wxID_OK only when Save closed it.
+    // (m_stillOpen tells), so the result is wxID_OK only when Save closed it.
     int ClickSave(std::function<void(GeneralSettingsWindow&)> prepare = {}) {
-        stillOpen_ = false;
-        return ShowModalAndDo(window_, recorder_, [this, prepare] {
-            if (prepare) prepare(*window_);
+        m_stillOpen = false;
+        return ShowModalAndDo(m_window, m_recorder, [this, prepare] {
+            if (prepare) prepare(*m_window);
             ClickButton(SaveButton());
-            if (window_->IsModal()) {
-                stillOpen_ = true;
-                window_->EndModal(wxID_CANCEL);
+            if (m_window->IsModal()) {
+                m_stillOpen = true;
+                m_window->EndModal(wxID_CANCEL);
             }
         });
     }
@@ -112,33 +112,33 @@ protected:
     // The boxes a save shows, answered as the user answers them: the
     // confirmation of each device written (OK), or one refusal (OK).
     void ExpectConfirmations(int devices = 2) {
-        for (int i = 0; i < devices; ++i) recorder_.QueueAnswer(wxID_OK);
+        for (int i = 0; i < devices; ++i) m_recorder.QueueAnswer(wxID_OK);
     }
-    void ExpectRefusal() { recorder_.QueueAnswer(wxID_OK); }
+    void ExpectRefusal() { m_recorder.QueueAnswer(wxID_OK); }
     // The message boxes shown since the last clear() are `count` confirmations.
     void ExpectConfirmationBoxes(std::size_t count) {
-        const auto boxes = recorder_.messageBoxes();
+        const auto boxes = m_recorder.MessageBoxes();
         ASSERT_EQ(boxes.size(), count);
         for (const auto& box : boxes) {
-            EXPECT_EQ(box.message, kConfirmText);
-            EXPECT_EQ(box.caption, kConfirmCaption);
-            EXPECT_EQ(box.style, kConfirmStyle);
+            EXPECT_EQ(box.message, CONFIRM_TEXT);
+            EXPECT_EQ(box.caption, CONFIRM_CAPTION);
+            EXPECT_EQ(box.style, CONFIRM_STYLE);
         }
     }
 
-    std::string IniText() { return ReadTextFile(work_.file("config.ini")); }
+    std::string IniText() { return ReadTextFile(m_work.File("config.ini")); }
     std::vector<std::uint8_t> RecordOn(const std::string& drive) {
         return ReadBinaryFile(drive + "/config.cfg");
     }
     bool RecordExists(const std::string& drive) { return FileExists(drive + "/config.cfg"); }
 
-    TempDir work_;
-    ScopedChdir chdir_;
-    std::string driveE_, driveG_;
-    PlintarState state_;
-    std::vector<LocalClock> clocks_{{2010, 6, 23, 12, 41, 50}, {2010, 6, 23, 12, 42, 7}};
-    std::size_t clockReads_ = 0;
-    ModalRecorder recorder_;
-    GeneralSettingsWindow* window_ = nullptr;
-    bool stillOpen_ = false;
+    TempDir m_work;
+    ScopedChdir m_chdir;
+    std::string m_driveE, m_driveG;
+    PlintarState m_state;
+    std::vector<LocalClock> m_clocks{{2010, 6, 23, 12, 41, 50}, {2010, 6, 23, 12, 42, 7}};
+    std::size_t m_clockReads = 0;
+    ModalRecorder m_recorder;
+    GeneralSettingsWindow* m_window = nullptr;
+    bool m_stillOpen = false;
 };

@@ -32,7 +32,7 @@ std::string IniValue(const std::string& text, const std::string& key) {
     return "<missing>";
 }
 
-const std::vector<std::string> kDefaultIni = {
+const std::vector<std::string> DEFAULT_INI = {
     "[VUDownload]",        "Overview=1",       "Technical=1",  "EventsAndFaults=1",
     "DetailedSpeed=1",     "CardDownload=0",   "Activities=1", "ActivitiesFormLast=2",
     "ActivitiesStart=",    "ActivitiesEnd=90", "FileType=0",   "fileNameC=cn_f_s_dt.DDD",
@@ -48,9 +48,9 @@ TEST_F(SaveTest, DefaultsGoToConfigIniThenToEachDeviceWithItsOwnClock) {
         bool onE, onG;
     };
     std::vector<Seen> atConfirmation;
-    recorder_.SetInspector([&](wxDialog* dialog) {
+    m_recorder.SetInspector([&](wxDialog* dialog) {
         if (dynamic_cast<wxMessageDialogBase*>(dialog))
-            atConfirmation.push_back({IniLines(IniText()), RecordExists(driveE_), RecordExists(driveG_)});
+            atConfirmation.push_back({IniLines(IniText()), RecordExists(m_driveE), RecordExists(m_driveG)});
         return wxID_NONE;
     });
     ExpectConfirmations();
@@ -59,26 +59,26 @@ TEST_F(SaveTest, DefaultsGoToConfigIniThenToEachDeviceWithItsOwnClock) {
 
     const auto card = Bytes("cn_f_s_dt.DDD");
     const auto vehicle = Bytes("cr_dt.DDD");
-    EXPECT_EQ(RecordOn(driveE_), ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x32, 0x29,
-                                                 0x0C, 0x17, 0x06, 0x0A},
-                                                0, card, vehicle));
-    EXPECT_EQ(RecordOn(driveG_), ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x07, 0x2A,
-                                                 0x0C, 0x17, 0x06, 0x0A},
-                                                0, card, vehicle));
-    EXPECT_EQ(clockReads_, 2u);
-    EXPECT_EQ(IniLines(IniText()), kDefaultIni);
+    EXPECT_EQ(RecordOn(m_driveE), ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x32, 0x29,
+                                                  0x0C, 0x17, 0x06, 0x0A},
+                                                 0, card, vehicle));
+    EXPECT_EQ(RecordOn(m_driveG), ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x07, 0x2A,
+                                                  0x0C, 0x17, 0x06, 0x0A},
+                                                 0, card, vehicle));
+    EXPECT_EQ(m_clockReads, 2u);
+    EXPECT_EQ(IniLines(IniText()), DEFAULT_INI);
 
-    const auto boxes = recorder_.messageBoxes();
+    const auto boxes = m_recorder.MessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
     for (const auto& box : boxes) {
-        EXPECT_EQ(box.message, kConfirmText);
-        EXPECT_EQ(box.caption, kConfirmCaption);
-        EXPECT_EQ(box.style, kConfirmStyle);
+        EXPECT_EQ(box.message, CONFIRM_TEXT);
+        EXPECT_EQ(box.caption, CONFIRM_CAPTION);
+        EXPECT_EQ(box.style, CONFIRM_STYLE);
     }
     // config.ini is complete before the first device is written, and the
     // second device is written only after the first one was confirmed.
     ASSERT_EQ(atConfirmation.size(), 2u);
-    EXPECT_EQ(atConfirmation[0].ini, kDefaultIni);
+    EXPECT_EQ(atConfirmation[0].ini, DEFAULT_INI);
     EXPECT_TRUE(atConfirmation[0].onE);
     EXPECT_FALSE(atConfirmation[0].onG);
     EXPECT_TRUE(atConfirmation[1].onG);
@@ -100,10 +100,10 @@ void ChoosePeriod(GeneralSettingsWindow& w, const wxDateTime& from, const wxDate
     w.m_toDate->SetValue(to);
 }
 
-const wxDateTime kJune1(1, wxDateTime::Jun, 2010);
-const wxDateTime kJune30(30, wxDateTime::Jun, 2010);
+const wxDateTime JUNE1(1, wxDateTime::Jun, 2010);
+const wxDateTime JUNE30(30, wxDateTime::Jun, 2010);
 
-const RangeCase kRangeCases[] = {
+const RangeCase RANGE_CASES[] = {
     {"FromLastDownload",
      "",
      [](GeneralSettingsWindow& w) { ClickRadioButton(w.m_fromLastRadio); },
@@ -113,21 +113,21 @@ const RangeCase kRangeCases[] = {
      {0x3E, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
     {"PeriodBothDates",
      "",
-     [](GeneralSettingsWindow& w) { ChoosePeriod(w, kJune1, kJune30); },
+     [](GeneralSettingsWindow& w) { ChoosePeriod(w, JUNE1, JUNE30); },
      "1",
      "2010-06-01",
      "2010-06-30",
      {0x3E, 0x4C, 0x04, 0x4D, 0x80, 0x4C, 0x2A, 0x89, 0x00}},
     {"PeriodOnlyTo",
      "",
-     [](GeneralSettingsWindow& w) { ChoosePeriod(w, wxInvalidDateTime, kJune30); },
+     [](GeneralSettingsWindow& w) { ChoosePeriod(w, wxInvalidDateTime, JUNE30); },
      "1",
      "",
      "2010-06-30",
      {0x3E, 0, 0, 0, 0, 0x4C, 0x2A, 0x89, 0x00}},
     {"PeriodOnlyFrom",
      "",
-     [](GeneralSettingsWindow& w) { ChoosePeriod(w, kJune1, wxInvalidDateTime); },
+     [](GeneralSettingsWindow& w) { ChoosePeriod(w, JUNE1, wxInvalidDateTime); },
      "1",
      "2010-06-01",
      "",
@@ -205,7 +205,7 @@ TEST_P(SaveRangeTest, StoresTheRangeInConfigIniAndOnTheDevice) {
     EXPECT_EQ(IniValue(ini, "ActivitiesFormLast"), c.mode);
     EXPECT_EQ(IniValue(ini, "ActivitiesStart"), c.start);
     EXPECT_EQ(IniValue(ini, "ActivitiesEnd"), c.end);
-    for (const std::string& drive : {driveE_, driveG_}) {
+    for (const std::string& drive : {m_driveE, m_driveG}) {
         const auto record = RecordOn(drive);
         ASSERT_EQ(record.size(), 80u) << drive;
         EXPECT_EQ(std::vector<std::uint8_t>(record.begin(), record.begin() + 9), c.head) << drive;
@@ -213,7 +213,7 @@ TEST_P(SaveRangeTest, StoresTheRangeInConfigIniAndOnTheDevice) {
     ExpectConfirmationBoxes(2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ranges, SaveRangeTest, testing::ValuesIn(kRangeCases),
+INSTANTIATE_TEST_SUITE_P(Ranges, SaveRangeTest, testing::ValuesIn(RANGE_CASES),
                          [](const testing::TestParamInfo<RangeCase>& info) {
                              return std::string(info.param.name);
                          });
@@ -237,7 +237,7 @@ TEST_F(SaveTest, TemplatesAndExtensionReachTheDeviceAsShown) {
               }),
               wxID_OK);
 
-    const auto record = RecordOn(driveE_);
+    const auto record = RecordOn(m_driveE);
     ASSERT_EQ(record.size(), 80u);
     EXPECT_EQ(
         record,
@@ -258,30 +258,30 @@ TEST_F(SaveTest, TemplatesAndExtensionReachTheDeviceAsShown) {
 
 TEST_F(SaveTest, PeriodWithoutDatesIsRefusedAndTheDialogStaysOpen) {
     const std::string ini = "[VUDownload]\nActivities=1\nActivitiesFormLast=1\n";
-    WriteTextFile(work_.file("config.ini"), ini);
+    WriteTextFile(m_work.File("config.ini"), ini);
     Open();
     ExpectRefusal();
 
     EXPECT_EQ(ClickSave(), wxID_CANCEL);
 
-    EXPECT_TRUE(stillOpen_);
-    const auto boxes = recorder_.messageBoxes();
+    EXPECT_TRUE(m_stillOpen);
+    const auto boxes = m_recorder.MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].message,
               "Invalid start and end date for download period.\nPlease Review your settings!");
     EXPECT_EQ(boxes[0].caption, "Message");
-    EXPECT_EQ(boxes[0].style, kRefusalStyle);
+    EXPECT_EQ(boxes[0].style, REFUSAL_STYLE);
     EXPECT_EQ(IniText(), ini);
-    EXPECT_FALSE(RecordExists(driveE_));
-    EXPECT_FALSE(RecordExists(driveG_));
-    EXPECT_EQ(clockReads_, 0u);
+    EXPECT_FALSE(RecordExists(m_driveE));
+    EXPECT_FALSE(RecordExists(m_driveG));
+    EXPECT_EQ(m_clockReads, 0u);
 
     // Once a date is given the next Save goes through.
-    recorder_.clear();
+    m_recorder.Clear();
     ExpectConfirmations();
-    EXPECT_EQ(ClickSave([](GeneralSettingsWindow& w) { w.m_toDate->SetValue(kJune30); }), wxID_OK);
+    EXPECT_EQ(ClickSave([](GeneralSettingsWindow& w) { w.m_toDate->SetValue(JUNE30); }), wxID_OK);
     EXPECT_EQ(IniValue(IniText(), "ActivitiesEnd"), "2010-06-30");
-    EXPECT_EQ(RecordOn(driveE_).size(), 80u);
+    EXPECT_EQ(RecordOn(m_driveE).size(), 80u);
     ExpectConfirmationBoxes(2);
 }
 
@@ -289,7 +289,7 @@ TEST_F(SaveTest, PeriodWithoutDatesIsRefusedAndTheDialogStaysOpen) {
 // seconds and give the device a wrong period: refused before anything is written.
 TEST_F(SaveTest, PeriodDateTheDeviceCannotHoldIsRefused) {
     const std::string ini = "[VUDownload]\nActivities=1\nActivitiesFormLast=1\nActivitiesEnd=2010-06-30\n";
-    WriteTextFile(work_.file("config.ini"), ini);
+    WriteTextFile(m_work.File("config.ini"), ini);
     Open();
     ExpectRefusal();
 
@@ -298,18 +298,18 @@ TEST_F(SaveTest, PeriodDateTheDeviceCannotHoldIsRefused) {
               }),
               wxID_CANCEL);
 
-    EXPECT_TRUE(stillOpen_);
-    const auto boxes = recorder_.messageBoxes();
+    EXPECT_TRUE(m_stillOpen);
+    const auto boxes = m_recorder.MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(
         boxes[0].message,
         "The date 1969-12-31 cannot be stored on the Zorbix: the download period must lie between 1970-01-01 "
         "and 2106-02-07.\nPlease Review your settings!");
     EXPECT_EQ(boxes[0].caption, "Message");
-    EXPECT_EQ(boxes[0].style, kRefusalStyle);
+    EXPECT_EQ(boxes[0].style, REFUSAL_STYLE);
     EXPECT_EQ(IniText(), ini);
-    EXPECT_FALSE(RecordExists(driveE_));
-    EXPECT_FALSE(RecordExists(driveG_));
+    EXPECT_FALSE(RecordExists(m_driveE));
+    EXPECT_FALSE(RecordExists(m_driveG));
 }
 
 struct TemplateCase {
@@ -318,7 +318,7 @@ struct TemplateCase {
     std::string message;  // the refusal the user is shown (UTF-8)
 };
 
-const TemplateCase kTemplateCases[] = {
+const TemplateCase TEMPLATE_CASES[] = {
     {"CardTwentyCharacters", "fileNameC=cn_f_s_dt_v_r_i1.DDD\n",
      "The file naming format for card is longer than 16 characters:\ncn_f_s_dt_v_r_i1.DDD\nPlease shorten "
      "it."},
@@ -343,24 +343,24 @@ class SaveTemplateRefusalTest : public SaveFixture, public testing::WithParamInt
 TEST_P(SaveTemplateRefusalTest, RefusesBeforeWritingAnything) {
     const TemplateCase& c = GetParam();
     const std::string ini = "[VUDownload]\n" + c.ini;
-    WriteTextFile(work_.file("config.ini"), ini);
+    WriteTextFile(m_work.File("config.ini"), ini);
     Open();
     ExpectRefusal();
 
     EXPECT_EQ(ClickSave(), wxID_CANCEL);
 
-    EXPECT_TRUE(stillOpen_);
-    const auto boxes = recorder_.messageBoxes();
+    EXPECT_TRUE(m_stillOpen);
+    const auto boxes = m_recorder.MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].message, wxString::FromUTF8(c.message));
     EXPECT_EQ(boxes[0].caption, "Message");
-    EXPECT_EQ(boxes[0].style, kRefusalStyle);
+    EXPECT_EQ(boxes[0].style, REFUSAL_STYLE);
     EXPECT_EQ(IniText(), ini);
-    EXPECT_FALSE(RecordExists(driveE_));
-    EXPECT_FALSE(RecordExists(driveG_));
+    EXPECT_FALSE(RecordExists(m_driveE));
+    EXPECT_FALSE(RecordExists(m_driveG));
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, SaveTemplateRefusalTest, testing::ValuesIn(kTemplateCases),
+INSTANTIATE_TEST_SUITE_P(Templates, SaveTemplateRefusalTest, testing::ValuesIn(TEMPLATE_CASES),
                          [](const testing::TestParamInfo<TemplateCase>& info) {
                              return std::string(info.param.name);
                          });

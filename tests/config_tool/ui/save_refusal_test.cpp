@@ -35,7 +35,7 @@ void TypeIntoPicker(GeneralSettingsWindow& w, wxDatePickerCtrl* picker, const wx
     PumpEvents(100);
 }
 
-const std::string kPeriodIni =
+const std::string PERIOD_INI =
     "[VUDownload]\nActivities=1\nActivitiesFormLast=1\nActivitiesStart=2010-06-01\nActivitiesEnd=2010-06-"
     "30\n";
 
@@ -46,8 +46,8 @@ TEST_F(SaveFixture, AnUnreadableTypedDateIsRefusedNamingItsField) {
     };
     for (const Case& c : {Case{"From:", true}, Case{"To:", false}}) {
         SCOPED_TRACE(c.field);
-        WriteTextFile(work_.file("config.ini"), kPeriodIni);
-        recorder_.clear();
+        WriteTextFile(m_work.File("config.ini"), PERIOD_INI);
+        m_recorder.Clear();
         GeneralSettingsWindow& w = Open();
         ExpectRefusal();
 
@@ -56,20 +56,20 @@ TEST_F(SaveFixture, AnUnreadableTypedDateIsRefusedNamingItsField) {
                   }),
                   wxID_CANCEL);
 
-        EXPECT_TRUE(stillOpen_);
-        const auto boxes = recorder_.messageBoxes();
+        EXPECT_TRUE(m_stillOpen);
+        const auto boxes = m_recorder.MessageBoxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].message, wxString("The date in the field \"") + c.field +
                                         "\" is not a valid date:\n13/45/2010\nPlease Review your settings!");
-        EXPECT_EQ(boxes[0].style, kRefusalStyle);
-        EXPECT_EQ(IniText(), kPeriodIni);
-        EXPECT_FALSE(RecordExists(driveE_));
-        EXPECT_FALSE(RecordExists(driveG_));
+        EXPECT_EQ(boxes[0].style, REFUSAL_STYLE);
+        EXPECT_EQ(IniText(), PERIOD_INI);
+        EXPECT_FALSE(RecordExists(m_driveE));
+        EXPECT_FALSE(RecordExists(m_driveG));
 
         // A date the picker reads, typed over it, lets the save go through.
         const wxString format = wxUILocale::GetCurrent().GetInfo(wxLOCALE_SHORT_DATE_FMT);
         const wxString readable = wxDateTime(15, wxDateTime::Jun, 2010).Format(format);
-        recorder_.clear();
+        m_recorder.Clear();
         ExpectConfirmations();
         EXPECT_EQ(ClickSave([&](GeneralSettingsWindow& win) {
                       TypeIntoPicker(win, c.from ? win.m_fromDate : win.m_toDate, readable);
@@ -79,10 +79,10 @@ TEST_F(SaveFixture, AnUnreadableTypedDateIsRefusedNamingItsField) {
         ExpectConfirmationBoxes(2);
 
         w.Destroy();
-        window_ = nullptr;
-        clockReads_ = 0;
-        std::remove((driveE_ + "/config.cfg").c_str());
-        std::remove((driveG_ + "/config.cfg").c_str());
+        m_window = nullptr;
+        m_clockReads = 0;
+        std::remove((m_driveE + "/config.cfg").c_str());
+        std::remove((m_driveG + "/config.cfg").c_str());
     }
 }
 
@@ -98,14 +98,14 @@ TEST_F(SaveFixture, ARefusedSaveLeavesTheSettingsAsLoaded) {
                   w.m_cardNameText->SetValue("abcdefghijklmnopq");  // 17 characters: refused
               }),
               wxID_CANCEL);
-    ASSERT_EQ(recorder_.messageBoxes().size(), 1u);
+    ASSERT_EQ(m_recorder.MessageBoxes().size(), 1u);
     EXPECT_EQ(
-        recorder_.messageBoxes()[0].message,
+        m_recorder.MessageBoxes()[0].message,
         "The file naming format for card is longer than 16 characters:\nabcdefghijklmnopq\nPlease shorten "
         "it.");
-    EXPECT_FALSE(RecordExists(driveE_));
+    EXPECT_FALSE(RecordExists(m_driveE));
 
-    recorder_.clear();
+    m_recorder.Clear();
     ExpectConfirmations();
 
     EXPECT_EQ(ClickSave([](GeneralSettingsWindow& w) {

@@ -26,7 +26,7 @@ struct ShownCase {
     const char* extension;
 };
 
-const ShownCase kCases[] = {
+const ShownCase CASES[] = {
     {"period", "ActivitiesFormLast=1\nActivitiesStart=2010-06-01\nActivitiesEnd=2010-06-30\n", PERIOD,
      Day{2010, 6, 1}, Day{2010, 6, 30}, 7, "DDD"},
     {"period, other separators",
@@ -87,12 +87,12 @@ void ExpectShown(GeneralSettingsWindow& w, const ShownCase& c) {
 }  // namespace
 
 TEST_F(PlintarWindowTest, StoredRangesAndExtensionsAreShown) {
-    for (const ShownCase& c : kCases) {
+    for (const ShownCase& c : CASES) {
         SCOPED_TRACE(c.name);
         WriteIni(c.ini);
         ExpectShown(Open(), c);
-        window_->Destroy();
-        window_ = nullptr;
+        m_window->Destroy();
+        m_window = nullptr;
         PumpEvents(10);
     }
 }
@@ -143,8 +143,8 @@ TEST_F(PlintarWindowTest, SwitchesAndAllFollowTheStoredItems) {
               static_cast<wxWindow*>(w.m_rangeBox)})
             EXPECT_EQ(range->IsEnabled(), c.rangeEnabled) << range->GetLabel();
         EXPECT_FALSE(w.m_overviewCheck->IsEnabled());
-        window_->Destroy();
-        window_ = nullptr;
+        m_window->Destroy();
+        m_window = nullptr;
         PumpEvents(10);
     }
 }
@@ -165,15 +165,15 @@ public:
     void TestBody() override {
         WriteIni("ActivitiesFormLast=1\nActivitiesStart=2010-06-01\nActivitiesEnd=2010-06-30\n");
         ExpectDate(Open().m_fromDate, Day{2010, 6, 1});
-        ExpectDate(window_->m_toDate, Day{2010, 6, 30});
-        window_->Destroy();
-        window_ = nullptr;
+        ExpectDate(m_window->m_toDate, Day{2010, 6, 30});
+        m_window->Destroy();
+        m_window = nullptr;
         PumpEvents(10);
         WriteIni("ActivitiesFormLast=1\nActivitiesStart=2010-02-30\nActivitiesEnd=1970-01-01\n");
         ExpectDate(Open().m_fromDate, Day{1970, 1, 1});
-        ExpectDate(window_->m_toDate, Day{1970, 1, 1});
-        window_->Destroy();
-        window_ = nullptr;
+        ExpectDate(m_window->m_toDate, Day{1970, 1, 1});
+        m_window->Destroy();
+        m_window = nullptr;
         PumpEvents(10);
 
         // Saved unchanged, the days come back as they were loaded, in
@@ -182,17 +182,17 @@ public:
         WriteIni("ActivitiesFormLast=1\nActivitiesStart=2010-10-17\nActivitiesEnd=2010-06-30\n");
         GeneralSettingsWindow& w = Open();
         ExpectDate(w.m_fromDate, Day{2010, 10, 17});
-        recorder_.QueueAnswer(wxID_OK);  // the one device's confirmation
-        const int result = ShowModalAndDo(&w, recorder_, [this] { ClickButton(Button(wxID_OK)); });
+        m_recorder.QueueAnswer(wxID_OK);  // the one device's confirmation
+        const int result = ShowModalAndDo(&w, m_recorder, [this] { ClickButton(Button(wxID_OK)); });
         EXPECT_EQ(result, wxID_OK);
-        const std::string ini = ReadTextFile(work_.file("config.ini"));
+        const std::string ini = ReadTextFile(m_work.File("config.ini"));
         EXPECT_NE(ini.find("ActivitiesStart=2010-10-17\r\n"), std::string::npos) << ini;
         EXPECT_NE(ini.find("ActivitiesEnd=2010-06-30\r\n"), std::string::npos) << ini;
-        const std::vector<std::uint8_t> record = ReadBinaryFile(driveFolder_ + "/config.cfg");
+        const std::vector<std::uint8_t> record = ReadBinaryFile(m_driveFolder + "/config.cfg");
         ASSERT_EQ(record.size(), 80u);
         EXPECT_EQ(std::vector<std::uint8_t>(record.begin() + 1, record.begin() + 9),
                   (std::vector<std::uint8_t>{0x4C, 0xBA, 0x3C, 0x80, 0x4C, 0x2A, 0x89, 0x00}));
-        const auto boxes = recorder_.messageBoxes();
+        const auto boxes = m_recorder.MessageBoxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(
             boxes[0].message,
@@ -201,7 +201,7 @@ public:
 };
 
 // Registered before main() runs, and only in a child process.
-const bool zoneChildRegistered =
+const bool ZONE_CHILD_REGISTERED =
     std::getenv("PLINTAR_ZONE_CHILD") != nullptr &&
     testing::RegisterTest(ZONE_CHILD_SUITE, ZONE_CHILD_TEST, nullptr, nullptr, __FILE__, __LINE__,
                           []() -> PlintarWindowTest* { return new ZoneChildTest; });
@@ -209,7 +209,7 @@ const bool zoneChildRegistered =
 }  // namespace
 
 TEST(StoredDatesInEveryZone, PickersShowTheStoredDays) {
-    ASSERT_FALSE(zoneChildRegistered) << "PLINTAR_ZONE_CHILD is set: run this test without it";
+    ASSERT_FALSE(ZONE_CHILD_REGISTERED) << "PLINTAR_ZONE_CHILD is set: run this test without it";
     const std::string self = wxStandardPaths::Get().GetExecutablePath().utf8_string();
     const std::string child = std::string(ZONE_CHILD_SUITE) + "." + ZONE_CHILD_TEST;
     for (const char* zone : {"UTC0", "LINT-14", "SST11", "NPT-5:45", "PST8PDT,M3.2.0,M11.1.0",
@@ -217,10 +217,10 @@ TEST(StoredDatesInEveryZone, PickersShowTheStoredDays) {
         const std::string command = std::string("PLINTAR_ZONE_CHILD=1 TZ='") + zone + "' '" + self +
                                     "' --gtest_filter=" + child + " >zone.log 2>&1";
         TempDir dir;
-        ScopedChdir here(dir.path());
-        EXPECT_EQ(std::system(command.c_str()), 0) << zone << ":\n" << ReadTextFile(dir.file("zone.log"));
+        ScopedChdir here(dir.Path());
+        EXPECT_EQ(std::system(command.c_str()), 0) << zone << ":\n" << ReadTextFile(dir.File("zone.log"));
         // A filter that selects nothing passes silently: the child test must have run and passed.
-        const std::string log = ReadTextFile(dir.file("zone.log"));
+        const std::string log = ReadTextFile(dir.File("zone.log"));
         EXPECT_NE(log.find("[       OK ] " + child + " ("), std::string::npos)
             << zone << ": the child test did not run:\n"
             << log;

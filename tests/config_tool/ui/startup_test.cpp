@@ -11,13 +11,13 @@
 #include <vector>
 
 namespace {
-constexpr long kWaitStyle = wxOK | wxCANCEL | wxICON_HAND;
+constexpr long WAIT_STYLE = wxOK | wxCANCEL | wxICON_HAND;
 
 void ExpectDeviceQuestion(const RecordedDialog& box) {
     EXPECT_TRUE(box.isMessageBox);
     EXPECT_EQ(box.message, "Please connect the Zorbix!");
     EXPECT_EQ(box.caption, "Zorbix not connected!");
-    EXPECT_EQ(box.style & kWaitStyle, kWaitStyle);
+    EXPECT_EQ(box.style & WAIT_STYLE, WAIT_STYLE);
     EXPECT_EQ(box.style & (wxYES_NO | wxICON_WARNING | wxICON_INFORMATION | wxICON_QUESTION), 0);
 }
 
@@ -38,67 +38,67 @@ public:
 
 TEST_F(PlintarWindowTest, DeviceFoundAtOnceGivesTheTitleSuffixWithoutAQuestion) {
     GeneralSettingsWindow& w = Open();
-    EXPECT_EQ(scans_, 1);
-    EXPECT_TRUE(recorder_.dialogs().empty());
-    EXPECT_EQ(w.GetTitle(), "Vaskor Configuration Utility (" + wxString::FromUTF8(driveFolder_) + ")");
-    EXPECT_EQ(state_.deviceDrives.size(), 1u);
-    EXPECT_TRUE(exits_.empty());
+    EXPECT_EQ(m_scans, 1);
+    EXPECT_TRUE(m_recorder.Dialogs().empty());
+    EXPECT_EQ(w.GetTitle(), "Vaskor Configuration Utility (" + wxString::FromUTF8(m_driveFolder) + ")");
+    EXPECT_EQ(m_state.deviceDrives.size(), 1u);
+    EXPECT_TRUE(m_exits.empty());
     EXPECT_FALSE(w.IsShown());  // shown only by the start-up's ShowModal
 }
 
 TEST_F(PlintarWindowTest, TwoDevicesAreNamedTogetherInTheTitle) {
-    drives_.push_back({"/media/second", "/media/second", "8:17"});
+    m_drives.push_back({"/media/second", "/media/second", "8:17"});
     GeneralSettingsWindow& w = Open();
 #ifdef __WINDOWS__
-    const wxString names = wxString::FromUTF8(driveFolder_) + "/media/second";
+    const wxString names = wxString::FromUTF8(m_driveFolder) + "/media/second";
 #else
-    const wxString names = wxString::FromUTF8(driveFolder_) + ", /media/second";
+    const wxString names = wxString::FromUTF8(m_driveFolder) + ", /media/second";
 #endif
     EXPECT_EQ(w.GetTitle(), "Vaskor Configuration Utility (" + names + ")");
 }
 
 TEST_F(PlintarWindowTest, NoDeviceAsksUntilOneIsFoundAndOkScansAgain) {
-    scanResults_ = {DeviceDriveList{}, DeviceDriveList{}};
-    recorder_.QueueAnswer(wxID_OK);
-    recorder_.QueueAnswer(wxID_OK);
+    m_scanResults = {DeviceDriveList{}, DeviceDriveList{}};
+    m_recorder.QueueAnswer(wxID_OK);
+    m_recorder.QueueAnswer(wxID_OK);
     GeneralSettingsWindow& w = Open();
 
-    EXPECT_EQ(scans_, 3);
-    ASSERT_EQ(recorder_.dialogs().size(), 2u);
-    for (const RecordedDialog& box : recorder_.dialogs()) ExpectDeviceQuestion(box);
-    EXPECT_EQ(w.GetTitle(), "Vaskor Configuration Utility (" + wxString::FromUTF8(driveFolder_) + ")");
-    EXPECT_TRUE(exits_.empty());
+    EXPECT_EQ(m_scans, 3);
+    ASSERT_EQ(m_recorder.Dialogs().size(), 2u);
+    for (const RecordedDialog& box : m_recorder.Dialogs()) ExpectDeviceQuestion(box);
+    EXPECT_EQ(w.GetTitle(), "Vaskor Configuration Utility (" + wxString::FromUTF8(m_driveFolder) + ")");
+    EXPECT_TRUE(m_exits.empty());
 }
 
 TEST_F(PlintarWindowTest, CancelInTheWaitEndsTheProcessWithZeroAndSavesNothing) {
-    scanResults_ = {DeviceDriveList{}};
-    recorder_.QueueAnswer(wxID_CANCEL);
+    m_scanResults = {DeviceDriveList{}};
+    m_recorder.QueueAnswer(wxID_CANCEL);
     CloseRecorder closes;
     std::vector<bool> closesBeforeExit;
-    state_.exitProcess = [&](int status) {
-        exits_.push_back(status);
+    m_state.exitProcess = [&](int status) {
+        m_exits.push_back(status);
         closesBeforeExit = closes.vetoable;
     };
     GeneralSettingsWindow& w = Open();
 
-    EXPECT_EQ(scans_, 1);
-    ASSERT_EQ(recorder_.dialogs().size(), 1u);
-    ExpectDeviceQuestion(recorder_.dialogs()[0]);
-    EXPECT_EQ(exits_, std::vector<int>{0});
+    EXPECT_EQ(m_scans, 1);
+    ASSERT_EQ(m_recorder.Dialogs().size(), 1u);
+    ExpectDeviceQuestion(m_recorder.Dialogs()[0]);
+    EXPECT_EQ(m_exits, std::vector<int>{0});
     // The dialog was asked to close, without force, before the process ended.
     EXPECT_EQ(closesBeforeExit, std::vector<bool>{true});
     EXPECT_EQ(w.GetTitle(), "Vaskor Configuration Utility");
     EXPECT_FALSE(w.IsShown());
-    EXPECT_TRUE(state_.deviceDrives.empty());
+    EXPECT_TRUE(m_state.deviceDrives.empty());
     // config.ini was created empty by the loading; nothing else was written.
-    EXPECT_TRUE(FileExists(work_.file("config.ini")));
-    EXPECT_EQ(ReadTextFile(work_.file("config.ini")), "");
-    EXPECT_FALSE(FileExists(driveFolder_ + "/config.cfg"));
+    EXPECT_TRUE(FileExists(m_work.File("config.ini")));
+    EXPECT_EQ(ReadTextFile(m_work.File("config.ini")), "");
+    EXPECT_FALSE(FileExists(m_driveFolder + "/config.cfg"));
 }
 
 TEST_F(PlintarWindowTest, MissingConfigIniIsCreatedEmptyAndDefaultsAreShown) {
     GeneralSettingsWindow& w = Open();
-    EXPECT_EQ(ReadTextFile(work_.file("config.ini")), "");
+    EXPECT_EQ(ReadTextFile(m_work.File("config.ini")), "");
     EXPECT_EQ(w.m_cardNameText->GetValue(), "cn_f_s_dt.DDD");
     EXPECT_EQ(w.m_vehicleNameText->GetValue(), "cr_dt.DDD");
     EXPECT_TRUE(w.m_daysRadio->GetValue());
@@ -114,16 +114,16 @@ class TemplatesBySystemLanguage
       public testing::WithParamInterface<std::tuple<const char*, const char*, const char*>> {
 protected:
     TemplatesBySystemLanguage()
-        : lang_("LANG", std::get<0>(GetParam())),
-          all_("LC_ALL", nullptr),
-          messages_("LC_MESSAGES", nullptr) {}
-    ScopedEnv lang_, all_, messages_;
+        : m_lang("LANG", std::get<0>(GetParam())),
+          m_all("LC_ALL", nullptr),
+          m_messages("LC_MESSAGES", nullptr) {}
+    ScopedEnv m_lang, m_all, m_messages;
 };
 
 TEST_P(TemplatesBySystemLanguage, TemplateDefaults) {
     const auto& [lang, card, vehicle] = GetParam();
-    state_.systemLanguage = DetectSystemLanguage();
-    ASSERT_NE(state_.systemLanguage, wxLANGUAGE_UNKNOWN)
+    m_state.systemLanguage = DetectSystemLanguage();
+    ASSERT_NE(m_state.systemLanguage, wxLANGUAGE_UNKNOWN)
         << lang << " is not installed (see scripts/setup.sh)";
     GeneralSettingsWindow& w = Open();
     EXPECT_EQ(w.m_cardNameText->GetValue(), card);
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Locales, TemplatesBySystemLanguage,
 
 TEST_F(PlintarWindowTest, StoredTemplatesWinOverTheLanguageDefaults) {
     WriteIni("fileNameC=mine\nfileNameV=\n");
-    state_.systemLanguage = wxLANGUAGE_SPANISH;
+    m_state.systemLanguage = wxLANGUAGE_SPANISH;
     GeneralSettingsWindow& w = Open();
     EXPECT_EQ(w.m_cardNameText->GetValue(), "mine");
     EXPECT_EQ(w.m_vehicleNameText->GetValue(), "");
@@ -169,9 +169,9 @@ TEST(PlintarLanguage, UnusableLanguageFailsWithTheLocaleError) {
         wxLocale locale;
         EXPECT_FALSE(SetUpLanguage(locale, language));
         std::vector<wxString> texts;
-        for (const LoggedMessage& m : log.messages()) texts.push_back(m.text);
+        for (const LoggedMessage& m : log.Messages()) texts.push_back(m.text);
         EXPECT_EQ(texts, std::vector<wxString>{"Locale not supported by the system!"});
-        EXPECT_EQ(log.errors().size(), 1u);
+        EXPECT_EQ(log.Errors().size(), 1u);
         EXPECT_EQ(wxGetLocale(), nullptr);
     }
 }
@@ -182,7 +182,7 @@ TEST(PlintarLanguage, UnusableLanguageFailsWithTheLocaleError) {
 // is missing still fails.
 TEST(PlintarLanguage, TheCLocaleStartsInEnglishWhereEnglishCannotBeSetUp) {
     TempDir noLocales;
-    ScopedEnv locPath("LOCPATH", noLocales.path().c_str());
+    ScopedEnv locPath("LOCPATH", noLocales.Path().c_str());
     struct Case {
         const char* lcAll;
         const char* lcMessages;
@@ -214,10 +214,10 @@ TEST(PlintarLanguage, TheCLocaleStartsInEnglishWhereEnglishCannotBeSetUp) {
         wxLocale locale;
         EXPECT_EQ(SetUpLanguage(locale, language), c.starts);
         if (c.starts) {
-            EXPECT_TRUE(log.messages().empty());
+            EXPECT_TRUE(log.Messages().empty());
             EXPECT_EQ(wxGetTranslation("Vaskor Configuration Utility"), "Vaskor Configuration Utility");
         } else {
-            EXPECT_EQ(log.errors(), std::vector<wxString>{"Locale not supported by the system!"});
+            EXPECT_EQ(log.Errors(), std::vector<wxString>{"Locale not supported by the system!"});
         }
     }
 }

@@ -7,24 +7,24 @@
 #include <wx/uiaction.h>
 
 namespace {
-const char* const k20 = "abcdefghijklmnopqrst";
-const char* const k15 = "abcdefghijklmno";
+const char* const TWENTY_CHARS = "abcdefghijklmnopqrst";
+const char* const FIFTEEN_CHARS = "abcdefghijklmno";
 }  // namespace
 
 TEST_F(PlintarWindowTest, LongTemplatesFromConfigIniAreShownWhole) {
-    WriteIni(std::string("fileNameC=") + k20 + "\nfileNameV=" + k20 + "XY\n");
+    WriteIni(std::string("fileNameC=") + TWENTY_CHARS + "\nfileNameV=" + TWENTY_CHARS + "XY\n");
     GeneralSettingsWindow& w = Open();
-    EXPECT_EQ(w.m_cardNameText->GetValue(), k20);
-    EXPECT_EQ(w.m_vehicleNameText->GetValue(), wxString(k20) + "XY");
+    EXPECT_EQ(w.m_cardNameText->GetValue(), TWENTY_CHARS);
+    EXPECT_EQ(w.m_vehicleNameText->GetValue(), wxString(TWENTY_CHARS) + "XY");
 }
 
 // Real key presses on the shown dialog, through the display server.
 TEST_F(PlintarWindowTest, TypingStopsAtSixteenCharacters) {
-    WriteIni(std::string("fileNameC=") + k15 + "\nfileNameV=" + k20 + "\n");
+    WriteIni(std::string("fileNameC=") + FIFTEEN_CHARS + "\nfileNameV=" + TWENTY_CHARS + "\n");
     GeneralSettingsWindow& w = Open();
     wxString card, cardAfterBackspace, vehicle, vehicleAfterReplace;
 
-    ShowModalAndDo(&w, recorder_, [&] {
+    ShowModalAndDo(&w, m_recorder, [&] {
         Notebook()->SetSelection(1);
         wxUIActionSimulator keys;
 
@@ -55,20 +55,20 @@ TEST_F(PlintarWindowTest, TypingStopsAtSixteenCharacters) {
         w.EndModal(wxID_CANCEL);
     });
 
-    EXPECT_EQ(card, wxString(k15) + "x");
-    EXPECT_EQ(cardAfterBackspace, wxString(k15) + "Q");
-    EXPECT_EQ(vehicle, k20);
-    EXPECT_EQ(vehicleAfterReplace, wxString("Z") + (k20 + 10));
+    EXPECT_EQ(card, wxString(FIFTEEN_CHARS) + "x");
+    EXPECT_EQ(cardAfterBackspace, wxString(FIFTEEN_CHARS) + "Q");
+    EXPECT_EQ(vehicle, TWENTY_CHARS);
+    EXPECT_EQ(vehicleAfterReplace, wxString("Z") + (TWENTY_CHARS + 10));
 }
 
 // Pasting goes through the same limit: what fits goes in, and a paste with
 // no room at all leaves the text (and its selection) as it was.
 TEST_F(PlintarWindowTest, PastingStopsAtSixteenCharacters) {
-    WriteIni(std::string("fileNameC=") + k15 + "\nfileNameV=" + k20 + "\n");
+    WriteIni(std::string("fileNameC=") + FIFTEEN_CHARS + "\nfileNameV=" + TWENTY_CHARS + "\n");
     GeneralSettingsWindow& w = Open();
     wxString card, vehicle;
 
-    ShowModalAndDo(&w, recorder_, [&] {
+    ShowModalAndDo(&w, m_recorder, [&] {
         Notebook()->SetSelection(1);
         {
             wxClipboardLocker lock;
@@ -94,6 +94,6 @@ TEST_F(PlintarWindowTest, PastingStopsAtSixteenCharacters) {
         w.EndModal(wxID_CANCEL);
     });
 
-    EXPECT_EQ(card, wxString(k15) + "x");
-    EXPECT_EQ(vehicle, k20);
+    EXPECT_EQ(card, wxString(FIFTEEN_CHARS) + "x");
+    EXPECT_EQ(vehicle, TWENTY_CHARS);
 }

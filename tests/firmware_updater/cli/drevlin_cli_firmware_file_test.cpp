@@ -77,29 +77,29 @@ protected:
             seed = seed * 1103515245u + 12345u;
             b = static_cast<std::uint8_t>(seed >> 16);
         }
-        initialState_ = state;
-        WriteBinaryFile(dir_.file("state.bin"), state);
+        m_initialState = state;
+        WriteBinaryFile(m_dir.File("state.bin"), state);
     }
 
     int Run(const std::string& arguments) {
-        const std::string line = "cd '" + dir_.path() + "' && '" DREVLIN_CLI "' " + arguments + " >'" +
-                                 dir_.file("cli.out") + "' 2>'" + dir_.file("cli.err") + "'";
+        const std::string line = "cd '" + m_dir.Path() + "' && '" DREVLIN_CLI "' " + arguments + " >'" +
+                                 m_dir.File("cli.out") + "' 2>'" + m_dir.File("cli.err") + "'";
         const int raw = std::system(line.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
 
-    TempDir dir_;
-    ScopedEnv display_{"DISPLAY", nullptr};
-    ScopedEnv wayland_{"WAYLAND_DISPLAY", nullptr};
-    ScopedEnv libraryPath_{"LD_LIBRARY_PATH", SIM_LIB_DIR};
-    ScopedEnv state_{"MPUSB_SIM_STATE", dir_.file("state.bin").c_str()};
-    ScopedEnv log_{"MPUSB_SIM_LOG", dir_.file("sim.log").c_str()};
-    ScopedEnv devices_{"MPUSB_SIM_DEVICES", nullptr};
-    ScopedEnv failOpen_{"MPUSB_SIM_FAIL_OPEN", nullptr};
-    ScopedEnv faults_{"MPUSB_SIM_FAULTS", nullptr};
-    ScopedEnv corrupt_{"MPUSB_SIM_CORRUPT_READ", nullptr};
-    ScopedEnv latency_{"MPUSB_SIM_LATENCY_MS", nullptr};
-    Bytes initialState_;
+    TempDir m_dir;
+    ScopedEnv m_display{"DISPLAY", nullptr};
+    ScopedEnv m_wayland{"WAYLAND_DISPLAY", nullptr};
+    ScopedEnv m_libraryPath{"LD_LIBRARY_PATH", SIM_LIB_DIR};
+    ScopedEnv m_state{"MPUSB_SIM_STATE", m_dir.File("state.bin").c_str()};
+    ScopedEnv m_log{"MPUSB_SIM_LOG", m_dir.File("sim.log").c_str()};
+    ScopedEnv m_devices{"MPUSB_SIM_DEVICES", nullptr};
+    ScopedEnv m_failOpen{"MPUSB_SIM_FAIL_OPEN", nullptr};
+    ScopedEnv m_faults{"MPUSB_SIM_FAULTS", nullptr};
+    ScopedEnv m_corrupt{"MPUSB_SIM_CORRUPT_READ", nullptr};
+    ScopedEnv m_latency{"MPUSB_SIM_LATENCY_MS", nullptr};
+    Bytes m_initialState;
 };
 
 const char* const CUT_OFF =
@@ -111,10 +111,10 @@ TEST_P(CliFirmwareFileTest, RefusesOrUpdatesAsTheQuestionAndForceSay) {
     const FileCase& c = GetParam();
     const std::string clean = ReadTextFile(FIRMWARE_FIXTURE);
     ASSERT_TRUE(Contains(clean, ":00000001FF\r\n"));
-    WriteTextFile(dir_.file("given.hex"), c.make(clean));
+    WriteTextFile(m_dir.File("given.hex"), c.make(clean));
 
     const int status = Run(std::string(c.force ? "update --force" : "update") + " given.hex");
-    const std::string err = ReadTextFile(dir_.file("cli.err"));
+    const std::string err = ReadTextFile(m_dir.File("cli.err"));
     EXPECT_EQ(status, c.status) << err;
     std::string::size_type at = 0;
     for (const char* message : c.messages) {
@@ -125,21 +125,21 @@ TEST_P(CliFirmwareFileTest, RefusesOrUpdatesAsTheQuestionAndForceSay) {
         EXPECT_FALSE(Contains(err, "Update anyway?")) << err;
     }
 
-    const Bytes state = ReadBinaryFile(dir_.file("state.bin"));
+    const Bytes state = ReadBinaryFile(m_dir.File("state.bin"));
     ASSERT_EQ(state.size(), PROGRAM_SIZE + EEPROM_SIZE);
     if (!c.updated) {
-        EXPECT_EQ(state, initialState_);
-        EXPECT_FALSE(Contains(ReadTextFile(dir_.file("sim.log")), "Write erase"));
-        EXPECT_FALSE(FileExists(dir_.file("eeprom.dat")));
+        EXPECT_EQ(state, m_initialState);
+        EXPECT_FALSE(Contains(ReadTextFile(m_dir.File("sim.log")), "Write erase"));
+        EXPECT_FALSE(FileExists(m_dir.File("eeprom.dat")));
         return;
     }
     // The last data line of the cut-off file (0x7FE0-0x7FFF) reached the
     // device as well: the device holds what objcopy makes of the clean file.
     const std::string command =
-        "objcopy -I ihex -O binary --gap-fill 0xff '" FIRMWARE_FIXTURE "' '" + dir_.file("clean.bin") + "'";
+        "objcopy -I ihex -O binary --gap-fill 0xff '" FIRMWARE_FIXTURE "' '" + m_dir.File("clean.bin") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     // (objcopy's image starts at the file's lowest address, 0x0700)
-    const Bytes expected = ReadBinaryFile(dir_.file("clean.bin"));
+    const Bytes expected = ReadBinaryFile(m_dir.File("clean.bin"));
     ASSERT_EQ(expected.size(), PROGRAM_SIZE - FIRMWARE_BASE);
     EXPECT_TRUE(Bytes(state.begin() + FIRMWARE_BASE, state.begin() + PROGRAM_SIZE) == expected);
 }

@@ -62,30 +62,30 @@ bool Contains(const std::string& text, const std::string& part) {
 class DrevlinCliTest : public testing::Test {
 protected:
     DrevlinCliTest() {
-        WriteBinaryFile(StatePath(), initialState_);
+        WriteBinaryFile(StatePath(), m_initialState);
         WriteTextFile(FirmwarePath(), ReadTextFile(FIRMWARE_FIXTURE));
-        expectedImage_ = Objcopy(FirmwarePath());
+        m_expectedImage = Objcopy(FirmwarePath());
     }
 
-    std::string StatePath() const { return dir_.file("state.bin"); }
+    std::string StatePath() const { return m_dir.File("state.bin"); }
     // The test's folder as the program sees it, links resolved.
-    std::string RealDir() const { return std::filesystem::canonical(dir_.path()).string(); }
-    std::string FirmwarePath() const { return dir_.file("firmware.hex"); }
+    std::string RealDir() const { return std::filesystem::canonical(m_dir.Path()).string(); }
+    std::string FirmwarePath() const { return m_dir.File("firmware.hex"); }
     Bytes State() const { return ReadBinaryFile(StatePath()); }
-    std::string SimLog() const { return ReadTextFile(dir_.file("sim.log")); }
+    std::string SimLog() const { return ReadTextFile(m_dir.File("sim.log")); }
 
     // Runs drevlin-cli in the test's folder with `arguments` (already quoted).
     CliRun Run(const std::string& arguments) const { return Shell("'" DREVLIN_CLI "' " + arguments); }
 
     // Runs a shell command in the test's folder.
     CliRun Shell(const std::string& command) const {
-        const std::string line = "cd '" + dir_.path() + "' && " + command + " >'" + dir_.file("cli.out") +
-                                 "' 2>'" + dir_.file("cli.err") + "'";
+        const std::string line = "cd '" + m_dir.Path() + "' && " + command + " >'" + m_dir.File("cli.out") +
+                                 "' 2>'" + m_dir.File("cli.err") + "'";
         CliRun run;
         const int raw = std::system(line.c_str());
         run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.out = ReadTextFile(dir_.file("cli.out"));
-        run.err = ReadTextFile(dir_.file("cli.err"));
+        run.out = ReadTextFile(m_dir.File("cli.out"));
+        run.err = ReadTextFile(m_dir.File("cli.err"));
         return run;
     }
 
@@ -98,20 +98,20 @@ protected:
         return ReadBinaryFile(bin);
     }
 
-    TempDir dir_;
+    TempDir m_dir;
     // No display: the command line must not need one.
-    ScopedEnv display_{"DISPLAY", nullptr};
-    ScopedEnv wayland_{"WAYLAND_DISPLAY", nullptr};
-    ScopedEnv libraryPath_{"LD_LIBRARY_PATH", SIM_LIB_DIR};
-    ScopedEnv state_{"MPUSB_SIM_STATE", dir_.file("state.bin").c_str()};
-    ScopedEnv log_{"MPUSB_SIM_LOG", dir_.file("sim.log").c_str()};
-    ScopedEnv devices_{"MPUSB_SIM_DEVICES", nullptr};
-    ScopedEnv failOpen_{"MPUSB_SIM_FAIL_OPEN", nullptr};
-    ScopedEnv faults_{"MPUSB_SIM_FAULTS", nullptr};
-    ScopedEnv corrupt_{"MPUSB_SIM_CORRUPT_READ", nullptr};
-    ScopedEnv latency_{"MPUSB_SIM_LATENCY_MS", nullptr};
-    Bytes initialState_ = DeviceState(1);
-    Bytes expectedImage_;
+    ScopedEnv m_display{"DISPLAY", nullptr};
+    ScopedEnv m_wayland{"WAYLAND_DISPLAY", nullptr};
+    ScopedEnv m_libraryPath{"LD_LIBRARY_PATH", SIM_LIB_DIR};
+    ScopedEnv m_state{"MPUSB_SIM_STATE", m_dir.File("state.bin").c_str()};
+    ScopedEnv m_log{"MPUSB_SIM_LOG", m_dir.File("sim.log").c_str()};
+    ScopedEnv m_devices{"MPUSB_SIM_DEVICES", nullptr};
+    ScopedEnv m_failOpen{"MPUSB_SIM_FAIL_OPEN", nullptr};
+    ScopedEnv m_faults{"MPUSB_SIM_FAULTS", nullptr};
+    ScopedEnv m_corrupt{"MPUSB_SIM_CORRUPT_READ", nullptr};
+    ScopedEnv m_latency{"MPUSB_SIM_LATENCY_MS", nullptr};
+    Bytes m_initialState = DeviceState(1);
+    Bytes m_expectedImage;
 };
 
 // ---- Arguments ---------------------------------------------------------------
@@ -168,9 +168,9 @@ TEST_F(DrevlinCliTest, UpdateProgramsTheDeviceKeepsItsEepromAndReportsOneLinePer
     EXPECT_EQ(run.status, 0) << run.err;
 
     const Bytes state = State();
-    EXPECT_EQ(ProgramRange(state), expectedImage_);
-    EXPECT_EQ(BootloaderArea(state), BootloaderArea(initialState_));
-    EXPECT_EQ(ReadBinaryFile(dir_.file("eeprom.dat")), Eeprom(initialState_));
+    EXPECT_EQ(ProgramRange(state), m_expectedImage);
+    EXPECT_EQ(BootloaderArea(state), BootloaderArea(m_initialState));
+    EXPECT_EQ(ReadBinaryFile(m_dir.File("eeprom.dat")), Eeprom(m_initialState));
     EXPECT_EQ(run.out, "Updated: the device holds firmware.hex.\nSaved the EEPROM (256 bytes) to " +
                            RealDir() + "/eeprom.dat.\n");
     // Standard error is a file here: no bar, one line per pass.
@@ -181,7 +181,7 @@ TEST_F(DrevlinCliTest, UpdateOnATerminalDrawsABarPerPass) {
     // `script` gives the program a terminal; its output is what the user sees.
     const CliRun run = Shell("script -qec \"'" DREVLIN_CLI "' update firmware.hex\" typescript");
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::string screen = ReadTextFile(dir_.file("typescript"));
+    const std::string screen = ReadTextFile(m_dir.File("typescript"));
     for (const char* bar : {"\rErase   [                              ]   0%",
                             "\rWrite   [###############               ]  50%",
                             "\rRead    [##############################] 100%\r\n",
@@ -189,7 +189,7 @@ TEST_F(DrevlinCliTest, UpdateOnATerminalDrawsABarPerPass) {
         EXPECT_TRUE(Contains(screen, bar)) << bar;
     EXPECT_FALSE(Contains(screen, "Erase 100%")) << "no plain pass lines on a terminal";
     EXPECT_TRUE(Contains(screen, "Updated: the device holds firmware.hex.\r\n"));
-    EXPECT_EQ(ProgramRange(State()), expectedImage_);
+    EXPECT_EQ(ProgramRange(State()), m_expectedImage);
 }
 
 // ---- Refused files: nothing reaches the device -------------------------------
@@ -205,15 +205,15 @@ class RefusedFileTest : public DrevlinCliTest, public testing::WithParamInterfac
 
 TEST_P(RefusedFileTest, ExitWithFileRefusedAndTheDeviceUntouched) {
     const RefusedCase& c = GetParam();
-    if (c.content) WriteTextFile(dir_.file("given.hex"), c.content);
+    if (c.content) WriteTextFile(m_dir.File("given.hex"), c.content);
     const CliRun run = Run(c.arguments);
 
     EXPECT_EQ(run.status, 3) << run.err;
     EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(State(), initialState_);
+    EXPECT_EQ(State(), m_initialState);
     EXPECT_FALSE(Contains(SimLog(), "Write erase")) << SimLog();
-    EXPECT_FALSE(FileExists(dir_.file("eeprom.dat")));
+    EXPECT_FALSE(FileExists(m_dir.File("eeprom.dat")));
 }
 
 // A data line at 0x0700 whose checksum is off by one, in an otherwise good file.
@@ -236,16 +236,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DrevlinCliTest, OversizedFileIsRefusedBeforeTheDeviceIsContacted) {
     std::string big;
     while (big.size() <= 4 * 1024 * 1024) big += ":0407000001020304EB\n";
-    WriteTextFile(dir_.file("big.hex"), big);
+    WriteTextFile(m_dir.File("big.hex"), big);
     const CliRun run = Run("update big.hex");
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(Contains(run.err, "The firmware file is too large (more than 4 MB):\nbig.hex")) << run.err;
     EXPECT_EQ(SimLog(), "");
-    EXPECT_EQ(State(), initialState_);
+    EXPECT_EQ(State(), m_initialState);
 }
 
 TEST_F(DrevlinCliTest, DamagedFileWithForceIsWrittenAsTheReaderTakesIt) {
-    WriteTextFile(dir_.file("given.hex"), DAMAGED_FILE);
+    WriteTextFile(m_dir.File("given.hex"), DAMAGED_FILE);
     const CliRun run = Run("update --force given.hex");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(
@@ -276,7 +276,7 @@ class FaultTest : public DrevlinCliTest, public testing::WithParamInterface<Faul
 
 TEST_P(FaultTest, TellsWhatWentWrongWithItsExitStatus) {
     const FaultCase& c = GetParam();
-    const std::string value = std::string(c.value) == "EMPTY_DIR" ? dir_.path() : c.value;
+    const std::string value = std::string(c.value) == "EMPTY_DIR" ? m_dir.Path() : c.value;
     ScopedEnv fault(c.variable, value.c_str());
     const CliRun run = Run(c.arguments);
 
@@ -284,10 +284,10 @@ TEST_P(FaultTest, TellsWhatWentWrongWithItsExitStatus) {
     EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
     EXPECT_EQ(run.out, "");
     if (c.programUnchanged) {
-        EXPECT_EQ(State(), initialState_);
+        EXPECT_EQ(State(), m_initialState);
     }
-    EXPECT_FALSE(FileExists(dir_.file("out.hex")));
-    EXPECT_FALSE(FileExists(dir_.file("out.dat")));
+    EXPECT_FALSE(FileExists(m_dir.File("out.hex")));
+    EXPECT_FALSE(FileExists(m_dir.File("out.dat")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -332,7 +332,7 @@ TEST_F(DrevlinCliTest, VerifyReportsAMatchOrTheFirstDifferenceAndChangesNothing)
     state[0x2345] ^= 0x01;
     state[0x7FFF] ^= 0x80;
     WriteBinaryFile(StatePath(), state);
-    WriteTextFile(dir_.file("sim.log"), "");
+    WriteTextFile(m_dir.File("sim.log"), "");
 
     const CliRun run = Run("verify firmware.hex");
     EXPECT_EQ(run.status, 6);
@@ -349,16 +349,16 @@ TEST_F(DrevlinCliTest, ReadWritesProgramMemoryThatObjcopyTurnsBackIntoTheSameByt
     const CliRun run = Run("read out.hex");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "Saved program memory 0x0700-0x7FFF to out.hex.\n");
-    EXPECT_EQ(Objcopy(dir_.file("out.hex")), ProgramRange(initialState_));
-    EXPECT_EQ(State(), initialState_);
+    EXPECT_EQ(Objcopy(m_dir.File("out.hex")), ProgramRange(m_initialState));
+    EXPECT_EQ(State(), m_initialState);
 }
 
 TEST_F(DrevlinCliTest, EepromWritesTheRaw256Bytes) {
-    WriteTextFile(dir_.file("out.dat"), "an older copy");
+    WriteTextFile(m_dir.File("out.dat"), "an older copy");
     const CliRun run = Run("eeprom out.dat");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadBinaryFile(dir_.file("out.dat")), Eeprom(initialState_));
-    EXPECT_EQ(State(), initialState_);
+    EXPECT_EQ(ReadBinaryFile(m_dir.File("out.dat")), Eeprom(m_initialState));
+    EXPECT_EQ(State(), m_initialState);
 }
 
 TEST_F(DrevlinCliTest, OutputThatCannotBeWrittenHasItsOwnStatus) {
@@ -391,7 +391,7 @@ TEST_P(FileReasonTest, TheSystemsReasonFollowsTheMessage) {
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_TRUE(Contains(run.err, c.lines)) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(State(), initialState_);
+    EXPECT_EQ(State(), m_initialState);
 }
 
 // Root may write anything the permissions forbid: the unwritable outputs are a
@@ -422,24 +422,24 @@ INSTANTIATE_TEST_SUITE_P(
 // pulled out) leaves nothing at the path to tell why: the reason is the
 // error the write met.
 TEST_F(DrevlinCliTest, AWriteStoppedHalfWayIsNamedByTheErrorItMet) {
-    WriteTextFile(dir_.file("out.hex"), "the old copy");
+    WriteTextFile(m_dir.File("out.hex"), "the old copy");
     const CliRun run = Shell("ulimit -f 1; trap '' XFSZ; exec '" DREVLIN_CLI "' read out.hex");
     EXPECT_EQ(run.status, 7) << run.err;
     EXPECT_TRUE(Contains(run.err, std::string("Cannot write the file:\nout.hex\ndrevlin-cli: out.hex: ") +
                                       std::strerror(EFBIG) + "\n"))
         << run.err;
-    EXPECT_EQ(ReadTextFile(dir_.file("out.hex")), "the old copy");
+    EXPECT_EQ(ReadTextFile(m_dir.File("out.hex")), "the old copy");
 }
 
 TEST_F(DrevlinCliTest, DamagedFileGetsNoReasonLine) {
-    WriteTextFile(dir_.file("given.hex"), DAMAGED_FILE);
+    WriteTextFile(m_dir.File("given.hex"), DAMAGED_FILE);
     const CliRun run = Run("update given.hex");
     EXPECT_EQ(run.status, 3);
     EXPECT_FALSE(Contains(run.err, "drevlin-cli: given.hex")) << "the file could be read: " << run.err;
 }
 
 TEST_F(DrevlinCliTest, EepromCopyInAFolderInTheWayIsNamedAndTheUpdateGoesOn) {
-    MakeDirs(dir_.file("eeprom.dat"));
+    MakeDirs(m_dir.File("eeprom.dat"));
     const CliRun run = Run("update firmware.hex");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(Contains(run.err,
@@ -448,7 +448,7 @@ TEST_F(DrevlinCliTest, EepromCopyInAFolderInTheWayIsNamedAndTheUpdateGoesOn) {
                              RealDir() + "/eeprom.dat: Is a directory\n"))
         << run.err;
     EXPECT_EQ(run.out, "Updated: the device holds firmware.hex.\n") << "no EEPROM copy to name";
-    EXPECT_EQ(ProgramRange(State()), expectedImage_);
+    EXPECT_EQ(ProgramRange(State()), m_expectedImage);
 }
 
 // The RUNPATH written into drevlin-cli, read by readelf, with $ORIGIN replaced
@@ -472,13 +472,13 @@ std::string RunpathFolder() {
 TEST_F(DrevlinCliTest, MissingLibraryTellsWhereItWasLookedForAndHowToPointAtIt) {
     const std::string runpath = RunpathFolder();
     ASSERT_FALSE(runpath.empty()) << "drevlin-cli carries a RUNPATH";
-    ScopedEnv emptyFolder("LD_LIBRARY_PATH", dir_.path().c_str());
+    ScopedEnv emptyFolder("LD_LIBRARY_PATH", m_dir.Path().c_str());
     const CliRun run = Run("verify firmware.hex");
     EXPECT_EQ(run.status, 4);
     EXPECT_EQ(run.err,
               "Error loading mpusbapi.dll\n"
               "drevlin-cli: libmpusbapi.so was looked for in LD_LIBRARY_PATH (" +
-                  dir_.path() + "), in this program's RUNPATH folder " + runpath +
+                  m_dir.Path() + "), in this program's RUNPATH folder " + runpath +
                   " and in the system's library folders: name its folder in LD_LIBRARY_PATH or "
                   "install it into " +
                   runpath + ".\n");
@@ -492,13 +492,13 @@ TEST_F(DrevlinCliTest, VanishedInTheWritePassSaysToUpdateAgainWhichThenSucceeds)
         EXPECT_EQ(run.status, 5);
         EXPECT_TRUE(Contains(run.err, std::string("Error UPDATING! (2)\n") + INCOMPLETE_PROGRAM_LINE))
             << run.err;
-        EXPECT_NE(ProgramRange(State()), expectedImage_);
+        EXPECT_NE(ProgramRange(State()), m_expectedImage);
     }
     // What the line promises: the bootloader is still there and takes the update.
     const CliRun again = Run("update firmware.hex");
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(ProgramRange(State()), expectedImage_);
-    EXPECT_EQ(BootloaderArea(State()), BootloaderArea(initialState_));
+    EXPECT_EQ(ProgramRange(State()), m_expectedImage);
+    EXPECT_EQ(BootloaderArea(State()), BootloaderArea(m_initialState));
 }
 
 TEST_F(DrevlinCliTest, OtherTransferFailuresSayNothingOfAnIncompleteProgram) {
@@ -518,20 +518,20 @@ TEST_F(DrevlinCliTest, ReadThenUpdateAnotherDevicePutsTheSameProgramOnIt) {
 
     // Device B: another bootloader, program and EEPROM.
     const Bytes stateB = DeviceState(2);
-    ScopedEnv deviceB("MPUSB_SIM_STATE", dir_.file("b.bin").c_str());
-    WriteBinaryFile(dir_.file("b.bin"), stateB);
+    ScopedEnv deviceB("MPUSB_SIM_STATE", m_dir.File("b.bin").c_str());
+    WriteBinaryFile(m_dir.File("b.bin"), stateB);
     const CliRun update = Run("update a.hex");
     ASSERT_EQ(update.status, 0) << update.err;
 
-    const Bytes afterB = ReadBinaryFile(dir_.file("b.bin"));
-    EXPECT_EQ(ProgramRange(afterB), ProgramRange(initialState_)) << "B holds A's program";
+    const Bytes afterB = ReadBinaryFile(m_dir.File("b.bin"));
+    EXPECT_EQ(ProgramRange(afterB), ProgramRange(m_initialState)) << "B holds A's program";
     EXPECT_EQ(BootloaderArea(afterB), BootloaderArea(stateB)) << "B keeps its own bootloader";
     EXPECT_EQ(Eeprom(afterB), Eeprom(stateB));
     EXPECT_EQ(Run("verify a.hex").status, 0) << "B";
 
     ScopedEnv deviceA("MPUSB_SIM_STATE", StatePath().c_str());
     EXPECT_EQ(Run("verify a.hex").status, 0) << "A";
-    EXPECT_EQ(State(), initialState_);
+    EXPECT_EQ(State(), m_initialState);
 }
 
 }  // namespace

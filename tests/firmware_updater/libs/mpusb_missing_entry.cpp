@@ -18,7 +18,7 @@ void Note(const char* call) {
     }
 }
 
-int g_pipe = 0;
+int fakePipe = 0;
 
 }  // namespace
 
@@ -36,7 +36,7 @@ std::uint32_t _MPUSBGetDeviceCount(const char*) {
 
 void* _MPUSBOpen(std::uint32_t, const char*, const char*, std::uint32_t direction, std::uint32_t) {
     Note(direction == 0 ? "Open 0" : "Open 1");
-    return &g_pipe;
+    return &fakePipe;
 }
 
 std::uint32_t _MPUSBWrite(void*, const void*, std::uint32_t length, std::uint32_t* written, std::uint32_t) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 namespace {
-int g_pipe = 0;
+int fakePipe = 0;
 }
 
 extern "C" {
@@ -19,7 +19,7 @@ std::uint32_t _MPUSBGetDeviceCount(const char*) {
 }
 
 void* _MPUSBOpen(std::uint32_t, const char*, const char*, std::uint32_t, std::uint32_t) {
-    return &g_pipe;
+    return &fakePipe;
 }
 
 std::uint32_t _MPUSBWrite(void*, const void*, std::uint32_t length, std::uint32_t* written, std::uint32_t) {

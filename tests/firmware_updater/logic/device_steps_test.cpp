@@ -29,24 +29,24 @@ class ReadProgramTest : public testing::Test {
 protected:
     ReadProgramTest() {
         for (std::size_t a = 0; a < FakeDevice::MEMORY_SIZE; ++a)
-            env_.device.program[a] = static_cast<std::uint8_t>(a * 13 + (a >> 8));
+            m_env.device.program[a] = static_cast<std::uint8_t>(a * 13 + (a >> 8));
     }
     DeviceReadResult Read() {
-        connector_ = env_.MakeConnector();
-        return ReadProgramFromDevice(*connector_, env_, *image_);
+        m_connector = m_env.MakeConnector();
+        return ReadProgramFromDevice(*m_connector, m_env, *m_image);
     }
 
-    FakeEnvironment env_;
-    std::unique_ptr<MpusbLink> connector_;
-    std::unique_ptr<ProgramImage> image_ = std::make_unique<ProgramImage>();
+    FakeEnvironment m_env;
+    std::unique_ptr<MpusbLink> m_connector;
+    std::unique_ptr<ProgramImage> m_image = std::make_unique<ProgramImage>();
 };
 
 TEST_F(ReadProgramTest, IdentifiesThenReadsTheWholeRangeWithTheReadPassShown) {
     EXPECT_EQ(Read(), DeviceReadResult::Read);
 
     for (std::size_t i = 0; i < IMAGE_BYTES; ++i)
-        ASSERT_EQ((*image_)[i], env_.device.program[0x0700 + i]) << "image offset " << i;
-    const UpdateLog commands = env_.Only(UpdateEvent::Command);
+        ASSERT_EQ((*m_image)[i], m_env.device.program[0x0700 + i]) << "image offset " << i;
+    const UpdateLog commands = m_env.Only(UpdateEvent::COMMAND);
     ASSERT_EQ(commands.size(), 1u + 646u);
     EXPECT_EQ(commands[0].command, CMD_IDENTIFY);
     EXPECT_EQ(commands[0].expected, 14u);
@@ -54,31 +54,31 @@ TEST_F(ReadProgramTest, IdentifiesThenReadsTheWholeRangeWithTheReadPassShown) {
     EXPECT_EQ(commands[1].address, 0x0700u);
     EXPECT_EQ(commands.back().address, 0x7FF0u);
     // The progress window comes after the identification and is gone at the end.
-    EXPECT_LT(env_.Find(UpdateEvent::Command), env_.Find(UpdateEvent::ProgressShown));
-    EXPECT_EQ(env_.log.back().kind, UpdateEvent::ProgressGone);
-    const UpdateLog gauges = env_.Only(UpdateEvent::Gauge);
+    EXPECT_LT(m_env.Find(UpdateEvent::COMMAND), m_env.Find(UpdateEvent::PROGRESS_SHOWN));
+    EXPECT_EQ(m_env.log.back().kind, UpdateEvent::PROGRESS_GONE);
+    const UpdateLog gauges = m_env.Only(UpdateEvent::GAUGE);
     ASSERT_FALSE(gauges.empty());
     EXPECT_EQ(gauges.back().gauge, UpdateGauge::Program);
     EXPECT_EQ(gauges.back().value, GAUGE_RANGE);
-    EXPECT_TRUE(env_.Messages().empty());
-    EXPECT_TRUE(env_.Only(UpdateEvent::PipesClosed).empty()) << "the caller closes the pipes";
+    EXPECT_TRUE(m_env.Messages().empty());
+    EXPECT_TRUE(m_env.Only(UpdateEvent::PIPES_CLOSED).empty()) << "the caller closes the pipes";
 }
 
 TEST_F(ReadProgramTest, AShortAnswerIsReportedWhileTheProgressWindowIsShown) {
-    env_.device.faults[{CMD_READ, 10}] = 2;
+    m_env.device.faults[{CMD_READ, 10}] = 2;
     EXPECT_EQ(Read(), DeviceReadResult::TransferFailed);
 
-    EXPECT_EQ(env_.Messages(), std::vector<wxString>{"Error|Error reading the device's program memory!"});
-    EXPECT_LT(env_.Find(UpdateEvent::Error), env_.Find(UpdateEvent::ProgressGone));
-    EXPECT_EQ(env_.Commands(CMD_READ).size(), 10u) << "nothing read after the failure";
+    EXPECT_EQ(m_env.Messages(), std::vector<wxString>{"Error|Error reading the device's program memory!"});
+    EXPECT_LT(m_env.Find(UpdateEvent::ERROR), m_env.Find(UpdateEvent::PROGRESS_GONE));
+    EXPECT_EQ(m_env.Commands(CMD_READ).size(), 10u) << "nothing read after the failure";
 }
 
 TEST_F(ReadProgramTest, ADeviceThatDoesNotOpenIsNotReadAndNoWindowShows) {
-    env_.device.opens = false;
+    m_env.device.opens = false;
     EXPECT_EQ(Read(), DeviceReadResult::NotConnected);
-    EXPECT_TRUE(env_.Only(UpdateEvent::Command).empty());
-    EXPECT_TRUE(env_.Only(UpdateEvent::ProgressShown).empty());
-    EXPECT_TRUE(env_.Messages().empty()) << "the connector tells the user, not the step";
+    EXPECT_TRUE(m_env.Only(UpdateEvent::COMMAND).empty());
+    EXPECT_TRUE(m_env.Only(UpdateEvent::PROGRESS_SHOWN).empty());
+    EXPECT_TRUE(m_env.Messages().empty()) << "the connector tells the user, not the step";
 }
 
 // ---- The verification compare ------------------------------------------------
@@ -132,7 +132,7 @@ TEST(FirmwareImageTest, NothingForProgramMemoryIsRefusedWithoutContactingTheDevi
     EXPECT_EQ(env.Messages(),
               std::vector<wxString>{
                   "Error|The firmware file holds no program data for addresses 0x0700-0x7FFF:\nboot.hex"});
-    EXPECT_TRUE(env.Only(UpdateEvent::ConnectorMade).empty());
+    EXPECT_TRUE(env.Only(UpdateEvent::CONNECTOR_MADE).empty());
 }
 
 // ---- Why a file could not be read or written ---------------------------------
@@ -147,15 +147,15 @@ struct ReasonCase {
 class FileFailureReasonTest : public testing::TestWithParam<ReasonCase> {
 protected:
     FileFailureReasonTest() {
-        MakeDirs(dir_.file("folder"));
-        WriteTextFile(dir_.file("file.hex"), ":00000001FF\n");
+        MakeDirs(m_dir.File("folder"));
+        WriteTextFile(m_dir.File("file.hex"), ":00000001FF\n");
     }
-    TempDir dir_;
+    TempDir m_dir;
 };
 
 TEST_P(FileFailureReasonTest, GivesTheSystemsWordsForTheCause) {
     const ReasonCase& c = GetParam();
-    const std::string path = c.path[0] == '/' ? c.path : dir_.file(c.path);
+    const std::string path = c.path[0] == '/' ? c.path : m_dir.File(c.path);
     const wxString reason = c.write ? FileWriteFailureReason(wxString::FromUTF8(path))
                                     : FileReadFailureReason(wxString::FromUTF8(path));
     EXPECT_EQ(reason, c.reason);

@@ -98,10 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CheckFirmwareFile, ReadsAndChecksTheFile) {
     TempDir dir;
     const std::string content = DATA_0700 + "\n:0207100001F2F5\n" + END + "\n";
-    WriteTextFile(dir.file("fw.hex"), content);
+    WriteTextFile(dir.File("fw.hex"), content);
 
     DecodedFirmware decoded;
-    const FirmwareFileCheck check = CheckFirmwareFile(wxString::FromUTF8(dir.file("fw.hex")), decoded);
+    const FirmwareFileCheck check = CheckFirmwareFile(wxString::FromUTF8(dir.File("fw.hex")), decoded);
     EXPECT_EQ(check.status, FirmwareFileStatus::Damaged);
     EXPECT_EQ(check.firstDamagedLine, 2);
     // Kept for the image: the three lines as decoded, the data line's 16
@@ -116,33 +116,33 @@ TEST(CheckFirmwareFile, ReadsAndChecksTheFile) {
 TEST(CheckFirmwareFile, RefusesMoreThanTheLimitWhileReading) {
     TempDir dir;
     // Exactly the limit is still read: line breaks only, a clean file.
-    WriteTextFile(dir.file("limit.hex"), std::string(FIRMWARE_FILE_SIZE_LIMIT, '\n'));
-    WriteTextFile(dir.file("over.hex"), std::string(FIRMWARE_FILE_SIZE_LIMIT + 1, '\n'));
+    WriteTextFile(dir.File("limit.hex"), std::string(FIRMWARE_FILE_SIZE_LIMIT, '\n'));
+    WriteTextFile(dir.File("over.hex"), std::string(FIRMWARE_FILE_SIZE_LIMIT + 1, '\n'));
 
     DecodedFirmware decoded;
     CheckFirmwareText(wxString::FromAscii((DATA_0700 + "\n" + END).c_str()), decoded);
-    EXPECT_EQ(CheckFirmwareFile(wxString::FromUTF8(dir.file("over.hex")), decoded).status,
+    EXPECT_EQ(CheckFirmwareFile(wxString::FromUTF8(dir.File("over.hex")), decoded).status,
               FirmwareFileStatus::TooLarge);
     EXPECT_EQ(decoded.lines.size(), 2u) << "a refused file leaves what was decoded before alone";
     // A device file has no size: the limit stops the reading.
     EXPECT_EQ(CheckFirmwareFile("/dev/zero", decoded).status, FirmwareFileStatus::TooLarge);
 
     // Read whole, but it holds no record.
-    EXPECT_EQ(CheckFirmwareFile(wxString::FromUTF8(dir.file("limit.hex")), decoded).status,
+    EXPECT_EQ(CheckFirmwareFile(wxString::FromUTF8(dir.File("limit.hex")), decoded).status,
               FirmwareFileStatus::NotHex);
     std::string bytes;
-    EXPECT_EQ(ReadFirmwareBytes(wxString::FromUTF8(dir.file("limit.hex")), FIRMWARE_FILE_SIZE_LIMIT, bytes),
+    EXPECT_EQ(ReadFirmwareBytes(wxString::FromUTF8(dir.File("limit.hex")), FIRMWARE_FILE_SIZE_LIMIT, bytes),
               FirmwareReadResult::Read);
     EXPECT_EQ(bytes.size(), FIRMWARE_FILE_SIZE_LIMIT);
 }
 
 TEST(CheckFirmwareFile, MissingFileOrFolderIsUnreadable) {
     TempDir dir;
-    MakeDirs(dir.file("folder.hex"));
+    MakeDirs(dir.File("folder.hex"));
     DecodedFirmware decoded;
-    EXPECT_EQ(CheckFirmwareFile(wxString::FromUTF8(dir.file("missing.hex")), decoded).status,
+    EXPECT_EQ(CheckFirmwareFile(wxString::FromUTF8(dir.File("missing.hex")), decoded).status,
               FirmwareFileStatus::Unreadable);
-    EXPECT_EQ(CheckFirmwareFile(wxString::FromUTF8(dir.file("folder.hex")), decoded).status,
+    EXPECT_EQ(CheckFirmwareFile(wxString::FromUTF8(dir.File("folder.hex")), decoded).status,
               FirmwareFileStatus::Unreadable);
 }
 

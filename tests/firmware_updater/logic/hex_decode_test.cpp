@@ -68,36 +68,36 @@ TEST(ReadFirmwareFile, TakesEveryByteAsOneCharacter) {
     TempDir dir;
     std::vector<std::uint8_t> bytes;
     for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<std::uint8_t>(b));
-    WriteBinaryFile(dir.file("all.hex"), bytes);
+    WriteBinaryFile(dir.File("all.hex"), bytes);
 
     wxString text;
-    ASSERT_EQ(ReadFirmwareFile(dir.file("all.hex"), READ_LIMIT, text), FirmwareReadResult::Read);
+    ASSERT_EQ(ReadFirmwareFile(dir.File("all.hex"), READ_LIMIT, text), FirmwareReadResult::Read);
     ASSERT_EQ(text.length(), bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i) EXPECT_EQ(text[i].GetValue(), bytes[i]) << "byte " << i;
 }
 
 TEST(ReadFirmwareFile, ReplacesThePreviousTextAndReadsEmptyFiles) {
     TempDir dir;
-    WriteTextFile(dir.file("a.hex"), ":00000001FF\r\n");
-    WriteTextFile(dir.file("empty.sys"), "");
+    WriteTextFile(dir.File("a.hex"), ":00000001FF\r\n");
+    WriteTextFile(dir.File("empty.sys"), "");
 
     wxString text = "left over";
-    ASSERT_EQ(ReadFirmwareFile(dir.file("a.hex"), READ_LIMIT, text), FirmwareReadResult::Read);
+    ASSERT_EQ(ReadFirmwareFile(dir.File("a.hex"), READ_LIMIT, text), FirmwareReadResult::Read);
     EXPECT_EQ(text, ":00000001FF\r\n");
-    ASSERT_EQ(ReadFirmwareFile(dir.file("empty.sys"), READ_LIMIT, text), FirmwareReadResult::Read);
+    ASSERT_EQ(ReadFirmwareFile(dir.File("empty.sys"), READ_LIMIT, text), FirmwareReadResult::Read);
     EXPECT_TRUE(text.empty());
 }
 
 TEST(ReadFirmwareFile, FailsQuietlyWhenTheFileCannotBeRead) {
     TempDir dir;
-    MakeDirs(dir.file("folder.hex"));
+    MakeDirs(dir.File("folder.hex"));
     LogCapture log;
     wxString text = "kept";
 
-    EXPECT_EQ(ReadFirmwareFile(dir.file("missing.hex"), READ_LIMIT, text), FirmwareReadResult::Unreadable);
-    EXPECT_EQ(ReadFirmwareFile(dir.file("folder.hex"), READ_LIMIT, text), FirmwareReadResult::Unreadable);
+    EXPECT_EQ(ReadFirmwareFile(dir.File("missing.hex"), READ_LIMIT, text), FirmwareReadResult::Unreadable);
+    EXPECT_EQ(ReadFirmwareFile(dir.File("folder.hex"), READ_LIMIT, text), FirmwareReadResult::Unreadable);
     EXPECT_EQ(text, "kept");
-    EXPECT_TRUE(log.messages().empty()) << "the caller tells the user; the reader logs nothing";
+    EXPECT_TRUE(log.Messages().empty()) << "the caller tells the user; the reader logs nothing";
 }
 
 }  // namespace

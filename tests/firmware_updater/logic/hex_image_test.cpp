@@ -79,8 +79,8 @@ DecodedFirmware DecodeFile(const std::string& path) {
 
 std::size_t BuildFromFile(const std::string& content, ProgramImage& image) {
     TempDir dir;
-    WriteTextFile(dir.file("firmware.hex"), content);
-    const DecodedFirmware decoded = DecodeFile(dir.file("firmware.hex"));
+    WriteTextFile(dir.File("firmware.hex"), content);
+    const DecodedFirmware decoded = DecodeFile(dir.File("firmware.hex"));
     std::vector<std::uint8_t> record(RECORD_BUFFER_SIZE);
     image.fill(0x00);  // the build must set every byte itself
     return BuildProgramImage(decoded, record.data(), record.size(), image);
@@ -180,7 +180,7 @@ TEST(BuildProgramImage, TracesEveryRecordThatIsNotData) {
     BuildFromFile(file, image);
 
     std::vector<wxString> status;
-    for (const LoggedMessage& m : log.messages())
+    for (const LoggedMessage& m : log.Messages())
         if (m.level == wxLOG_Status) status.push_back(m.text);
     const std::vector<wxString> expected = {
         "#000000:     RECLEN:2 OFFSET: 0x0000 TYPE: 0x02 (ESAR)",
@@ -199,8 +199,8 @@ TEST(BuildProgramImage, DoesNotDependOnStaleRecordBufferBytes) {
     // part must not leak into a record that is decoded whole.
     const std::string file = Data(0x0700, {1, 2}) + EOF_RECORD;
     TempDir dir;
-    WriteTextFile(dir.file("f.hex"), file);
-    const DecodedFirmware decoded = DecodeFile(dir.file("f.hex"));
+    WriteTextFile(dir.File("f.hex"), file);
+    const DecodedFirmware decoded = DecodeFile(dir.File("f.hex"));
     std::vector<std::uint8_t> record(RECORD_BUFFER_SIZE, 0xEE);
     ProgramImage image;
     EXPECT_EQ(BuildProgramImage(decoded, record.data(), record.size(), image), 2u);
@@ -247,16 +247,16 @@ TEST(BuildProgramImage, FullSizeImageMatchesObjcopy) {
     file += EOF_RECORD;
 
     TempDir dir;
-    WriteTextFile(dir.file("full.hex"), file);
-    const std::string command = "objcopy -I ihex -O binary --gap-fill 0xff '" + dir.file("full.hex") + "' '" +
-                                dir.file("full.bin") + "'";
+    WriteTextFile(dir.File("full.hex"), file);
+    const std::string command = "objcopy -I ihex -O binary --gap-fill 0xff '" + dir.File("full.hex") + "' '" +
+                                dir.File("full.bin") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const std::vector<std::uint8_t> binary = ReadBinaryFile(dir.file("full.bin"));
+    const std::vector<std::uint8_t> binary = ReadBinaryFile(dir.File("full.bin"));
     ASSERT_GE(binary.size(), 0x8000u);
     ProgramImage expected;
     std::copy(binary.begin() + IMAGE_BASE, binary.begin() + IMAGE_BASE + IMAGE_SIZE, expected.begin());
 
-    const DecodedFirmware decoded = DecodeFile(dir.file("full.hex"));
+    const DecodedFirmware decoded = DecodeFile(dir.File("full.hex"));
     std::vector<std::uint8_t> record(RECORD_BUFFER_SIZE);
     ProgramImage image;
     EXPECT_EQ(BuildProgramImage(decoded, record.data(), record.size(), image), inRange);

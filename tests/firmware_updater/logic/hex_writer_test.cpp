@@ -48,13 +48,13 @@ TEST(HexWriter, ObjcopyTurnsTheFileBackIntoTheSameBytes) {
     TempDir dir;
     const ProgramImage image = PatternImage();
     const std::string text = ProgramImageHexText(image);
-    WriteTextFile(dir.file("memory.hex"), text);
+    WriteTextFile(dir.File("memory.hex"), text);
 
-    const std::string command = "objcopy -I ihex -O binary '" + dir.file("memory.hex") + "' '" +
-                                dir.file("memory.bin") + "' 2>'" + dir.file("objcopy.err") + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << ReadTextFile(dir.file("objcopy.err"));
-    EXPECT_EQ(ReadTextFile(dir.file("objcopy.err")), "") << "objcopy checks every checksum";
-    EXPECT_EQ(ReadBinaryFile(dir.file("memory.bin")), std::vector<std::uint8_t>(image.begin(), image.end()));
+    const std::string command = "objcopy -I ihex -O binary '" + dir.File("memory.hex") + "' '" +
+                                dir.File("memory.bin") + "' 2>'" + dir.File("objcopy.err") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadTextFile(dir.File("objcopy.err"));
+    EXPECT_EQ(ReadTextFile(dir.File("objcopy.err")), "") << "objcopy checks every checksum";
+    EXPECT_EQ(ReadBinaryFile(dir.File("memory.bin")), std::vector<std::uint8_t>(image.begin(), image.end()));
 }
 
 TEST(HexWriter, TheUpdaterReadsItsOwnFileWhole) {

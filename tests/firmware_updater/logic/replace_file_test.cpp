@@ -44,76 +44,76 @@ mode_t Permissions(const std::string& path) {
 // Sets the process's file creation mask until destruction.
 class ScopedUmask {
 public:
-    explicit ScopedUmask(mode_t mask) : previous_(umask(mask)) {}
-    ~ScopedUmask() { umask(previous_); }
+    explicit ScopedUmask(mode_t mask) : m_previous(umask(mask)) {}
+    ~ScopedUmask() { umask(m_previous); }
 
 private:
-    mode_t previous_;
+    mode_t m_previous;
 };
 
 TEST(ReplaceFileWith, CreatesOrReplacesTheFileAndLeavesNothingElse) {
     TempDir dir;
     ScopedUmask mask(022);
-    ASSERT_TRUE(Replace(dir.file("new.dat")));
-    EXPECT_EQ(ReadBinaryFile(dir.file("new.dat")), NEW_BYTES);
-    EXPECT_EQ(Permissions(dir.file("new.dat")), 0644u) << "a new file gets what the mask allows";
+    ASSERT_TRUE(Replace(dir.File("new.dat")));
+    EXPECT_EQ(ReadBinaryFile(dir.File("new.dat")), NEW_BYTES);
+    EXPECT_EQ(Permissions(dir.File("new.dat")), 0644u) << "a new file gets what the mask allows";
 
-    WriteBinaryFile(dir.file("old.dat"), OLD_BYTES);
-    ASSERT_TRUE(Replace(dir.file("old.dat")));
-    EXPECT_EQ(ReadBinaryFile(dir.file("old.dat")), NEW_BYTES);
-    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"new.dat", "old.dat"}));
+    WriteBinaryFile(dir.File("old.dat"), OLD_BYTES);
+    ASSERT_TRUE(Replace(dir.File("old.dat")));
+    EXPECT_EQ(ReadBinaryFile(dir.File("old.dat")), NEW_BYTES);
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"new.dat", "old.dat"}));
 }
 
 TEST(ReplaceFileWith, ExistingFileKeepsItsPermissions) {
     for (mode_t mode : {0600u, 0640u, 0755u, 0444u}) {
         TempDir dir;
-        WriteBinaryFile(dir.file("eeprom.dat"), OLD_BYTES);
-        ASSERT_EQ(chmod(dir.file("eeprom.dat").c_str(), mode), 0);
+        WriteBinaryFile(dir.File("eeprom.dat"), OLD_BYTES);
+        ASSERT_EQ(chmod(dir.File("eeprom.dat").c_str(), mode), 0);
         // A file without write permission is replaced only where its owner
         // could write it anyway (the tests may run as root).
-        if (Replace(dir.file("eeprom.dat"))) {
-            EXPECT_EQ(ReadBinaryFile(dir.file("eeprom.dat")), NEW_BYTES);
+        if (Replace(dir.File("eeprom.dat"))) {
+            EXPECT_EQ(ReadBinaryFile(dir.File("eeprom.dat")), NEW_BYTES);
         } else {
             EXPECT_NE(mode & 0200, 0200u) << "a writable file was not replaced";
-            EXPECT_EQ(ReadBinaryFile(dir.file("eeprom.dat")), OLD_BYTES);
+            EXPECT_EQ(ReadBinaryFile(dir.File("eeprom.dat")), OLD_BYTES);
         }
-        EXPECT_EQ(Permissions(dir.file("eeprom.dat")), mode) << std::oct << mode;
+        EXPECT_EQ(Permissions(dir.File("eeprom.dat")), mode) << std::oct << mode;
     }
 }
 
 TEST(ReplaceFileWith, LinkIsWrittenThroughToItsTarget) {
     TempDir dir;
-    MakeDirs(dir.file("store"));
-    WriteBinaryFile(dir.file("store/real.dat"), OLD_BYTES);
+    MakeDirs(dir.File("store"));
+    WriteBinaryFile(dir.File("store/real.dat"), OLD_BYTES);
     // A chain of two links, the first one relative.
-    ASSERT_EQ(symlink(dir.file("store/real.dat").c_str(), dir.file("store/link.dat").c_str()), 0);
-    ASSERT_EQ(symlink("store/link.dat", dir.file("eeprom.dat").c_str()), 0);
+    ASSERT_EQ(symlink(dir.File("store/real.dat").c_str(), dir.File("store/link.dat").c_str()), 0);
+    ASSERT_EQ(symlink("store/link.dat", dir.File("eeprom.dat").c_str()), 0);
 
-    ASSERT_TRUE(Replace(dir.file("eeprom.dat")));
-    EXPECT_TRUE(fs::is_symlink(dir.file("eeprom.dat")));
-    EXPECT_TRUE(fs::is_symlink(dir.file("store/link.dat")));
-    EXPECT_EQ(ReadBinaryFile(dir.file("store/real.dat")), NEW_BYTES);
-    EXPECT_EQ(Entries(dir.file("store")), (std::set<std::string>{"link.dat", "real.dat"}));
+    ASSERT_TRUE(Replace(dir.File("eeprom.dat")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("eeprom.dat")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("store/link.dat")));
+    EXPECT_EQ(ReadBinaryFile(dir.File("store/real.dat")), NEW_BYTES);
+    EXPECT_EQ(Entries(dir.File("store")), (std::set<std::string>{"link.dat", "real.dat"}));
 
     // A link whose target does not exist yet makes the target.
-    ASSERT_EQ(symlink("store/later.dat", dir.file("dangling.dat").c_str()), 0);
-    ASSERT_TRUE(Replace(dir.file("dangling.dat")));
-    EXPECT_TRUE(fs::is_symlink(dir.file("dangling.dat")));
-    EXPECT_EQ(ReadBinaryFile(dir.file("store/later.dat")), NEW_BYTES);
+    ASSERT_EQ(symlink("store/later.dat", dir.File("dangling.dat").c_str()), 0);
+    ASSERT_TRUE(Replace(dir.File("dangling.dat")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("dangling.dat")));
+    EXPECT_EQ(ReadBinaryFile(dir.File("store/later.dat")), NEW_BYTES);
 }
 
 TEST(ReplaceFileWith, NothingPlantedBesideTheFileIsFollowed) {
     TempDir dir;
-    MakeDirs(dir.file("elsewhere"));
-    WriteBinaryFile(dir.file("elsewhere/victim"), OLD_BYTES);
+    MakeDirs(dir.File("elsewhere"));
+    WriteBinaryFile(dir.File("elsewhere/victim"), OLD_BYTES);
     // Links at the names a predictable temporary file would have.
     for (const char* name : {"eeprom.dat.new", "eeprom.dat.tmp", ".eeprom.dat.tmp", "eeprom.dat~"})
-        ASSERT_EQ(symlink(dir.file("elsewhere/victim").c_str(), dir.file(name).c_str()), 0);
+        ASSERT_EQ(symlink(dir.File("elsewhere/victim").c_str(), dir.File(name).c_str()), 0);
 
-    ASSERT_TRUE(Replace(dir.file("eeprom.dat")));
-    EXPECT_EQ(ReadBinaryFile(dir.file("eeprom.dat")), NEW_BYTES);
-    EXPECT_FALSE(fs::is_symlink(dir.file("eeprom.dat")));
-    EXPECT_EQ(ReadBinaryFile(dir.file("elsewhere/victim")), OLD_BYTES);
+    ASSERT_TRUE(Replace(dir.File("eeprom.dat")));
+    EXPECT_EQ(ReadBinaryFile(dir.File("eeprom.dat")), NEW_BYTES);
+    EXPECT_FALSE(fs::is_symlink(dir.File("eeprom.dat")));
+    EXPECT_EQ(ReadBinaryFile(dir.File("elsewhere/victim")), OLD_BYTES);
 }
 
 // A write cut off half way (the medium full: a file size limit in a child)
@@ -121,12 +121,12 @@ TEST(ReplaceFileWith, NothingPlantedBesideTheFileIsFollowed) {
 // leave the file cut short.
 TEST(ReplaceFileWith, AWriteCutOffHalfWayLeavesTheOldContentWhole) {
     TempDir dir;
-    const std::string path = dir.file("eeprom.dat");
+    const std::string path = dir.File("eeprom.dat");
     WriteBinaryFile(path, OLD_BYTES);
     const std::vector<std::uint8_t> longer(1000, 0x22);
     EXPECT_EQ(RunInChild([&] { return Replace(path, longer) ? 1 : 2; }, false, 500), 2);  // failed
     EXPECT_EQ(ReadBinaryFile(path), OLD_BYTES);
-    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"eeprom.dat"});
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"eeprom.dat"});
 }
 
 // The medium's answers, through the file writer's table of system calls: a
@@ -160,30 +160,30 @@ TEST(ReplaceFileWith, ARefusedModeChangeIsNoFailureAndOnlyARealFolderFlushFailur
         SCOPED_TRACE(c.folderError);
         folderSyncError = c.folderError;
         TempDir dir;
-        WriteBinaryFile(dir.file("eeprom.dat"), OLD_BYTES);
-        ASSERT_EQ(chmod(dir.file("eeprom.dat").c_str(), 0600), 0);
-        EXPECT_EQ(Replace(dir.file("eeprom.dat")), c.replaced);
-        EXPECT_EQ(ReadBinaryFile(dir.file("eeprom.dat")), NEW_BYTES) << "the new bytes are in place";
-        EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"eeprom.dat"});
+        WriteBinaryFile(dir.File("eeprom.dat"), OLD_BYTES);
+        ASSERT_EQ(chmod(dir.File("eeprom.dat").c_str(), 0600), 0);
+        EXPECT_EQ(Replace(dir.File("eeprom.dat")), c.replaced);
+        EXPECT_EQ(ReadBinaryFile(dir.File("eeprom.dat")), NEW_BYTES) << "the new bytes are in place";
+        EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"eeprom.dat"});
     }
     FileWriterPosixCalls() = saved;
 }
 
 TEST(ReplaceFileWith, FailsAndChangesNothingWhereNoFileCanBeReplaced) {
     TempDir dir;
-    MakeDirs(dir.file("folder.dat/inside"));
-    ASSERT_EQ(mkfifo(dir.file("pipe.dat").c_str(), 0644), 0);
-    ASSERT_EQ(symlink("loop.dat", dir.file("loop.dat").c_str()), 0);
-    const std::set<std::string> before = Entries(dir.path());
+    MakeDirs(dir.File("folder.dat/inside"));
+    ASSERT_EQ(mkfifo(dir.File("pipe.dat").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("loop.dat", dir.File("loop.dat").c_str()), 0);
+    const std::set<std::string> before = Entries(dir.Path());
 
-    EXPECT_FALSE(Replace(dir.file("folder.dat")));
-    EXPECT_FALSE(Replace(dir.file("pipe.dat")));
-    EXPECT_FALSE(Replace(dir.file("loop.dat")));
-    EXPECT_FALSE(Replace(dir.file("no such folder/eeprom.dat")));
+    EXPECT_FALSE(Replace(dir.File("folder.dat")));
+    EXPECT_FALSE(Replace(dir.File("pipe.dat")));
+    EXPECT_FALSE(Replace(dir.File("loop.dat")));
+    EXPECT_FALSE(Replace(dir.File("no such folder/eeprom.dat")));
 
-    EXPECT_EQ(Entries(dir.path()), before) << "nothing replaced, nothing left over";
-    EXPECT_TRUE(fs::is_directory(dir.file("folder.dat/inside")));
-    EXPECT_TRUE(fs::is_fifo(dir.file("pipe.dat")));
+    EXPECT_EQ(Entries(dir.Path()), before) << "nothing replaced, nothing left over";
+    EXPECT_TRUE(fs::is_directory(dir.File("folder.dat/inside")));
+    EXPECT_TRUE(fs::is_fifo(dir.File("pipe.dat")));
 }
 
 }  // namespace

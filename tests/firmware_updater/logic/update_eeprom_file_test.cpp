@@ -39,35 +39,35 @@ std::vector<std::uint8_t> Bytes(const EepromImage& eeprom) {
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous_;
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
     }
     ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, oldHandler_);
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_oldHandler);
     }
 
 private:
-    rlimit previous_{};
-    void (*oldHandler_)(int) = nullptr;
+    rlimit m_previous{};
+    void (*m_oldHandler)(int) = nullptr;
 };
 
 TEST(EepromBackupFileTest, WritesTheRawBytesAndReplacesAnOlderCopy) {
     TempDir dir;
-    const std::string path = dir.file("eeprom.dat");
+    const std::string path = dir.File("eeprom.dat");
     WriteBinaryFile(path, std::vector<std::uint8_t>(1000, 0x11));
 
     ASSERT_TRUE(SaveEepromBackup(wxString::FromUTF8(path), Pattern(5)).Ok());
     EXPECT_EQ(ReadBinaryFile(path), Bytes(Pattern(5)));
-    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"eeprom.dat"});
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"eeprom.dat"});
 }
 
 TEST(EepromBackupFileTest, WriteFailingHalfWayKeepsThePreviousCopy) {
     TempDir dir;
-    const std::string path = dir.file("eeprom.dat");
+    const std::string path = dir.File("eeprom.dat");
     WriteBinaryFile(path, Bytes(Pattern(1)));
 
     FileWriteResult saved;
@@ -77,7 +77,7 @@ TEST(EepromBackupFileTest, WriteFailingHalfWayKeepsThePreviousCopy) {
     }
     EXPECT_EQ(saved.failedStep, FileWriteStep::Write);
     EXPECT_EQ(ReadBinaryFile(path), Bytes(Pattern(1)));
-    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"eeprom.dat"}) << "the partial file is removed";
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"eeprom.dat"}) << "the partial file is removed";
     // Nothing at the path tells why afterwards; the write's own error does.
     EXPECT_EQ(FileWriteFailureReason(wxString::FromUTF8(path)), "");
     EXPECT_EQ(FileWriteFailureReason(wxString::FromUTF8(path), saved), std::strerror(EFBIG));
@@ -85,7 +85,7 @@ TEST(EepromBackupFileTest, WriteFailingHalfWayKeepsThePreviousCopy) {
 
 TEST(EepromBackupFileTest, FolderInTheWayIsAFailureAndStaysAsItWas) {
     TempDir dir;
-    const std::string path = dir.file("eeprom.dat");
+    const std::string path = dir.File("eeprom.dat");
     MakeDirs(path + "/inside");
 
     const FileWriteResult saved = SaveEepromBackup(wxString::FromUTF8(path), Pattern(2));
@@ -93,7 +93,7 @@ TEST(EepromBackupFileTest, FolderInTheWayIsAFailureAndStaysAsItWas) {
     // The cause found at the path comes first.
     EXPECT_EQ(FileWriteFailureReason(wxString::FromUTF8(path), saved), std::strerror(EISDIR));
     EXPECT_TRUE(FileExists(path + "/inside"));
-    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"eeprom.dat"});
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"eeprom.dat"});
 }
 
 }  // namespace

@@ -21,34 +21,35 @@ constexpr int CMD_IDENTIFY = 0x7A;
 
 class RunUpdateTest : public testing::Test {
 protected:
-    RunUpdateTest() : cwd_(dir_.path()) { WriteTextFile(FirmwarePath(), TEST_FIRMWARE); }
+    RunUpdateTest() : m_cwd(m_dir.Path()) { WriteTextFile(FirmwarePath(), TEST_FIRMWARE); }
 
-    std::string FirmwarePath() const { return dir_.file("firmware.hex"); }
+    std::string FirmwarePath() const { return m_dir.File("firmware.hex"); }
     // Reads and decodes the file as "Program..." does before the update,
     // whatever the check says of it, then runs it.
     void Run(const std::string& path) {
-        const FirmwareFileStatus status = CheckFirmwareFile(wxString::FromUTF8(path), data_->firmware).status;
+        const FirmwareFileStatus status =
+            CheckFirmwareFile(wxString::FromUTF8(path), m_data->firmware).status;
         ASSERT_TRUE(status != FirmwareFileStatus::Unreadable && status != FirmwareFileStatus::TooLarge);
-        result_ = RunUpdate(wxString::FromUTF8(path), env_, *data_);
+        m_result = RunUpdate(wxString::FromUTF8(path), m_env, *m_data);
     }
     void Run() { Run(FirmwarePath()); }
 
     // Device memory 0x0700-0x7FFF.
     std::vector<std::uint8_t> ProgramRange() const {
-        return {env_.device.program.begin() + 0x0700, env_.device.program.end()};
+        return {m_env.device.program.begin() + 0x0700, m_env.device.program.end()};
     }
     std::vector<int> GaugeValues(UpdateGauge gauge) const {
         std::vector<int> out;
-        for (const auto& e : env_.Only(UpdateEvent::Gauge))
+        for (const auto& e : m_env.Only(UpdateEvent::GAUGE))
             if (e.gauge == gauge) out.push_back(e.value);
         return out;
     }
 
-    TempDir dir_;
-    ScopedChdir cwd_;
-    FakeEnvironment env_;
-    std::unique_ptr<UpdateData> data_ = std::make_unique<UpdateData>();
-    UpdateResult result_ = UpdateResult::Updated;
+    TempDir m_dir;
+    ScopedChdir m_cwd;
+    FakeEnvironment m_env;
+    std::unique_ptr<UpdateData> m_data = std::make_unique<UpdateData>();
+    UpdateResult m_result = UpdateResult::Updated;
 };
 
 // Values from 0 in steps of `step` up to `last`.
@@ -59,24 +60,24 @@ std::vector<int> Steps(int step, int last) {
 }
 
 TEST_F(RunUpdateTest, SuccessfulUpdateProgramsTheDeviceAndShowsNothing) {
-    result_ = UpdateResult::NotConnected;
+    m_result = UpdateResult::NotConnected;
     Run();
-    EXPECT_EQ(result_, UpdateResult::Updated);
+    EXPECT_EQ(m_result, UpdateResult::Updated);
 
     EXPECT_EQ(ProgramRange(), TestFirmwareImage());
-    EXPECT_TRUE(std::all_of(env_.device.program.begin(), env_.device.program.begin() + 0x0700,
+    EXPECT_TRUE(std::all_of(m_env.device.program.begin(), m_env.device.program.begin() + 0x0700,
                             [](std::uint8_t b) { return b == FakeDevice::OLD_CONTENT; }))
         << "the bootloader area was touched";
-    EXPECT_TRUE(env_.Messages().empty());
+    EXPECT_TRUE(m_env.Messages().empty());
 
     // The last write carries 32 erased bytes beyond the image.
-    EXPECT_EQ(env_.device.beyondEnd, std::vector<std::uint8_t>(32, 0xFF));
+    EXPECT_EQ(m_env.device.beyondEnd, std::vector<std::uint8_t>(32, 0xFF));
 }
 
 TEST_F(RunUpdateTest, SendsIdentifyThenEraseWriteAndReadPassesOverTheWholeRange) {
     Run();
 
-    const UpdateLog commands = env_.Only(UpdateEvent::Command);
+    const UpdateLog commands = m_env.Only(UpdateEvent::COMMAND);
     ASSERT_EQ(commands.size(), 1u + 484 + 646 + 646);
     EXPECT_EQ(commands[0].command, CMD_IDENTIFY);
     EXPECT_EQ(commands[0].bytesSent, 14u);
@@ -102,17 +103,17 @@ TEST_F(RunUpdateTest, SendsIdentifyThenEraseWriteAndReadPassesOverTheWholeRange)
 
     // Nothing after the last read-back: the pipes close, the window goes, then the connector.
     const std::size_t lastRead =
-        env_.log.size() - 1 -
-        std::distance(env_.log.rbegin(),
-                      std::find_if(env_.log.rbegin(), env_.log.rend(),
-                                   [](const UpdateEvent& e) { return e.kind == UpdateEvent::Command; }));
+        m_env.log.size() - 1 -
+        std::distance(m_env.log.rbegin(),
+                      std::find_if(m_env.log.rbegin(), m_env.log.rend(),
+                                   [](const UpdateEvent& e) { return e.kind == UpdateEvent::COMMAND; }));
     std::vector<UpdateEvent::Kind> after;
-    for (std::size_t i = lastRead + 1; i < env_.log.size(); ++i)
-        if (env_.log[i].kind != UpdateEvent::Gauge && env_.log[i].kind != UpdateEvent::Refresh &&
-            env_.log[i].kind != UpdateEvent::Yield)
-            after.push_back(env_.log[i].kind);
-    EXPECT_EQ(after, (std::vector<UpdateEvent::Kind>{UpdateEvent::PipesClosed, UpdateEvent::ProgressGone,
-                                                     UpdateEvent::ConnectorGone}));
+    for (std::size_t i = lastRead + 1; i < m_env.log.size(); ++i)
+        if (m_env.log[i].kind != UpdateEvent::GAUGE && m_env.log[i].kind != UpdateEvent::REFRESH &&
+            m_env.log[i].kind != UpdateEvent::YIELD)
+            after.push_back(m_env.log[i].kind);
+    EXPECT_EQ(after, (std::vector<UpdateEvent::Kind>{UpdateEvent::PIPES_CLOSED, UpdateEvent::PROGRESS_GONE,
+                                                     UpdateEvent::CONNECTOR_GONE}));
 }
 
 TEST_F(RunUpdateTest, GaugesGetEveryValueInOrder) {
@@ -139,18 +140,18 @@ TEST_F(RunUpdateTest, ProgressStepsFollowTheirCommandAndYieldOnlyWhereDue) {
 
     int commandsSinceStep = 0;
     const UpdateEvent* lastCommand = nullptr;
-    for (std::size_t i = 0; i < env_.log.size(); ++i) {
-        const UpdateEvent& e = env_.log[i];
-        if (e.kind == UpdateEvent::Command) {
+    for (std::size_t i = 0; i < m_env.log.size(); ++i) {
+        const UpdateEvent& e = m_env.log[i];
+        if (e.kind == UpdateEvent::COMMAND) {
             lastCommand = &e;
             ++commandsSinceStep;
             continue;
         }
-        if (e.kind != UpdateEvent::Gauge) continue;
+        if (e.kind != UpdateEvent::GAUGE) continue;
         SCOPED_TRACE(testing::Message() << "gauge event " << i << " value " << e.value);
-        const bool refreshed = i + 1 < env_.log.size() && env_.log[i + 1].kind == UpdateEvent::Refresh;
+        const bool refreshed = i + 1 < m_env.log.size() && m_env.log[i + 1].kind == UpdateEvent::REFRESH;
         const bool yielded =
-            refreshed && i + 2 < env_.log.size() && env_.log[i + 2].kind == UpdateEvent::Yield;
+            refreshed && i + 2 < m_env.log.size() && m_env.log[i + 2].kind == UpdateEvent::YIELD;
         if (e.value == 32768) {
             EXPECT_FALSE(refreshed) << "a full gauge is set without refresh or yield";
         } else if (e.gauge == UpdateGauge::Verify) {
@@ -181,27 +182,27 @@ class RunUpdatePassFailureTest : public RunUpdateTest, public testing::WithParam
 
 TEST_P(RunUpdatePassFailureTest, StopsWithItsCodeAndCleansUp) {
     const PassFailure& f = GetParam();
-    env_.device.faults[{f.command, f.nth}] = f.result;
+    m_env.device.faults[{f.command, f.nth}] = f.result;
     Run();
 
-    EXPECT_EQ(env_.Messages(), std::vector<wxString>{wxString("Error|") + f.message});
-    EXPECT_EQ(result_, f.command == CMD_WRITE ? UpdateResult::WriteFailed : UpdateResult::ReadBackFailed);
+    EXPECT_EQ(m_env.Messages(), std::vector<wxString>{wxString("Error|") + f.message});
+    EXPECT_EQ(m_result, f.command == CMD_WRITE ? UpdateResult::WriteFailed : UpdateResult::ReadBackFailed);
     if (f.command == CMD_WRITE) {
-        EXPECT_EQ(env_.Commands(CMD_WRITE).size(), static_cast<std::size_t>(f.nth));
-        EXPECT_TRUE(env_.Commands(CMD_READ).empty()) << "no read-back after a failed write";
+        EXPECT_EQ(m_env.Commands(CMD_WRITE).size(), static_cast<std::size_t>(f.nth));
+        EXPECT_TRUE(m_env.Commands(CMD_READ).empty()) << "no read-back after a failed write";
     } else {
-        EXPECT_EQ(env_.Commands(CMD_READ).size(), static_cast<std::size_t>(f.nth));
+        EXPECT_EQ(m_env.Commands(CMD_READ).size(), static_cast<std::size_t>(f.nth));
     }
     EXPECT_TRUE(GaugeValues(UpdateGauge::Verify).empty()) << "no compare";
 
     // The box is shown while the progress window is still up; then the pipes close.
-    const std::size_t error = env_.Find(UpdateEvent::Error);
-    const std::size_t closed = env_.Find(UpdateEvent::PipesClosed, error);
-    const std::size_t gone = env_.Find(UpdateEvent::ProgressGone);
+    const std::size_t error = m_env.Find(UpdateEvent::ERROR);
+    const std::size_t closed = m_env.Find(UpdateEvent::PIPES_CLOSED, error);
+    const std::size_t gone = m_env.Find(UpdateEvent::PROGRESS_GONE);
     EXPECT_LT(error, closed);
     EXPECT_LT(closed, gone);
-    EXPECT_LT(gone, env_.Find(UpdateEvent::ConnectorGone));
-    EXPECT_EQ(env_.log.back().kind, UpdateEvent::ConnectorGone);
+    EXPECT_LT(gone, m_env.Find(UpdateEvent::CONNECTOR_GONE));
+    EXPECT_EQ(m_env.log.back().kind, UpdateEvent::CONNECTOR_GONE);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -214,13 +215,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PassFailure>& info) { return info.param.name; });
 
 TEST_F(RunUpdateTest, FailingEraseCommandsDoNotStopTheUpdate) {
-    env_.device.faults[{CMD_ERASE, 1}] = 0;
-    env_.device.faults[{CMD_ERASE, 484}] = 2;
+    m_env.device.faults[{CMD_ERASE, 1}] = 0;
+    m_env.device.faults[{CMD_ERASE, 484}] = 2;
     Run();
 
-    EXPECT_EQ(env_.Commands(CMD_WRITE).size(), 646u);
-    EXPECT_EQ(env_.Commands(CMD_READ).size(), 646u);
-    EXPECT_TRUE(env_.Messages().empty());
+    EXPECT_EQ(m_env.Commands(CMD_WRITE).size(), 646u);
+    EXPECT_EQ(m_env.Commands(CMD_READ).size(), 646u);
+    EXPECT_TRUE(m_env.Messages().empty());
 }
 
 struct Difference {
@@ -233,12 +234,12 @@ struct Difference {
 class RunUpdateDifferenceTest : public RunUpdateTest, public testing::WithParamInterface<Difference> {};
 
 TEST_P(RunUpdateDifferenceTest, ReportsTheFirstDifferenceThenTheFailure) {
-    env_.device.corruptRead = GetParam().corrupt;
+    m_env.device.corruptRead = GetParam().corrupt;
     Run();
 
-    EXPECT_EQ(env_.Messages(), (std::vector<wxString>{wxString("Fatal error|") + GetParam().reported,
-                                                      "Error|Update FAILED!"}));
-    EXPECT_EQ(result_, UpdateResult::VerificationFailed);
+    EXPECT_EQ(m_env.Messages(), (std::vector<wxString>{wxString("Fatal error|") + GetParam().reported,
+                                                       "Error|Update FAILED!"}));
+    EXPECT_EQ(m_result, UpdateResult::VerificationFailed);
     std::vector<int> verify = GaugeValues(UpdateGauge::Verify);
     ASSERT_FALSE(verify.empty());
     EXPECT_EQ(verify.back(), 32768) << "the Verify gauge ends full";
@@ -250,9 +251,9 @@ TEST_P(RunUpdateDifferenceTest, ReportsTheFirstDifferenceThenTheFailure) {
     }
 
     // The failure box comes after the pipes closed, while the window is still up.
-    const std::size_t failed = env_.Find(UpdateEvent::Error, env_.Find(UpdateEvent::Error) + 1);
-    EXPECT_LT(env_.Find(UpdateEvent::PipesClosed, env_.Find(UpdateEvent::Error)), failed);
-    EXPECT_LT(failed, env_.Find(UpdateEvent::ProgressGone));
+    const std::size_t failed = m_env.Find(UpdateEvent::ERROR, m_env.Find(UpdateEvent::ERROR) + 1);
+    EXPECT_LT(m_env.Find(UpdateEvent::PIPES_CLOSED, m_env.Find(UpdateEvent::ERROR)), failed);
+    EXPECT_LT(failed, m_env.Find(UpdateEvent::PROGRESS_GONE));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -264,12 +265,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Difference>& info) { return info.param.name; });
 
 TEST_F(RunUpdateTest, ProgramsTheTextThatWasReadNotWhatTheFileHoldsNow) {
-    ASSERT_EQ(CheckFirmwareFile(wxString::FromUTF8(FirmwarePath()), data_->firmware).status,
+    ASSERT_EQ(CheckFirmwareFile(wxString::FromUTF8(FirmwarePath()), m_data->firmware).status,
               FirmwareFileStatus::Clean);
     WriteTextFile(FirmwarePath(), ":0107000055A3\n:00000001FF\n");  // changed after the check
-    EXPECT_EQ(RunUpdate(wxString::FromUTF8(FirmwarePath()), env_, *data_), UpdateResult::Updated);
+    EXPECT_EQ(RunUpdate(wxString::FromUTF8(FirmwarePath()), m_env, *m_data), UpdateResult::Updated);
 
-    EXPECT_TRUE(env_.Messages().empty());
+    EXPECT_TRUE(m_env.Messages().empty());
     EXPECT_EQ(ProgramRange(), TestFirmwareImage());
 }
 
@@ -284,16 +285,16 @@ class RunUpdateWithoutProgramDataTest : public RunUpdateTest,
 TEST_P(RunUpdateWithoutProgramDataTest, IsRefusedBeforeAnythingIsErased) {
     WriteTextFile(FirmwarePath(), GetParam().content);
     Run();
-    EXPECT_EQ(result_, UpdateResult::NoProgramData);
+    EXPECT_EQ(m_result, UpdateResult::NoProgramData);
 
     EXPECT_EQ(
-        env_.Messages(),
+        m_env.Messages(),
         std::vector<wxString>{"Error|The firmware file holds no program data for addresses 0x0700-0x7FFF:\n" +
                               wxString::FromUTF8(FirmwarePath())});
-    EXPECT_TRUE(env_.Only(UpdateEvent::Command).empty());
-    EXPECT_TRUE(env_.Only(UpdateEvent::ProgressShown).empty());
-    EXPECT_EQ(env_.device.program, std::vector<std::uint8_t>(0x8000, FakeDevice::OLD_CONTENT));
-    EXPECT_EQ(env_.log.back().kind, UpdateEvent::ConnectorGone);
+    EXPECT_TRUE(m_env.Only(UpdateEvent::COMMAND).empty());
+    EXPECT_TRUE(m_env.Only(UpdateEvent::PROGRESS_SHOWN).empty());
+    EXPECT_EQ(m_env.device.program, std::vector<std::uint8_t>(0x8000, FakeDevice::OLD_CONTENT));
+    EXPECT_EQ(m_env.log.back().kind, UpdateEvent::CONNECTOR_GONE);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -306,14 +307,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<EmptyFirmware>& info) { return info.param.name; });
 
 TEST_F(RunUpdateTest, DeviceNotOpenedForTheUpdateEndsSilently) {
-    env_.device.opens = false;
+    m_env.device.opens = false;
     Run();
-    EXPECT_EQ(result_, UpdateResult::NotConnected);
+    EXPECT_EQ(m_result, UpdateResult::NotConnected);
 
-    EXPECT_TRUE(env_.Messages().empty()) << "the connector tells the user itself";
-    EXPECT_TRUE(env_.Only(UpdateEvent::Command).empty());
-    EXPECT_TRUE(env_.Only(UpdateEvent::ProgressShown).empty());
-    EXPECT_EQ(env_.log.back().kind, UpdateEvent::ConnectorGone);
+    EXPECT_TRUE(m_env.Messages().empty()) << "the connector tells the user itself";
+    EXPECT_TRUE(m_env.Only(UpdateEvent::COMMAND).empty());
+    EXPECT_TRUE(m_env.Only(UpdateEvent::PROGRESS_SHOWN).empty());
+    EXPECT_EQ(m_env.log.back().kind, UpdateEvent::CONNECTOR_GONE);
 }
 
 }  // namespace

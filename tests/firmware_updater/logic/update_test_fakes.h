@@ -22,19 +22,19 @@ inline void PrintTo(const wxString& text, std::ostream* out) {
 
 struct UpdateEvent {
     enum Kind {
-        ConnectorMade,
-        Opened,
-        Command,
-        PipesClosed,
-        ConnectorGone,
-        ProgressShown,
-        Gauge,
-        Refresh,
-        Yield,
-        ProgressGone,
-        Information,
-        Error,
-        Question,
+        CONNECTOR_MADE,
+        OPENED,
+        COMMAND,
+        PIPES_CLOSED,
+        CONNECTOR_GONE,
+        PROGRESS_SHOWN,
+        GAUGE,
+        REFRESH,
+        YIELD,
+        PROGRESS_GONE,
+        INFORMATION,
+        ERROR,
+        QUESTION,
     };
     UpdateEvent(Kind k) : kind(k) {}  // NOLINT: events are written as {Kind}
     Kind kind;
@@ -71,43 +71,43 @@ struct FakeDevice {
 
 class FakeLink : public MpusbLink {
 public:
-    FakeLink(FakeDevice& device, UpdateLog& log) : device_(device), log_(log) {
-        log_.push_back({UpdateEvent::ConnectorMade});
+    FakeLink(FakeDevice& device, UpdateLog& log) : m_device(device), m_log(log) {
+        m_log.push_back({UpdateEvent::CONNECTOR_MADE});
     }
-    ~FakeLink() override { log_.push_back({UpdateEvent::ConnectorGone}); }
+    ~FakeLink() override { m_log.push_back({UpdateEvent::CONNECTOR_GONE}); }
 
     bool Open() override {
-        if (!device_.opens) return false;
-        open_ = true;
-        log_.push_back({UpdateEvent::Opened});
+        if (!m_device.opens) return false;
+        m_open = true;
+        m_log.push_back({UpdateEvent::OPENED});
         return true;
     }
 
     int SendReceive(const std::uint8_t* packet, std::uint32_t bytesToSend, std::uint8_t* answer,
                     std::uint32_t* answerLength, std::uint32_t sendTimeoutMs,
                     std::uint32_t receiveTimeoutMs) override {
-        UpdateEvent event{UpdateEvent::Command};
+        UpdateEvent event{UpdateEvent::COMMAND};
         event.command = packet[0];
         event.address = packet[2] | (packet[3] << 8) | (packet[4] << 16);
         event.bytesSent = bytesToSend;
         event.expected = *answerLength;
-        log_.push_back(event);
-        if (!open_ || sendTimeoutMs != 1000 || receiveTimeoutMs != 1000) {
+        m_log.push_back(event);
+        if (!m_open || sendTimeoutMs != 1000 || receiveTimeoutMs != 1000) {
             *answerLength = 0;
             return 0;
         }
         Execute(packet, answer);
-        const int nth = ++counts_[event.command];
-        auto fault = device_.faults.find({event.command, nth});
-        if (fault == device_.faults.end()) return 1;
+        const int nth = ++m_counts[event.command];
+        auto fault = m_device.faults.find({event.command, nth});
+        if (fault == m_device.faults.end()) return 1;
         if (fault->second == 2) *answerLength = event.expected - 1;
         if (fault->second == 0) *answerLength = 0;
         return fault->second;
     }
 
     void ClosePipes() override {
-        open_ = false;
-        log_.push_back({UpdateEvent::PipesClosed});
+        m_open = false;
+        m_log.push_back({UpdateEvent::PIPES_CLOSED});
     }
 
 private:
@@ -115,25 +115,25 @@ private:
         const std::uint32_t address = packet[2] | (packet[3] << 8);
         switch (packet[0]) {
             case 0x04:
-                for (int j = 0; j < 16; ++j) answer[5 + j] = device_.eeprom[(address + j) & 0xFF];
+                for (int j = 0; j < 16; ++j) answer[5 + j] = m_device.eeprom[(address + j) & 0xFF];
                 break;
             case 0x03:
                 for (std::uint32_t j = 0; j < 64 && address + j < FakeDevice::MEMORY_SIZE; ++j)
-                    device_.program[address + j] = 0xFF;
+                    m_device.program[address + j] = 0xFF;
                 break;
             case 0x02:
                 for (std::uint32_t j = 0; j < packet[1]; ++j) {
                     if (address + j < FakeDevice::MEMORY_SIZE)
-                        device_.program[address + j] &= packet[5 + j];
+                        m_device.program[address + j] &= packet[5 + j];
                     else
-                        device_.beyondEnd.push_back(packet[5 + j]);
+                        m_device.beyondEnd.push_back(packet[5 + j]);
                 }
                 break;
             case 0x01:
                 for (std::uint32_t j = 0; j < packet[1]; ++j) {
                     const std::uint32_t a = address + j;
-                    std::uint8_t byte = a < FakeDevice::MEMORY_SIZE ? device_.program[a] : 0xFF;
-                    if (device_.corruptRead.count(a)) byte = static_cast<std::uint8_t>(~byte);
+                    std::uint8_t byte = a < FakeDevice::MEMORY_SIZE ? m_device.program[a] : 0xFF;
+                    if (m_device.corruptRead.count(a)) byte = static_cast<std::uint8_t>(~byte);
                     answer[5 + j] = byte;
                 }
                 break;
@@ -142,27 +142,27 @@ private:
         }
     }
 
-    FakeDevice& device_;
-    UpdateLog& log_;
-    bool open_ = false;
-    std::map<int, int> counts_;
+    FakeDevice& m_device;
+    UpdateLog& m_log;
+    bool m_open = false;
+    std::map<int, int> m_counts;
 };
 
 class FakeProgress : public UpdateProgress {
 public:
-    explicit FakeProgress(UpdateLog& log) : log_(log) { log_.push_back({UpdateEvent::ProgressShown}); }
-    ~FakeProgress() override { log_.push_back({UpdateEvent::ProgressGone}); }
+    explicit FakeProgress(UpdateLog& log) : m_log(log) { m_log.push_back({UpdateEvent::PROGRESS_SHOWN}); }
+    ~FakeProgress() override { m_log.push_back({UpdateEvent::PROGRESS_GONE}); }
     void SetGauge(UpdateGauge gauge, int value) override {
-        UpdateEvent event{UpdateEvent::Gauge};
+        UpdateEvent event{UpdateEvent::GAUGE};
         event.gauge = gauge;
         event.value = value;
-        log_.push_back(event);
+        m_log.push_back(event);
     }
-    void RefreshWindow() override { log_.push_back({UpdateEvent::Refresh}); }
-    void Yield() override { log_.push_back({UpdateEvent::Yield}); }
+    void RefreshWindow() override { m_log.push_back({UpdateEvent::REFRESH}); }
+    void Yield() override { m_log.push_back({UpdateEvent::YIELD}); }
 
 private:
-    UpdateLog& log_;
+    UpdateLog& m_log;
 };
 
 class FakeEnvironment : public UpdateEnvironment {
@@ -170,13 +170,13 @@ public:
     std::unique_ptr<MpusbLink> MakeConnector() override { return std::make_unique<FakeLink>(device, log); }
     std::unique_ptr<UpdateProgress> ShowProgress() override { return std::make_unique<FakeProgress>(log); }
     void ShowInformation(const wxString& message, const wxString& caption) override {
-        UpdateEvent event{UpdateEvent::Information};
+        UpdateEvent event{UpdateEvent::INFORMATION};
         event.text = message;
         event.caption = caption;
         log.push_back(event);
     }
     void ShowError(const wxString& message, const wxString& caption) override {
-        UpdateEvent event{UpdateEvent::Error};
+        UpdateEvent event{UpdateEvent::ERROR};
         event.text = message;
         event.caption = caption;
         log.push_back(event);
@@ -184,7 +184,7 @@ public:
 
     // Answers No unless `answerYes` says otherwise.
     bool AskYesNo(const wxString& question, const wxString& caption) override {
-        UpdateEvent event{UpdateEvent::Question};
+        UpdateEvent event{UpdateEvent::QUESTION};
         event.text = question;
         event.caption = caption;
         log.push_back(event);
@@ -201,15 +201,15 @@ public:
     UpdateLog Commands(int code) const {
         UpdateLog out;
         for (const auto& e : log)
-            if (e.kind == UpdateEvent::Command && e.command == code) out.push_back(e);
+            if (e.kind == UpdateEvent::COMMAND && e.command == code) out.push_back(e);
         return out;
     }
     // Message boxes (questions too) as "caption|text", in order.
     std::vector<wxString> Messages() const {
         std::vector<wxString> out;
         for (const auto& e : log)
-            if (e.kind == UpdateEvent::Information || e.kind == UpdateEvent::Error ||
-                e.kind == UpdateEvent::Question)
+            if (e.kind == UpdateEvent::INFORMATION || e.kind == UpdateEvent::ERROR ||
+                e.kind == UpdateEvent::QUESTION)
                 out.push_back(e.caption + "|" + e.text);
         return out;
     }

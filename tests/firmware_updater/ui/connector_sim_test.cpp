@@ -32,21 +32,21 @@ using Lines = std::vector<std::string>;
 // device attached, no faults.
 class ConnectorTest : public testing::Test {
 protected:
-    TempDir dir;
-    ScopedEnv state{"MPUSB_SIM_STATE", dir.file("state.bin").c_str()};
-    ScopedEnv callLog{"MPUSB_SIM_LOG", dir.file("calls.log").c_str()};
-    ScopedEnv devices{"MPUSB_SIM_DEVICES", nullptr};
-    ScopedEnv failOpen{"MPUSB_SIM_FAIL_OPEN", nullptr};
-    ScopedEnv faults{"MPUSB_SIM_FAULTS", nullptr};
-    ScopedEnv corrupt{"MPUSB_SIM_CORRUPT_READ", nullptr};
-    ScopedEnv latency{"MPUSB_SIM_LATENCY_MS", nullptr};
-    ModalRecorder recorder;
-    LogCapture toolkitLog;
-    ConnectorMessageBoxes boxes;  // the window program's boxes, recorded
+    TempDir m_dir;
+    ScopedEnv m_state{"MPUSB_SIM_STATE", m_dir.File("state.bin").c_str()};
+    ScopedEnv m_callLog{"MPUSB_SIM_LOG", m_dir.File("calls.log").c_str()};
+    ScopedEnv m_devices{"MPUSB_SIM_DEVICES", nullptr};
+    ScopedEnv m_failOpen{"MPUSB_SIM_FAIL_OPEN", nullptr};
+    ScopedEnv m_faults{"MPUSB_SIM_FAULTS", nullptr};
+    ScopedEnv m_corrupt{"MPUSB_SIM_CORRUPT_READ", nullptr};
+    ScopedEnv m_latency{"MPUSB_SIM_LATENCY_MS", nullptr};
+    ModalRecorder m_recorder;
+    LogCapture m_toolkitLog;
+    ConnectorMessageBoxes m_boxes;  // the window program's boxes, recorded
 
     Lines Calls() const {
         Lines lines;
-        std::ifstream in(dir.file("calls.log"));
+        std::ifstream in(m_dir.File("calls.log"));
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
@@ -59,12 +59,12 @@ protected:
 
     // The boxes the test expects the connector to show, each closed with OK.
     void ExpectBoxes(int count) {
-        for (int i = 0; i < count; ++i) recorder.QueueAnswer(wxID_OK);
+        for (int i = 0; i < count; ++i) m_recorder.QueueAnswer(wxID_OK);
     }
 
     std::vector<std::string> Messages() const {
         std::vector<std::string> out;
-        for (const RecordedDialog& box : recorder.messageBoxes()) {
+        for (const RecordedDialog& box : m_recorder.MessageBoxes()) {
             EXPECT_EQ(box.caption, "Message");
             EXPECT_EQ(box.style, wxOK | wxCENTRE | wxICON_INFORMATION);
             out.push_back(box.message.ToStdString());
@@ -86,7 +86,7 @@ protected:
     }
 
     void TearDown() override {
-        EXPECT_TRUE(toolkitLog.errors().empty()) << "the toolkit reported an error of its own";
+        EXPECT_TRUE(m_toolkitLog.Errors().empty()) << "the toolkit reported an error of its own";
     }
 };
 
@@ -94,7 +94,7 @@ protected:
 
 TEST_F(ConnectorTest, DefaultNameFindsTheLibraryOnTheSearchPath) {
     // CTest puts the simulated device's folder on LD_LIBRARY_PATH.
-    PICConnector connector(boxes);
+    PICConnector connector(m_boxes);
     EXPECT_TRUE(connector.IsBound());
     EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(connector.Open());
@@ -112,7 +112,7 @@ class UnusableLibraryTest : public ConnectorTest, public testing::WithParamInter
 TEST_P(UnusableLibraryTest, ShowsOneMessageAndNeverCallsTheLibrary) {
     ExpectBoxes(1);
     {
-        PICConnector connector(boxes, GetParam().library);
+        PICConnector connector(m_boxes, GetParam().library);
         EXPECT_FALSE(connector.IsBound());
         EXPECT_EQ(Messages(), (std::vector<std::string>{GetParam().message}));
 
@@ -134,12 +134,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<UnusableLibraryCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ConnectorTest, FailedBindingLeavesTheSharedEntryPointsAlone) {
-    PICConnector good(boxes, SIM_LIBRARY);
+    PICConnector good(m_boxes, SIM_LIBRARY);
     ASSERT_TRUE(good.Open());
     ASSERT_EQ(Send(good, MakeIdentify(14)), SR_EXACT);
     ExpectBoxes(1);
     {
-        PICConnector broken(boxes, MISSING_ENTRY_LIBRARY);
+        PICConnector broken(m_boxes, MISSING_ENTRY_LIBRARY);
         EXPECT_FALSE(broken.IsBound());
     }
     EXPECT_EQ(Messages(), (std::vector<std::string>{"GetProcAddress Error\n"}));
@@ -150,12 +150,12 @@ TEST_F(ConnectorTest, FailedBindingLeavesTheSharedEntryPointsAlone) {
 }
 
 TEST_F(ConnectorTest, SecondConnectorBindsAgainWhileTheFirstStillExists) {
-    PICConnector backup(boxes, SIM_LIBRARY);
+    PICConnector backup(m_boxes, SIM_LIBRARY);
     ASSERT_TRUE(backup.Open());
     ASSERT_EQ(Send(backup, MakeIdentify(0)), SR_EXACT);
     backup.ClosePipes();
     {
-        PICConnector update(boxes, SIM_LIBRARY);
+        PICConnector update(m_boxes, SIM_LIBRARY);
         ASSERT_TRUE(update.Open());
         EXPECT_EQ(Send(update, MakeIdentify(14)), SR_EXACT);
         EXPECT_EQ(Send(update, MakeReadProgramMemory(0)), SR_EXACT);
@@ -170,7 +170,7 @@ TEST_F(ConnectorTest, SecondConnectorBindsAgainWhileTheFirstStillExists) {
 
 TEST_F(ConnectorTest, OpensTheWritePipeThenTheReadPipeAndClosesBothAtTheEnd) {
     {
-        PICConnector connector(boxes, SIM_LIBRARY);
+        PICConnector connector(m_boxes, SIM_LIBRARY);
         EXPECT_TRUE(connector.Open());
         EXPECT_EQ(Calls(), (Lines{"GetDeviceCount", "Open 0", "Open 1"}));
     }
@@ -182,7 +182,7 @@ TEST_F(ConnectorTest, NoDeviceOpensNoPipe) {
     ScopedEnv none("MPUSB_SIM_DEVICES", "0");
     ExpectBoxes(1);
     {
-        PICConnector connector(boxes, SIM_LIBRARY);
+        PICConnector connector(m_boxes, SIM_LIBRARY);
         EXPECT_FALSE(connector.Open());
         EXPECT_EQ(Messages(), (std::vector<std::string>{"No devices connected."}));
         EXPECT_EQ(Send(connector, MakeIdentify(14)), SR_FAILED);
@@ -201,7 +201,7 @@ TEST_P(PipeFailsToOpenTest, OpenFailsAndThePipeThatOpenedIsClosedByDestruction) 
     ScopedEnv fail("MPUSB_SIM_FAIL_OPEN", GetParam().failing);
     ExpectBoxes(1);
     {
-        PICConnector connector(boxes, SIM_LIBRARY);
+        PICConnector connector(m_boxes, SIM_LIBRARY);
         EXPECT_FALSE(connector.Open());
         // The simulated device fails with EBUSY: no word about access rights.
         EXPECT_EQ(Messages(), (std::vector<std::string>{"Failed to open data pipes."}));
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Pipes, PipeFailsToOpenTest,
 
 TEST_F(ConnectorTest, DeviceThisUserMayNotOpenIsCountedAndTheBoxNamesTheUdevRule) {
     ExpectBoxes(1);
-    PICConnector connector(boxes, NO_ACCESS_LIBRARY);
+    PICConnector connector(m_boxes, NO_ACCESS_LIBRARY);
     ASSERT_TRUE(connector.IsBound());
     EXPECT_FALSE(connector.Open());
 
@@ -253,7 +253,7 @@ class AnswerTest : public ConnectorTest, public testing::WithParamInterface<Answ
 TEST_P(AnswerTest, ResultFollowsTheLengthThatCameBack) {
     const AnswerCase& c = GetParam();
     ScopedEnv fault("MPUSB_SIM_FAULTS", c.faults);
-    PICConnector connector(boxes, SIM_LIBRARY);
+    PICConnector connector(m_boxes, SIM_LIBRARY);
     ASSERT_TRUE(connector.Open());
     ASSERT_EQ(Send(connector, MakeIdentify(14)), SR_EXACT);
     const std::size_t before = Calls().size();
@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ConnectorTest, MoreBytesThanExpectedIsAFailure) {
-    PICConnector connector(boxes, OVERSIZED_ANSWER_LIBRARY);
+    PICConnector connector(m_boxes, OVERSIZED_ANSWER_LIBRARY);
     ASSERT_TRUE(connector.Open());
     std::uint32_t received = 0;
     EXPECT_EQ(Send(connector, MakeReadEeprom(0), received), SR_FAILED);
@@ -314,7 +314,7 @@ TEST_F(ConnectorTest, VanishedDeviceClosesThePipesForGood) {
     ScopedEnv fault("MPUSB_SIM_FAULTS", "eeprom:2:vanish");
     testing::internal::CaptureStdout();
     {
-        PICConnector connector(boxes, SIM_LIBRARY);
+        PICConnector connector(m_boxes, SIM_LIBRARY);
         ASSERT_TRUE(connector.Open());
         ASSERT_EQ(Send(connector, MakeIdentify(14)), SR_EXACT);
         ASSERT_EQ(Send(connector, MakeReadEeprom(0x00)), SR_EXACT);
@@ -336,7 +336,7 @@ TEST_F(ConnectorTest, VanishedDeviceClosesThePipesForGood) {
 
 TEST_F(ConnectorTest, OtherTransferErrorPrintsItsCodeAndKeepsThePipesOpen) {
     ScopedEnv fault("MPUSB_SIM_FAULTS", "eeprom:1:none");
-    PICConnector connector(boxes, SIM_LIBRARY);
+    PICConnector connector(m_boxes, SIM_LIBRARY);
     ASSERT_TRUE(connector.Open());
     ASSERT_EQ(Send(connector, MakeIdentify(14)), SR_EXACT);
 
@@ -354,7 +354,7 @@ TEST_F(ConnectorTest, OtherTransferErrorPrintsItsCodeAndKeepsThePipesOpen) {
 
 TEST_F(ConnectorTest, ClosePipesClosesBothOnceAndLaterSendsCallNothing) {
     {
-        PICConnector connector(boxes, SIM_LIBRARY);
+        PICConnector connector(m_boxes, SIM_LIBRARY);
         ASSERT_TRUE(connector.Open());
         connector.ClosePipes();
         EXPECT_EQ(Calls(), (Lines{"GetDeviceCount", "Open 0", "Open 1", "Close", "Close"}));

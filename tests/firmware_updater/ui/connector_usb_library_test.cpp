@@ -26,16 +26,16 @@ TEST(ConnectorWithUsbLibrary, BindsAndFindsNoBootloaderOnThisMachine) {
         ConnectorMessageBoxes boxes;
         PICConnector connector(boxes, USB_LIBRARY);
         ASSERT_TRUE(connector.IsBound()) << "the library lacks an entry point, or did not load";
-        ASSERT_TRUE(recorder.messageBoxes().empty());
+        ASSERT_TRUE(recorder.MessageBoxes().empty());
 
         // Test machines have no bootloader device attached.
         EXPECT_FALSE(connector.Open());
     }
-    const auto boxes = recorder.messageBoxes();
+    const auto boxes = recorder.MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].message, "No devices connected.");
     EXPECT_EQ(boxes[0].caption, "Message");
-    EXPECT_TRUE(toolkitLog.errors().empty());
+    EXPECT_TRUE(toolkitLog.Errors().empty());
 }
 
 }  // namespace

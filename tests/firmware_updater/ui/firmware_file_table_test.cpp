@@ -86,12 +86,12 @@ class FirmwareFileTableTest : public SimUpdateTest, public testing::WithParamInt
 
 TEST_P(FirmwareFileTableTest, AsksOrTellsAndTouchesTheDeviceOnlyWhenItMay) {
     const FileRow& row = GetParam();
-    const std::string path = dir_.file("under-test.hex");
+    const std::string path = m_dir.File("under-test.hex");
     WriteTextFile(path, row.make(MakeFirmwareHex(false)));
     ChooseFirmware(path);
     // The question is answered as the row says; any other box is closed with OK.
     for (const char* box : row.boxes)
-        recorder_.QueueAnswer(std::string(box).rfind("Warning|", 0) == 0 ? row.answer : wxID_OK);
+        m_recorder.QueueAnswer(std::string(box).rfind("Warning|", 0) == 0 ? row.answer : wxID_OK);
 
     PressProgram();
 
@@ -102,7 +102,7 @@ TEST_P(FirmwareFileTableTest, AsksOrTellsAndTouchesTheDeviceOnlyWhenItMay) {
         expected.push_back(text);
     }
     ASSERT_EQ(Messages(), expected);
-    for (const auto& box : recorder_.messageBoxes()) {
+    for (const auto& box : m_recorder.MessageBoxes()) {
         if (box.caption != "Warning") continue;
         EXPECT_EQ(box.style & (wxYES_NO | wxNO_DEFAULT), wxYES_NO | wxNO_DEFAULT)
             << "Yes and No, No the default";
@@ -114,7 +114,7 @@ TEST_P(FirmwareFileTableTest, AsksOrTellsAndTouchesTheDeviceOnlyWhenItMay) {
         EXPECT_EQ(DeviceProgram(), InitialProgram());
     } else {
         EXPECT_EQ(ReadBinaryFile(EepromPath()), InitialEeprom());
-        EXPECT_TRUE(DeviceProgramRange() == expectedImage_) << "the device does not hold the file's image";
+        EXPECT_TRUE(DeviceProgramRange() == m_expectedImage) << "the device does not hold the file's image";
     }
 }
 

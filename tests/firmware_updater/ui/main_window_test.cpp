@@ -21,34 +21,34 @@ constexpr long MAIN_WINDOW_STYLE =
 class MainWindowTest : public testing::Test {
 protected:
     MainWindowTest()
-        : window_(new MainWindow(nullptr, ID_MAINWINDOW, "MainWindow", wxDefaultPosition, wxSize(400, 300),
-                                 MAIN_WINDOW_STYLE)) {}
-    ~MainWindowTest() override { window_->Destroy(); }
+        : m_window(new MainWindow(nullptr, ID_MAINWINDOW, "MainWindow", wxDefaultPosition, wxSize(400, 300),
+                                  MAIN_WINDOW_STYLE)) {}
+    ~MainWindowTest() override { m_window->Destroy(); }
 
-    wxButton* Button(int id) const { return wxDynamicCast(window_->FindWindow(id), wxButton); }
+    wxButton* Button(int id) const { return wxDynamicCast(m_window->FindWindow(id), wxButton); }
 
-    MainWindow* window_;
-    ModalRecorder recorder_;
+    MainWindow* m_window;
+    ModalRecorder m_recorder;
 };
 
 TEST_F(MainWindowTest, HoldsItsControlsWithTheirIdsLabelsAndNames) {
-    EXPECT_EQ(window_->GetTitle(), "MainWindow");
-    EXPECT_EQ(window_->GetId(), 10000);
-    EXPECT_EQ(window_->GetName(), "dialog");
-    EXPECT_TRUE(window_->HasExtraStyle(wxWS_EX_BLOCK_EVENTS));
-    EXPECT_EQ(window_->GetWindowStyleFlag() & MAIN_WINDOW_STYLE, MAIN_WINDOW_STYLE);
+    EXPECT_EQ(m_window->GetTitle(), "MainWindow");
+    EXPECT_EQ(m_window->GetId(), 10000);
+    EXPECT_EQ(m_window->GetName(), "dialog");
+    EXPECT_TRUE(m_window->HasExtraStyle(wxWS_EX_BLOCK_EVENTS));
+    EXPECT_EQ(m_window->GetWindowStyleFlag() & MAIN_WINDOW_STYLE, MAIN_WINDOW_STYLE);
 
-    auto* label = wxDynamicCast(window_->FindWindow(wxID_STATIC), wxStaticText);
+    auto* label = wxDynamicCast(m_window->FindWindow(wxID_STATIC), wxStaticText);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->GetLabel(), "File to program:");
     EXPECT_EQ(label->GetName(), "staticText");
 
-    ASSERT_NE(window_->m_filePicker, nullptr);
-    EXPECT_EQ(window_->m_filePicker, window_->FindWindow(10001));
-    EXPECT_EQ(window_->m_filePicker->GetName(), "filepicker");
-    EXPECT_EQ(window_->m_filePicker->GetWindowStyleFlag() & 0x2402, 0x2402);
-    EXPECT_TRUE(window_->m_filePicker->HasTextCtrl());
-    EXPECT_TRUE(window_->m_filePicker->GetPath().empty());
+    ASSERT_NE(m_window->m_filePicker, nullptr);
+    EXPECT_EQ(m_window->m_filePicker, m_window->FindWindow(10001));
+    EXPECT_EQ(m_window->m_filePicker->GetName(), "filepicker");
+    EXPECT_EQ(m_window->m_filePicker->GetWindowStyleFlag() & 0x2402, 0x2402);
+    EXPECT_TRUE(m_window->m_filePicker->HasTextCtrl());
+    EXPECT_TRUE(m_window->m_filePicker->GetPath().empty());
 
     struct {
         int id;
@@ -63,52 +63,52 @@ TEST_F(MainWindowTest, HoldsItsControlsWithTheirIdsLabelsAndNames) {
 
 TEST_F(MainWindowTest, TypedTextBecomesThePathOnlyForAnExistingFile) {
     TempDir dir;
-    WriteTextFile(dir.file("fw.hex"), ":00000001FF\n");
-    wxTextCtrl* text = window_->m_filePicker->GetTextCtrl();
+    WriteTextFile(dir.File("fw.hex"), ":00000001FF\n");
+    wxTextCtrl* text = m_window->m_filePicker->GetTextCtrl();
 
-    text->SetValue(wxString::FromUTF8(dir.file("missing.hex")));
-    EXPECT_TRUE(window_->m_filePicker->GetPath().empty()) << window_->m_filePicker->GetPath();
-    text->SetValue(wxString::FromUTF8(dir.file("fw.hex")));
-    EXPECT_EQ(window_->m_filePicker->GetPath(), wxString::FromUTF8(dir.file("fw.hex")));
-    text->SetValue(wxString::FromUTF8(dir.file("fw.he")));
-    EXPECT_EQ(window_->m_filePicker->GetPath(), wxString::FromUTF8(dir.file("fw.hex"))) << "the path stays";
+    text->SetValue(wxString::FromUTF8(dir.File("missing.hex")));
+    EXPECT_TRUE(m_window->m_filePicker->GetPath().empty()) << m_window->m_filePicker->GetPath();
+    text->SetValue(wxString::FromUTF8(dir.File("fw.hex")));
+    EXPECT_EQ(m_window->m_filePicker->GetPath(), wxString::FromUTF8(dir.File("fw.hex")));
+    text->SetValue(wxString::FromUTF8(dir.File("fw.he")));
+    EXPECT_EQ(m_window->m_filePicker->GetPath(), wxString::FromUTF8(dir.File("fw.hex"))) << "the path stays";
 }
 
 TEST_F(MainWindowTest, IsFittedCentredAndGrowsOnlyInTheSpacer) {
-    const wxSize fitted = window_->GetSize();
-    EXPECT_EQ(window_->GetMinSize(), fitted);
+    const wxSize fitted = m_window->GetSize();
+    EXPECT_EQ(m_window->GetMinSize(), fitted);
     EXPECT_NE(fitted, wxSize(400, 300)) << "the requested size does not survive the fitting";
 
-    const wxRect screen = wxDisplay(window_).GetGeometry();
-    const wxPoint pos = window_->GetPosition();
+    const wxRect screen = wxDisplay(m_window).GetGeometry();
+    const wxPoint pos = m_window->GetPosition();
     EXPECT_NEAR(pos.x, screen.x + (screen.width - fitted.x) / 2, 2);
     EXPECT_NEAR(pos.y, screen.y + (screen.height - fitted.y) / 2, 2);
 
-    const wxRect pickerBefore = window_->m_filePicker->GetRect();
+    const wxRect pickerBefore = m_window->m_filePicker->GetRect();
     const wxRect programBefore = Button(10002)->GetRect();
-    window_->SetSize(fitted.x + 200, fitted.y + 100);
-    window_->Layout();
-    const int grownX = window_->GetClientSize().x - window_->GetSizer()->GetMinSize().x;
+    m_window->SetSize(fitted.x + 200, fitted.y + 100);
+    m_window->Layout();
+    const int grownX = m_window->GetClientSize().x - m_window->GetSizer()->GetMinSize().x;
 
-    EXPECT_EQ(window_->m_filePicker->GetSize(), pickerBefore.GetSize());
-    EXPECT_EQ(window_->m_filePicker->GetPosition().y, pickerBefore.y) << "the file row stays at the top";
+    EXPECT_EQ(m_window->m_filePicker->GetSize(), pickerBefore.GetSize());
+    EXPECT_EQ(m_window->m_filePicker->GetPosition().y, pickerBefore.y) << "the file row stays at the top";
     EXPECT_EQ(Button(10002)->GetSize(), programBefore.GetSize());
     EXPECT_GT(Button(10002)->GetPosition().y, programBefore.y + 90) << "the buttons move down";
     EXPECT_NEAR(Button(10002)->GetPosition().x, programBefore.x + grownX / 2, 2) << "and stay centred";
 
-    window_->SetSize(fitted.x - 50, fitted.y - 50);
-    EXPECT_GE(window_->GetSize().x, fitted.x);
-    EXPECT_GE(window_->GetSize().y, fitted.y);
+    m_window->SetSize(fitted.x - 50, fitted.y - 50);
+    EXPECT_GE(m_window->GetSize().x, fitted.x);
+    EXPECT_GE(m_window->GetSize().y, fitted.y);
 }
 
 TEST_F(MainWindowTest, CloseButtonEndsTheModalLoopWithItsId) {
-    const int result = ShowModalAndDo(window_, recorder_, [this]() { ClickButton(Button(10003)); });
+    const int result = ShowModalAndDo(m_window, m_recorder, [this]() { ClickButton(Button(10003)); });
     EXPECT_EQ(result, 10003);
-    EXPECT_TRUE(recorder_.dialogs().empty());
+    EXPECT_TRUE(m_recorder.Dialogs().empty());
 }
 
 TEST_F(MainWindowTest, CloseBoxEndsTheModalLoopAsCancel) {
-    const int result = ShowModalAndDo(window_, recorder_, [this]() { window_->Close(); });
+    const int result = ShowModalAndDo(m_window, m_recorder, [this]() { m_window->Close(); });
     EXPECT_EQ(result, wxID_CANCEL);
 }
 

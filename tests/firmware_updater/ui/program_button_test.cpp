@@ -25,21 +25,21 @@ std::vector<wxString> Boxes(std::initializer_list<const char*> boxes) {
 
 TEST_F(ProgramButtonTest, UpdatesTheDeviceAndKeepsItsEeprom) {
     // A record in the bootloader area is in the file but must not reach the device.
-    WriteTextFile(dir_.file("with-boot.hex"), MakeFirmwareHex(true));
-    const auto withBoot = ObjcopyImage(dir_.file("with-boot.hex"), dir_.file("with-boot.bin"));
+    WriteTextFile(m_dir.File("with-boot.hex"), MakeFirmwareHex(true));
+    const auto withBoot = ObjcopyImage(m_dir.File("with-boot.hex"), m_dir.File("with-boot.bin"));
     ASSERT_EQ(withBoot.size(), 0x8000u - 0x0100u);
-    ASSERT_EQ(std::vector<std::uint8_t>(withBoot.begin() + 0x0600, withBoot.end()), expectedImage_);
-    ChooseFirmware(dir_.file("with-boot.hex"));
+    ASSERT_EQ(std::vector<std::uint8_t>(withBoot.begin() + 0x0600, withBoot.end()), m_expectedImage);
+    ChooseFirmware(m_dir.File("with-boot.hex"));
 
     PressProgram();
 
-    EXPECT_TRUE(recorder_.dialogs().empty()) << "a successful update shows no message";
+    EXPECT_TRUE(m_recorder.Dialogs().empty()) << "a successful update shows no message";
     const auto program = DeviceProgram();
     ASSERT_EQ(program.size(), 0x8000u);
-    EXPECT_TRUE(std::vector<std::uint8_t>(program.begin() + 0x0700, program.end()) == expectedImage_)
+    EXPECT_TRUE(std::vector<std::uint8_t>(program.begin() + 0x0700, program.end()) == m_expectedImage)
         << "device program memory differs from objcopy's image";
     EXPECT_TRUE(std::vector<std::uint8_t>(program.begin(), program.begin() + 0x0700) ==
-                std::vector<std::uint8_t>(initialState_.begin(), initialState_.begin() + 0x0700))
+                std::vector<std::uint8_t>(m_initialState.begin(), m_initialState.begin() + 0x0700))
         << "the bootloader area changed";
     EXPECT_EQ(ReadBinaryFile(EepromPath()), InitialEeprom());
     EXPECT_EQ(wxWindow::FindWindowById(ID_UPDATEPROGRESSDLG), nullptr) << "the progress dialog is gone";
@@ -61,13 +61,13 @@ TEST_F(ProgramButtonTest, WindowIsUsableForASecondUpdate) {
     int pressed = 0;
     PressProgram(2, [&]() {
         // Between the two updates the device goes back to its old content.
-        if (pressed++ == 1) WriteBinaryFile(StatePath(), initialState_);
+        if (pressed++ == 1) WriteBinaryFile(StatePath(), m_initialState);
     });
 
-    EXPECT_TRUE(recorder_.dialogs().empty());
-    EXPECT_EQ(window_->m_filePicker->GetPath(), wxString::FromUTF8(FirmwarePath()))
+    EXPECT_TRUE(m_recorder.Dialogs().empty());
+    EXPECT_EQ(m_window->m_filePicker->GetPath(), wxString::FromUTF8(FirmwarePath()))
         << "the picker keeps its path";
-    EXPECT_TRUE(DeviceProgramRange() == expectedImage_);
+    EXPECT_TRUE(DeviceProgramRange() == m_expectedImage);
     EXPECT_EQ(CountPrefix(SimLog(), "Write write "), 2u * 646u);
 }
 
@@ -76,7 +76,7 @@ TEST_F(ProgramButtonTest, NoFileChosenLoadsNoLibrary) {
     PressProgram();
 
     ASSERT_EQ(Messages(), Boxes({"Message|No file to update Zorbix or Quenta!"}));
-    EXPECT_EQ(recorder_.messageBoxes()[0].style, INFORMATION_STYLE);
+    EXPECT_EQ(m_recorder.MessageBoxes()[0].style, INFORMATION_STYLE);
     EXPECT_FALSE(FileExists(LogPath())) << "the simulated device was called";
     EXPECT_FALSE(FileExists(EepromPath()));
 }
@@ -102,7 +102,7 @@ TEST_P(ProgramButtonStopTest, ShowsWhyAndLeavesDeviceAndBackupAlone) {
     PressProgram();
 
     ASSERT_EQ(Messages(), Boxes({row.message}));
-    EXPECT_EQ(recorder_.messageBoxes()[0].style, INFORMATION_STYLE);
+    EXPECT_EQ(m_recorder.MessageBoxes()[0].style, INFORMATION_STYLE);
     EXPECT_EQ(DeviceProgram(), InitialProgram());
     EXPECT_EQ(ReadBinaryFile(EepromPath()), oldCopy) << "an existing eeprom.dat stays untouched";
     EXPECT_EQ(CountPrefix(SimLog(), "Write erase "), 0u);
@@ -166,7 +166,7 @@ TEST_P(ProgramButtonUpdateFailureTest, ReportsWhileTheProgressDialogIsUp) {
     ScopedEnv condition(row.variable, row.value);
     ChooseFirmware(FirmwarePath());
     std::vector<bool> progressShown;
-    recorder_.SetInspector([&](wxDialog*) {
+    m_recorder.SetInspector([&](wxDialog*) {
         wxWindow* progress = wxWindow::FindWindowById(ID_UPDATEPROGRESSDLG);
         progressShown.push_back(progress && progress->IsShown());
         return wxID_NONE;
@@ -178,7 +178,7 @@ TEST_P(ProgramButtonUpdateFailureTest, ReportsWhileTheProgressDialogIsUp) {
     std::vector<wxString> expected;
     for (const char* m : row.messages) expected.push_back(wxString::FromUTF8(m));
     ASSERT_EQ(Messages(), expected);
-    for (const auto& box : recorder_.messageBoxes()) EXPECT_EQ(box.style, ERROR_STYLE);
+    for (const auto& box : m_recorder.MessageBoxes()) EXPECT_EQ(box.style, ERROR_STYLE);
     EXPECT_EQ(progressShown, std::vector<bool>(expected.size(), true));
     EXPECT_EQ(wxWindow::FindWindowById(ID_UPDATEPROGRESSDLG), nullptr) << "the progress dialog is gone";
     EXPECT_EQ(CountPrefix(SimLog(), "Write read "), row.readBacks);
@@ -230,7 +230,7 @@ TEST_F(ProgramButtonTest, DeviceGoneDuringTheWriteIsNotCalledAgain) {
 }
 
 TEST_F(ProgramButtonTest, FileGoneSinceChoosingIsNoFileAndTheDeviceIsNotContacted) {
-    const std::string vanishing = dir_.file("removed.hex");
+    const std::string vanishing = m_dir.File("removed.hex");
     WriteTextFile(vanishing, MakeFirmwareHex(false));
     ChooseFirmware(vanishing);
     std::remove(vanishing.c_str());  // gone between choosing and pressing "Program..."
@@ -248,9 +248,9 @@ TEST_F(ProgramButtonTest, FileGoneSinceChoosingIsNoFileAndTheDeviceIsNotContacte
 // to another existing file runs that one.
 TEST_F(ProgramButtonTest, UsesTheFileTheFieldShows) {
     ChooseFirmware(FirmwarePath());
-    wxTextCtrl* field = window_->m_filePicker->GetTextCtrl();
-    field->SetValue(wxString::FromUTF8(dir_.file("firmware.he")));
-    ASSERT_EQ(window_->m_filePicker->GetPath(), wxString::FromUTF8(FirmwarePath()))
+    wxTextCtrl* field = m_window->m_filePicker->GetTextCtrl();
+    field->SetValue(wxString::FromUTF8(m_dir.File("firmware.he")));
+    ASSERT_EQ(m_window->m_filePicker->GetPath(), wxString::FromUTF8(FirmwarePath()))
         << "the picker still holds the earlier file";
 
     ExpectBoxes(1);
@@ -262,21 +262,21 @@ TEST_F(ProgramButtonTest, UsesTheFileTheFieldShows) {
     EXPECT_EQ(DeviceProgram(), InitialProgram());
 
     // Another existing file typed in: that one is programmed.
-    const std::string other = dir_.file("other.hex");
+    const std::string other = m_dir.File("other.hex");
     WriteTextFile(other, ":0107000055A3\r\n:00000001FF\r\n");
     field->SetValue(wxString::FromUTF8(other));
-    recorder_.clear();
+    m_recorder.Clear();
 
     PressProgram();
 
-    EXPECT_TRUE(recorder_.dialogs().empty());
+    EXPECT_TRUE(m_recorder.Dialogs().empty());
     std::vector<std::uint8_t> otherImage(0x7900, 0xFF);
     otherImage[0] = 0x55;
     EXPECT_TRUE(DeviceProgramRange() == otherImage) << "the device does not hold the typed file";
 }
 
 TEST_F(ProgramButtonTest, FileWithoutProgramDataIsRefusedBeforeErasing) {
-    const std::string bootOnly = dir_.file("boot-only.hex");
+    const std::string bootOnly = m_dir.File("boot-only.hex");
     WriteTextFile(bootOnly, ":0406000001020304EC\n:020000040001F9\n:0407000001020304EB\n:00000001FF\n");
     ChooseFirmware(bootOnly);
 
@@ -296,8 +296,8 @@ TEST_F(ProgramButtonTest, EepromCopyThatCannotBeWrittenDoesNotStopTheUpdate) {
 
     PressProgram();
 
-    EXPECT_TRUE(recorder_.dialogs().empty());
-    EXPECT_TRUE(DeviceProgramRange() == expectedImage_);
+    EXPECT_TRUE(m_recorder.Dialogs().empty());
+    EXPECT_TRUE(DeviceProgramRange() == m_expectedImage);
 }
 
 // Inside the first progress step: the main window cannot be used, the
@@ -308,12 +308,12 @@ TEST_F(ProgramButtonTest, ProgressDialogDuringAStepAndItsCloseBox) {
     bool ran = false, wasShown = false, hiddenByClose = false, programGaugeAtStart = false;
     bool mainEnabled = true, progressEnabled = false;
     PressProgram(1, [&]() {
-        window_->CallAfter([&]() {
+        m_window->CallAfter([&]() {
             auto* progress = wxDynamicCast(wxWindow::FindWindowById(ID_UPDATEPROGRESSDLG), UpdateProgressDlg);
             if (!progress) return;
             ran = true;
             wasShown = progress->IsShown();
-            mainEnabled = window_->IsEnabled();
+            mainEnabled = m_window->IsEnabled();
             progressEnabled = progress->IsEnabled();
             programGaugeAtStart = progress->m_programGauge->GetValue() == 1;
             progress->Close();
@@ -327,10 +327,10 @@ TEST_F(ProgramButtonTest, ProgressDialogDuringAStepAndItsCloseBox) {
     EXPECT_TRUE(progressEnabled);
     EXPECT_TRUE(programGaugeAtStart);
     EXPECT_TRUE(hiddenByClose);
-    EXPECT_TRUE(recorder_.dialogs().empty());
-    EXPECT_TRUE(DeviceProgramRange() == expectedImage_) << "the update carries on";
+    EXPECT_TRUE(m_recorder.Dialogs().empty());
+    EXPECT_TRUE(DeviceProgramRange() == m_expectedImage) << "the update carries on";
     EXPECT_EQ(wxWindow::FindWindowById(ID_UPDATEPROGRESSDLG), nullptr);
-    EXPECT_TRUE(window_->IsEnabled()) << "the main window is usable again";
+    EXPECT_TRUE(m_window->IsEnabled()) << "the main window is usable again";
 }
 
 }  // namespace

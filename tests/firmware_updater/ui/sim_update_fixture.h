@@ -102,51 +102,54 @@ public:
 class SimUpdateTest : public testing::Test {
 protected:
     SimUpdateTest()
-        : cwd_(dir_.path()),
-          state_("MPUSB_SIM_STATE", dir_.file("sim-state.bin").c_str()),
-          log_("MPUSB_SIM_LOG", dir_.file("sim.log").c_str()),
-          devices_("MPUSB_SIM_DEVICES", nullptr),
-          failOpen_("MPUSB_SIM_FAIL_OPEN", nullptr),
-          faults_("MPUSB_SIM_FAULTS", nullptr),
-          corrupt_("MPUSB_SIM_CORRUPT_READ", nullptr),
-          latency_("MPUSB_SIM_LATENCY_MS", nullptr) {
+        : m_cwd(m_dir.Path()),
+          m_state("MPUSB_SIM_STATE", m_dir.File("sim-state.bin").c_str()),
+          m_log("MPUSB_SIM_LOG", m_dir.File("sim.log").c_str()),
+          m_devices("MPUSB_SIM_DEVICES", nullptr),
+          m_failOpen("MPUSB_SIM_FAIL_OPEN", nullptr),
+          m_faults("MPUSB_SIM_FAULTS", nullptr),
+          m_corrupt("MPUSB_SIM_CORRUPT_READ", nullptr),
+          m_latency("MPUSB_SIM_LATENCY_MS", nullptr) {
         // The device before the update: a bootloader, an older firmware, an EEPROM.
-        initialState_.resize(SIM_PROGRAM_SIZE + SIM_EEPROM_SIZE);
+        m_initialState.resize(SIM_PROGRAM_SIZE + SIM_EEPROM_SIZE);
         for (std::size_t i = 0; i < SIM_PROGRAM_SIZE; ++i)
-            initialState_[i] = static_cast<std::uint8_t>(i < FIRMWARE_BASE ? i * 13 + 7 : (i >> 4) & 0x3C);
+            m_initialState[i] = static_cast<std::uint8_t>(i < FIRMWARE_BASE ? i * 13 + 7 : (i >> 4) & 0x3C);
         for (std::size_t i = 0; i < SIM_EEPROM_SIZE; ++i)
-            initialState_[SIM_PROGRAM_SIZE + i] = static_cast<std::uint8_t>(255 - i * 3);
-        WriteBinaryFile(StatePath(), initialState_);
+            m_initialState[SIM_PROGRAM_SIZE + i] = static_cast<std::uint8_t>(255 - i * 3);
+        WriteBinaryFile(StatePath(), m_initialState);
 
         WriteTextFile(FirmwarePath(), MakeFirmwareHex(false));
-        expectedImage_ = ObjcopyImage(FirmwarePath(), dir_.file("expected.bin"));
+        m_expectedImage = ObjcopyImage(FirmwarePath(), m_dir.File("expected.bin"));
 
-        window_ = new MainWindow(nullptr, ID_MAINWINDOW, "MainWindow", wxDefaultPosition, wxSize(400, 300),
-                                 wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxTAB_TRAVERSAL);
+        m_window =
+            new MainWindow(nullptr, ID_MAINWINDOW, "MainWindow", wxDefaultPosition, wxSize(400, 300),
+                           wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxTAB_TRAVERSAL);
     }
-    ~SimUpdateTest() override { window_->Destroy(); }
+    ~SimUpdateTest() override { m_window->Destroy(); }
 
-    std::string StatePath() const { return dir_.file("sim-state.bin"); }
-    std::string LogPath() const { return dir_.file("sim.log"); }
-    std::string FirmwarePath() const { return dir_.file("firmware.hex"); }
-    std::string EepromPath() const { return dir_.file("eeprom.dat"); }
+    std::string StatePath() const { return m_dir.File("sim-state.bin"); }
+    std::string LogPath() const { return m_dir.File("sim.log"); }
+    std::string FirmwarePath() const { return m_dir.File("firmware.hex"); }
+    std::string EepromPath() const { return m_dir.File("eeprom.dat"); }
 
     wxButton* ProgramButton() const {
-        return wxDynamicCast(window_->FindWindow(ID_PROGRAM_BUTTON), wxButton);
+        return wxDynamicCast(m_window->FindWindow(ID_PROGRAM_BUTTON), wxButton);
     }
 
     // Presses "Program..." `times` times inside the main window's modal loop,
     // running `between` before each press.
     void PressProgram(int times = 1, std::function<void()> before = {}) {
-        ShowModalAndDo(window_, recorder_, [this, times, before]() {
+        ShowModalAndDo(m_window, m_recorder, [this, times, before]() {
             for (int i = 0; i < times; ++i) {
                 if (before) before();
                 ClickButton(ProgramButton());
             }
-            window_->EndModal(wxID_OK);
+            m_window->EndModal(wxID_OK);
         });
     }
-    void ChooseFirmware(const std::string& path) { window_->m_filePicker->SetPath(wxString::FromUTF8(path)); }
+    void ChooseFirmware(const std::string& path) {
+        m_window->m_filePicker->SetPath(wxString::FromUTF8(path));
+    }
 
     std::vector<std::uint8_t> DeviceProgram() const {
         auto state = ReadBinaryFile(StatePath());
@@ -158,31 +161,31 @@ protected:
         return {program.begin() + FIRMWARE_BASE, program.end()};
     }
     std::vector<std::uint8_t> InitialProgram() const {
-        return {initialState_.begin(), initialState_.begin() + SIM_PROGRAM_SIZE};
+        return {m_initialState.begin(), m_initialState.begin() + SIM_PROGRAM_SIZE};
     }
     std::vector<std::uint8_t> InitialEeprom() const {
-        return {initialState_.begin() + SIM_PROGRAM_SIZE, initialState_.end()};
+        return {m_initialState.begin() + SIM_PROGRAM_SIZE, m_initialState.end()};
     }
     std::vector<std::string> SimLog() const { return ReadLines(LogPath()); }
 
     // The message boxes the test expects the update to show, each closed
     // with OK (a box nobody expected fails the test).
     void ExpectBoxes(int count) {
-        for (int i = 0; i < count; ++i) recorder_.QueueAnswer(wxID_OK);
+        for (int i = 0; i < count; ++i) m_recorder.QueueAnswer(wxID_OK);
     }
 
     // Message boxes as "caption|text".
     std::vector<wxString> Messages() const {
         std::vector<wxString> out;
-        for (const auto& box : recorder_.messageBoxes()) out.push_back(box.caption + "|" + box.message);
+        for (const auto& box : m_recorder.MessageBoxes()) out.push_back(box.caption + "|" + box.message);
         return out;
     }
 
-    TempDir dir_;
-    ScopedChdir cwd_;
-    ScopedEnv state_, log_, devices_, failOpen_, faults_, corrupt_, latency_;
-    std::vector<std::uint8_t> initialState_;
-    std::vector<std::uint8_t> expectedImage_;
-    ModalRecorder recorder_;
-    MainWindow* window_ = nullptr;
+    TempDir m_dir;
+    ScopedChdir m_cwd;
+    ScopedEnv m_state, m_log, m_devices, m_failOpen, m_faults, m_corrupt, m_latency;
+    std::vector<std::uint8_t> m_initialState;
+    std::vector<std::uint8_t> m_expectedImage;
+    ModalRecorder m_recorder;
+    MainWindow* m_window = nullptr;
 };
