@@ -1,29 +1,52 @@
 #!/usr/bin/env bash
-# Fails when a name in the USB library, the simulated device, their tests or
-# the updater's connector breaks the naming style of the root .clang-format
-# (clang-tidy's readability-identifier-naming, configured in .clang-tidy),
-# naming each file, line and name.
+# Fails when a name anywhere in the tree breaks the naming style of the root
+# .clang-format (clang-tidy's readability-identifier-naming, configured in
+# .clang-tidy), naming each file, line and name.
 #   check_naming.sh [SOURCE_DIR [BUILD_DIR]]    BUILD_DIR holds compile_commands.json
+# The files are those this platform compiles: every file of the source tree
+# that has a compile command in BUILD_DIR (the Windows-only ones have none
+# here). Headers are checked through the files that include them, in every
+# folder of the tree outside the build folders.
 set -euo pipefail
 top=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 build=$(cd "${2:-$top/build}" && pwd)
 cd "$top"
 command -v clang-tidy >/dev/null || { echo "FAIL: clang-tidy is not installed" >&2; exit 1; }
+command -v python3 >/dev/null || { echo "FAIL: python3 is not installed" >&2; exit 1; }
 [ -f "$build/compile_commands.json" ] || { echo "FAIL: no compile_commands.json in $build (configure first)" >&2; exit 1; }
 
-# The files this platform compiles (the Windows-only ones have no compile
-# command here); headers are checked through the files that include them.
-mapfile -t files < <(ls usb_layer/src/*.cpp device_sim/src/*.cpp device_sim/src/posix/*.cpp \
-    firmware_updater/platform/pic_connector.cpp firmware_updater/platform/mpusb_entry_points.cpp \
-    tests/usb_layer/*.cpp tests/vm/gadget/*.cpp)
-headers='.*/(usb_layer/src|device_sim/src|tests/usb_layer|tests/vm/gadget|firmware_updater/platform|firmware_updater/logic/ports)/[^/]*\.h$'
+# The source tree's files in the compile database, once each; none from a
+# build folder (generated files).
+mapfile -t files < <(python3 - "$build/compile_commands.json" "$top" "$build" <<'EOF'
+import json, os, sys
+database, top, build = sys.argv[1:]
+seen = set()
+for entry in json.load(open(database)):
+    path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+    inside = os.path.relpath(path, top)
+    if inside.startswith("..") or inside.startswith("build") or path.startswith(build + os.sep):
+        continue
+    if path not in seen:
+        seen.add(path)
+        print(inside)
+EOF
+)
+[ ${#files[@]} -gt 0 ] || { echo "FAIL: no file of $top in $build/compile_commands.json" >&2; exit 1; }
+
+# Every top-level folder of the tree but the build folders and hidden ones.
+folders=$(find . -mindepth 1 -maxdepth 1 -type d ! -name 'build*' ! -name '.*' -printf '%f\n' | sort | paste -sd'|')
+headers="^$(printf '%s' "$top" | sed 's/[].[^$*+?(){}|\\]/\\&/g')/($folders)/.*\\.h$"
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-# Two at a time: the machines this runs on have two cores.
-printf '%s\0' "${files[@]}" | xargs -0 -P2 -I{} sh -c \
+# One clang-tidy per core, at most four: CI machines may have two cores, and
+# the test command runs other tests beside this one.
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -le 4 ] || jobs=4
+printf '%s\0' "${files[@]}" | xargs -0 -P"$jobs" -I{} sh -c \
     'clang-tidy -p "$1" --quiet --header-filter="$2" "$3" >"$4/$(echo "$3" | tr / _).log" 2>&1 || true' \
     _ "$build" "$headers" {} "$out"
+# A file clang-tidy could not read counts as a failure too (its log says why).
 if grep -hE 'error: |warning: ' "$out"/*.log | sort -u | grep -q .; then
     echo "FAIL: names out of style (see the comment of .clang-format; rules in .clang-tidy):" >&2
     grep -hE 'error: |warning: ' "$out"/*.log | sort -u | sed "s|^$top/|  |" >&2
