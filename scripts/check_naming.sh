@@ -3,10 +3,11 @@
 # .clang-format (clang-tidy's readability-identifier-naming, configured in
 # .clang-tidy), naming each file, line and name.
 #   check_naming.sh [SOURCE_DIR [BUILD_DIR]]    BUILD_DIR holds compile_commands.json
-# The files are those this platform compiles: every file of the source tree
-# that has a compile command in BUILD_DIR (the Windows-only ones have none
-# here). Headers are checked through the files that include them, in every
-# folder of the tree outside the build folders.
+# The files are those the build compiles: every file of the source tree that
+# has a compile command in BUILD_DIR (on Linux the Windows-only ones have
+# none; the Windows cross build's folder, build-win64, lists them).
+# Headers are checked through the files that include them, in every folder
+# of the tree outside the build folders.
 set -euo pipefail
 top=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 build=$(cd "${2:-$top/build}" && pwd)
@@ -37,6 +38,21 @@ EOF
 folders=$(find . -mindepth 1 -maxdepth 1 -type d ! -name 'build*' ! -name '.*' -printf '%f\n' | sort | paste -sd'|')
 headers="^$(printf '%s' "$top" | sed 's/[].[^$*+?(){}|\\]/\\&/g')/($folders)/.*\\.h$"
 
+# A MinGW-w64 cross build's commands: clang-tidy is told the target and the
+# compiler's C++ headers, which it does not find by itself.
+extra=()
+compiler=$(python3 -c 'import json, shlex, sys
+e = json.load(open(sys.argv[1]))[0]
+print(e["arguments"][0] if "arguments" in e else shlex.split(e["command"])[0])' "$build/compile_commands.json")
+case "$compiler" in
+*mingw32*)
+    extra+=(--extra-arg=--target="$("$compiler" -dumpmachine)")
+    while read -r dir; do
+        case "$dir" in */include/c++*|*/mingw32/include) extra+=(--extra-arg=-isystem"$dir") ;; esac
+    done < <("$compiler" -E -x c++ -v - </dev/null 2>&1 | sed -n '/search starts here:/,/End of search list/s/^ //p')
+    ;;
+esac
+
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 # One clang-tidy per core, at most four: CI machines may have two cores, and
@@ -44,8 +60,8 @@ trap 'rm -rf "$out"' EXIT
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -le 4 ] || jobs=4
 printf '%s\0' "${files[@]}" | xargs -0 -P"$jobs" -I{} sh -c \
-    'clang-tidy -p "$1" --quiet --header-filter="$2" "$3" >"$4/$(echo "$3" | tr / _).log" 2>&1 || true' \
-    _ "$build" "$headers" {} "$out"
+    'file=$1 logs=$2; shift 2; clang-tidy "$@" "$file" >"$logs/$(echo "$file" | tr / _).log" 2>&1 || true' \
+    _ {} "$out" -p "$build" --quiet --header-filter="$headers" "${extra[@]}"
 # A file clang-tidy could not read counts as a failure too (its log says why).
 if grep -hE 'error: |warning: ' "$out"/*.log | sort -u | grep -q .; then
     echo "FAIL: names out of style (see the comment of .clang-format; rules in .clang-tidy):" >&2
