@@ -4,7 +4,10 @@
 #   - a CMakeLists.txt picks files by a glob or a regular-expression filter
 #     (only plintar's catalogues, *.po, are found by a glob: data, not sources);
 #   - a CMakeLists.txt does not open with its "# Layer rule:" line.
-# With a build folder it also checks what the build made of it (scripts/layer_targets.sh).
+# With a build folder it also checks what the build made of it (scripts/layer_targets.sh),
+# and that every C and C++ source file is built: compiled by that build, or
+# (for Windows' files) named in a CMakeLists.txt. A file nothing builds, such
+# as a test left out of its target's list, would never run.
 #   check_layers.sh [SOURCE_DIR [BUILD_DIR]]
 set -euo pipefail
 top=$(cd "${1:-$(dirname "$0")/..}" && pwd)
@@ -30,6 +33,17 @@ done
 
 if [ -n "$build" ]; then
     bash "$top/scripts/layer_targets.sh" --check "$build" || failed=1
+    commands="$build/compile_commands.json"
+    if [ -f "$commands" ]; then
+        compiled=$(sed -n 's|^ *"file": "\(.*\)",\{0,1\}$|\1|p' "$commands")
+        while IFS= read -r source; do
+            grep -qxF "$top/$source" <<<"$compiled" && continue
+            name=$(basename "$source")
+            grep -qF "$name" "${lists[@]}" || fail "$source is built by nothing: no target names it"
+        done < <(git -C "$top" ls-files '*.c' '*.cpp' 2>/dev/null || find . "${prune[@]}" -type f \( -name '*.c' -o -name '*.cpp' \) -print | sed 's|^\./||')
+    else
+        fail "no compile_commands.json in $build"
+    fi
 fi
 [ $failed -eq 0 ] || exit 1
 echo "ok: logic/ includes nothing of platform/ or ui/; ${#lists[@]} CMakeLists.txt name their sources and state their rule"
