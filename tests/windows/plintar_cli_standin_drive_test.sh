@@ -63,4 +63,20 @@ done
 run_cli plintar_cli_standin_drive.exe check
 expect 0 "check"
 has_line "E:: matches config.ini"
+
+# A write that fails (a folder where config.cfg goes): with the device still
+# there the system's reason is told; when the device is gone by the time the
+# write has failed (the stand-in's third look at E:, after the scan's and the
+# one before the write), that it is no longer connected.
+rm -f "$device/config.cfg"
+mkdir "$device/config.cfg"
+run_cli plintar_cli_standin_drive.exe write
+expect 5 "write onto a folder"
+grep -qE "^E:: not written: Could not write the file 'E:.config\.cfg' \(error [0-9]+: .+\)\.$" <<<"$out" ||
+    fail "write onto a folder: $out"
+STANDIN_DEVICE_GONE_AT=3 run_cli plintar_cli_standin_drive.exe write
+expect 5 "write with the device gone"
+has_line "E:: not written: The Zorbix at 'E' is no longer connected: config.cfg was not written."
+[ -d "$device/config.cfg" ] || fail "the folder in the way was touched"
+rmdir "$device/config.cfg"
 echo "ok"

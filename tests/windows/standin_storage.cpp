@@ -1,10 +1,13 @@
 // Stand-in storage operations for plintar under wine, which shows no USB
 // drives: drive E: is a removable USB drive whose vendor reads "QLM", so the
 // real drive scan finds one device there. The test maps E: to a folder of its
-// own. Linked only into the test build, never into plintar.exe.
+// own. Linked only into the test build, never into plintar.exe. With
+// STANDIN_DEVICE_GONE_AT=N the N-th look at E: and every later one find it
+// gone, as after the device is pulled out.
 
 #include "platform/windows/system_storage.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -25,7 +28,9 @@ public:
     }
     bool OpenVolume(char letter, VolumeHandle& volume) override {
         volume = this;
-        return letter == DEVICE_LETTER;
+        if (letter != DEVICE_LETTER) return false;
+        ++m_looks;
+        return m_goneAt == 0 || m_looks < m_goneAt;
     }
     // A descriptor as Windows fills it for a USB stick: bus USB, the vendor
     // text after the fixed part, when the buffer has room for it.
@@ -41,6 +46,11 @@ public:
         return true;
     }
     void CloseVolume(VolumeHandle) override {}
+
+private:
+    const char* m_goneAtText = std::getenv("STANDIN_DEVICE_GONE_AT");
+    int m_goneAt = m_goneAtText ? std::atoi(m_goneAtText) : 0;
+    int m_looks = 0;
 };
 
 }  // namespace
