@@ -33,16 +33,29 @@ done
 
 if [ -n "$build" ]; then
     bash "$top/scripts/layer_targets.sh" --check "$build" || failed=1
-    commands="$build/compile_commands.json"
-    if [ -f "$commands" ]; then
-        compiled=$(sed -n 's|^ *"file": "\(.*\)",\{0,1\}$|\1|p' "$commands")
+    if compiled=$(bash "$top/scripts/compiled_sources.sh" "$top" "$build"); then
         while IFS= read -r source; do
-            grep -qxF "$top/$source" <<<"$compiled" && continue
-            name=$(basename "$source")
-            grep -qF "$name" "${lists[@]}" || fail "$source is built by nothing: no target names it"
+            grep -qxF "$source" <<<"$compiled" && continue
+            # Not compiled here (a Windows file): the CMakeLists.txt of a folder
+            # above it must name it by its path from there.
+            named=0 folder=$(dirname "$source")
+            while :; do
+                list="$folder/CMakeLists.txt"
+                [ "$folder" != . ] || list=CMakeLists.txt
+                relative=${source#"$folder"/}
+                [ "$folder" != . ] || relative=$source
+                # (or by its name after a variable folder: ${DREVLIN_SYSTEM_DIR}/terminal.cpp)
+                if [ -f "$list" ] && grep -qE "(^|[ (\"])${relative//./\\.}([ )\"]|$)|\}/$(basename "${source//./\\.}")([ )\"]|$)" "$list"; then
+                    named=1
+                    break
+                fi
+                [ "$folder" != . ] || break
+                folder=$(dirname "$folder")
+            done
+            [ $named = 1 ] || fail "$source is built by nothing: no target names it"
         done < <(git -C "$top" ls-files '*.c' '*.cpp' 2>/dev/null || find . "${prune[@]}" -type f \( -name '*.c' -o -name '*.cpp' \) -print | sed 's|^\./||')
     else
-        fail "no compile_commands.json in $build"
+        failed=1
     fi
 fi
 [ $failed -eq 0 ] || exit 1

@@ -16,22 +16,8 @@ command -v clang-tidy >/dev/null || { echo "FAIL: clang-tidy is not installed" >
 command -v python3 >/dev/null || { echo "FAIL: python3 is not installed" >&2; exit 1; }
 [ -f "$build/compile_commands.json" ] || { echo "FAIL: no compile_commands.json in $build (configure first)" >&2; exit 1; }
 
-# The source tree's files in the compile database, once each; none from a
-# build folder (generated files).
-mapfile -t files < <(python3 - "$build/compile_commands.json" "$top" "$build" <<'EOF'
-import json, os, sys
-database, top, build = sys.argv[1:]
-seen = set()
-for entry in json.load(open(database)):
-    path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
-    inside = os.path.relpath(path, top)
-    if inside.startswith("..") or inside.startswith("build") or path.startswith(build + os.sep):
-        continue
-    if path not in seen:
-        seen.add(path)
-        print(inside)
-EOF
-)
+# The source tree's files in the compile database.
+mapfile -t files < <(bash "$top/scripts/compiled_sources.sh" "$top" "$build")
 [ ${#files[@]} -gt 0 ] || { echo "FAIL: no file of $top in $build/compile_commands.json" >&2; exit 1; }
 
 # Every top-level folder of the tree but the build folders and hidden ones.

@@ -10,8 +10,13 @@ void ReportDeviceWriteFailure(const wxString& path, unsigned long systemError) {
                wxSysErrorMsgStr(systemError));
 }
 
-void ReportDeviceWriteResult(const wxString& path, const FileWriteResult& result) {
+void ReportDeviceWriteResult(const DeviceDrive& drive, const wxString& path, const FileWriteResult& result,
+                             bool (*isStillConnected)(const DeviceDrive&)) {
     if (result.Ok()) return;
+    if (!result.newBytesInPlace && !isStillConnected(drive)) {
+        ReportDriveGone(drive);
+        return;
+    }
     if (result.failedStep != FileWriteStep::Flush) {
         ReportDeviceWriteFailure(path, result.systemError);
         return;

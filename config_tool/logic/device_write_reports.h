@@ -14,11 +14,16 @@ extern const char DEVICE_CONFIG_FILE_NAME[];
 // `path` with the system's error code (errno, or GetLastError() on Windows).
 void ReportDeviceWriteFailure(const wxString& path, unsigned long systemError);
 
-// Reports a failed write of the file `path` as the file writer returned it
-// (nothing for a success). New bytes in place that could not be flushed to
-// the medium are reported too: the file may not be complete on the device,
-// and the user must not take the save for done and pull the device out.
-void ReportDeviceWriteResult(const wxString& path, const FileWriteResult& result);
+// Reports a failed write of config.cfg at `path` on `drive` as the file
+// writer returned it (nothing for a success). New bytes in place that could
+// not be flushed to the medium are reported too: the file may not be complete
+// on the device, and the user must not take the save for done and pull the
+// device out. A device pulled out half way fails with whatever its
+// filesystem answers then (a full medium, a missing file): when the new
+// bytes are not in place, `isStillConnected` is asked, and a drive that is
+// gone is reported as gone instead.
+void ReportDeviceWriteResult(const DeviceDrive& drive, const wxString& path, const FileWriteResult& result,
+                             bool (*isStillConnected)(const DeviceDrive&));
 
 // Reports that the drive is no longer the device found at start-up, so that
 // nothing was written to it.

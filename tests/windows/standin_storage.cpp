@@ -20,6 +20,12 @@ void PutUint32(std::uint8_t* buffer, std::size_t offset, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) buffer[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
+// The look at E: from which on it is gone; 0: never.
+int GoneAt() {
+    const char* text = std::getenv("STANDIN_DEVICE_GONE_AT");
+    return text ? std::atoi(text) : 0;
+}
+
 class StandInStorage : public StorageOperations {
 public:
     std::uint32_t LogicalDriveMask() override { return (1u << ('C' - 'A')) | (1u << (DEVICE_LETTER - 'A')); }
@@ -48,8 +54,7 @@ public:
     void CloseVolume(VolumeHandle) override {}
 
 private:
-    const char* m_goneAtText = std::getenv("STANDIN_DEVICE_GONE_AT");
-    int m_goneAt = m_goneAtText ? std::atoi(m_goneAtText) : 0;
+    const int m_goneAt = GoneAt();
     int m_looks = 0;
 };
 

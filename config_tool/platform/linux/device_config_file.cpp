@@ -51,14 +51,6 @@ bool WriteDeviceConfigFile(const DeviceDrive& drive, const DeviceConfigRecord& r
     const std::string bytes(record.begin(), record.end());
     const FileWriteResult result = ReplaceFileInFolder(folder, DEVICE_CONFIG_FILE_NAME, bytes);
     close(folder);
-    // A device pulled out half way fails with whatever its filesystem answers
-    // then (a full medium, a missing file): say what really happened. Once
-    // the new bytes are in place only their flush can have failed, which
-    // keeps its own message.
-    if (!result.Ok() && !result.newBytesInPlace && !IsStillConnected(drive)) {
-        ReportDriveGone(drive);
-        return false;
-    }
-    ReportDeviceWriteResult(path, result);
+    ReportDeviceWriteResult(drive, path, result, IsStillConnected);
     return result.Ok();
 }

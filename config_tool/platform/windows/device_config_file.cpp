@@ -26,14 +26,6 @@ bool WriteDeviceConfigFile(const DeviceDrive& drive, const DeviceConfigRecord& r
     const wxString path = wxFileName(drive.rootFolder, DEVICE_CONFIG_FILE_NAME).GetFullPath();
     const std::string bytes(record.begin(), record.end());
     const FileWriteResult result = ReplaceFileAtomically(std::filesystem::path(path.ToStdWstring()), bytes);
-    // A device pulled out half way fails with whatever the system answers
-    // then (a missing path, a device not ready): say what really happened.
-    // Once the new bytes are in place only their flush can have failed,
-    // which keeps its own message.
-    if (!result.Ok() && !result.newBytesInPlace && !IsStillConnected(drive)) {
-        ReportDriveGone(drive);
-        return false;
-    }
-    ReportDeviceWriteResult(path, result);
+    ReportDeviceWriteResult(drive, path, result, IsStillConnected);
     return result.Ok();
 }
