@@ -47,19 +47,10 @@ mount "/dev/$scsi" "$mnt/scsi"
 echo "disks: QLM on USB $qlm, QLMX on USB $qlmx, QLM not on USB $scsi"
 
 cd "$work"
-started=$SECONDS
 env LANG=C.UTF-8 NO_AT_BRIDGE=1 "$BUILD_DIR/config_tool/plintar" &
 pid=$!
-# Under emulation on a busy host GTK can take minutes to show a window.
-win=$(timeout 360 xdotool search --sync --onlyvisible --name "^Vaskor Configuration Utility" | head -n 1) ||
-    fail "the settings window did not appear within 360 s"
-step "plintar's window appeared after $((SECONDS - started)) s"
-title=$(xdotool getwindowname "$win")
-[ "$title" = "Vaskor Configuration Utility ($mnt/qlm)" ] || fail "title '$title': the drives found are not just $mnt/qlm"
-
-# A window found may not take the focus yet while the program is busy starting.
-wait_until 'xdotool windowfocus --sync "$win" 2>/dev/null' 120 || fail "plintar's window takes no focus"
-xdotool key Return # "&Save" is the default button
+# The title names the drives found: just the QLM disk on USB.
+save_in_plintar_window "Vaskor Configuration Utility ($mnt/qlm)"
 # Under emulation the box can take as long to be mapped as the window.
 box=$(timeout 300 xdotool search --sync --onlyvisible --name '^Vaskor Config TOOL$' | head -n 1) ||
     fail "no confirmation box within 300 s"
@@ -116,16 +107,10 @@ others=$(ls -A "$mnt/qlm")
 printf '%s\n' "$SECOND_INI" >config.ini
 
 : >/tmp/unplug.log
-started=$SECONDS
 env -u LC_ALL -u LC_MESSAGES "${unplug_env[@]}" UNPLUG_AT="$at" LANG=C.UTF-8 "$BUILD_DIR/config_tool/plintar" &
 pid=$!
-win=$(timeout 360 xdotool search --sync --onlyvisible --name "^Vaskor Configuration Utility" | head -n 1) ||
-    fail "the settings window (with the unplug point) did not appear within 360 s"
-step "plintar's window with the unplug before call $at appeared after $((SECONDS - started)) s"
-title=$(xdotool getwindowname "$win")
-[ "$title" = "Vaskor Configuration Utility ($mnt/qlm)" ] || fail "title '$title': the drives found are not just $mnt/qlm"
-wait_until 'xdotool windowfocus --sync "$win" 2>/dev/null' 120 || fail "plintar's window takes no focus"
-xdotool key Return # "&Save"
+step "plintar started with the unplug before call $at"
+save_in_plintar_window "Vaskor Configuration Utility ($mnt/qlm)"
 read=$(atspi_box "$pid" 300) || fail "no box within 300 s of the save"
 printf 'box read:\n%s\n' "$read"
 grep -qxF "unplugged before call $at: renameat $mnt/qlm/config.cfg" /tmp/unplug.log ||

@@ -117,20 +117,9 @@ folder=$mnt/plintar
 mkdir "$folder"
 printf '%s\n' "$FIRST_INI" >"$folder/config.ini"
 cd "$folder"
-started=$SECONDS
 as_user env DISPLAY="$DISPLAY" NO_AT_BRIDGE=1 "$BUILD_DIR/config_tool/plintar" &
 pid=$!
-win=$(timeout 360 xdotool search --sync --onlyvisible --name "^Vaskor Configuration Utility" | head -n 1) ||
-    fail "plintar's window did not appear within 360 s"
-step "plintar's window appeared after $((SECONDS - started)) s"
-title=$(xdotool getwindowname "$win")
-[ "$title" = "Vaskor Configuration Utility ($mnt)" ] || fail "title '$title'"
-deadline=$((SECONDS + 120))
-until xdotool windowfocus --sync "$win" 2>/dev/null; do
-    [ $SECONDS -lt $deadline ] || fail "plintar's window takes no focus"
-    sleep 0.2
-done
-xdotool key Return # "&Save" is the default button
+save_in_plintar_window "Vaskor Configuration Utility ($mnt)"
 box=$(timeout 300 xdotool search --sync --onlyvisible --name '^Vaskor Config TOOL$' | head -n 1) ||
     fail "no confirmation box within 300 s"
 is_record "$mnt/config.cfg" FIRST || fail "plintar's config.cfg: $(od -An -tx1 "$mnt/config.cfg")"
