@@ -9,6 +9,7 @@ namespace {
 
 const char* const HELP_TEXT =
     "Usage: plintar-cli COMMAND [DRIVE|FILE]\n"
+    "  or:  plintar-cli list --all\n"
     "  or:  plintar-cli --help | --version\n"
     "\n"
     "Shows and writes the configuration of Zorbix and Quenta tachograph download\n"
@@ -18,6 +19,10 @@ const char* const HELP_TEXT =
     "Commands:\n"
     "  list               list the device drives found and whether each holds\n"
     "                     config.cfg\n"
+    "  list --all         every disk the drive scan looked at: its name, bus,\n"
+    "                     vendor text as the device reports it (in quotes), mount\n"
+    "                     point, whether it can be written, and whether it is a\n"
+    "                     device or why not\n"
     "  show [DRIVE|FILE]  decode config.cfg on every device drive, on DRIVE (a mount\n"
     "                     point or drive letter) or the record in FILE, and print its\n"
     "                     settings by their config.ini keys and when it was written\n"
@@ -75,6 +80,7 @@ bool ParsePlintarCliArguments(const wxArrayString& arguments, PlintarCliArgument
     wxCmdLineParser parser;
     parser.AddSwitch("h", "help", "show this text", wxCMD_LINE_OPTION_HELP);
     parser.AddLongSwitch("version", "show the version");
+    parser.AddLongSwitch("all", "list: every disk the scan looked at");
     parser.AddParam("COMMAND", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
     parser.AddParam("DRIVE|FILE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
 
@@ -111,6 +117,11 @@ bool ParsePlintarCliArguments(const wxArrayString& arguments, PlintarCliArgument
     }
     if (!CommandNamed(parser.GetParam(0), parsed.command)) {
         error = wxString::Format("Unknown command '%s'.", parser.GetParam(0));
+        return false;
+    }
+    parsed.all = parser.Found("all");
+    if (parsed.all && parsed.command != PlintarCliCommand::List) {
+        error = wxString::Format("The command '%s' takes no --all.", parser.GetParam(0));
         return false;
     }
     if (parser.GetParamCount() > 1) {

@@ -147,6 +147,22 @@ PlintarCliStatus ListCommand(const PlintarCliContext& context) {
     return PlintarCliStatus::Done;
 }
 
+PlintarCliStatus ListAllCommand(const PlintarCliContext& context) {
+    const DriveCandidateList candidates = context.scanCandidates();
+    bool anyDevice = false;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (i > 0) PrintLine(context.out, "");
+        // Names and mount points are escaped already: the lines are plain bytes.
+        for (const std::string& line : DescribeCandidate(candidates[i]))
+            std::fprintf(context.out, "%s\n", line.c_str());
+        anyDevice = anyDevice || IsListedDevice(candidates[i].verdict);
+    }
+    if (candidates.empty()) PrintLine(context.out, "The drive scan found no disk at all.");
+    if (anyDevice) return PlintarCliStatus::Done;
+    PrintLine(context.err, "plintar-cli: No device drive found. Is the Zorbix connected?");
+    return PlintarCliStatus::NoDevice;
+}
+
 PlintarCliStatus ShowCommand(const PlintarCliContext& context, const wxString& target) {
     if (!target.empty()) {
         const wxString path = RecordPathForTarget(target);

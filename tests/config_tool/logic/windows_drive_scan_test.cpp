@@ -50,6 +50,8 @@ struct FakeDrive {
     Bytes descriptor;
     bool opens = true;
     int failingQuery = 0;  // 1 or 2: that query fails
+    bool readOnly = false;
+    bool userMayWrite = true;
 };
 
 struct QueryRecord {
@@ -100,6 +102,13 @@ public:
         EXPECT_TRUE(m_queriesOf.count(volume)) << "closed a volume that was never opened";
         --openVolumes;
     }
+    bool VolumeIsReadOnly(char letter) override {
+        writeChecked.push_back(letter);
+        return drives.at(letter).readOnly;
+    }
+    bool UserMayWriteRoot(char letter) override { return drives.at(letter).userMayWrite; }
+
+    std::vector<char> writeChecked;
 
 private:
     std::map<VolumeHandle, int> m_queriesOf;
