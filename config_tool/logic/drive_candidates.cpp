@@ -4,12 +4,14 @@
 
 namespace {
 
-// Mount points are the system's, but may hold any byte but NUL and "/".
+// Mount points are the system's, but may hold any byte but NUL: they keep
+// their backslashes (a Windows root, "E:\\"), only the quoted text from a
+// device escapes them and its quotes.
 std::string EscapedText(const std::string& text, bool quoted) {
     std::string escaped;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\' || (quoted && c == '\'')) {
+        if (quoted && (c == '\\' || c == '\'')) {
             escaped += '\\';
             escaped += c;
         } else if (byte < 0x20 || byte >= 0x7F) {
