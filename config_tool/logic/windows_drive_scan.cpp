@@ -44,7 +44,7 @@ CandidateVerdict AskVolume(StorageOperations& storage, StorageOperations::Volume
     std::vector<std::uint8_t> descriptor;
     if (!QueryDescriptor(storage, volume, BUS_QUERY_SIZE, descriptor)) return CandidateVerdict::QueryFailed;
     const std::uint32_t bus = ReadLittleEndian32(descriptor, DESCRIPTOR_BUS_TYPE_OFFSET);
-    candidate.bus = bus == BUS_TYPE_USB ? std::string("usb") : "bus type " + std::to_string(bus);
+    candidate.bus = bus == BUS_TYPE_USB ? std::string("usb") : "type " + std::to_string(bus);
     if (bus != BUS_TYPE_USB) return CandidateVerdict::NotUsb;
     if (!QueryDescriptor(storage, volume, VENDOR_QUERY_SIZE, descriptor))
         return CandidateVerdict::QueryFailed;

@@ -9,6 +9,7 @@ namespace {
 
 const char* const HELP_TEXT =
     "Usage: drevlin-cli [--force] COMMAND FILE\n"
+    "  or:  drevlin-cli probe\n"
     "  or:  drevlin-cli --help | --version\n"
     "\n"
     "Updates the firmware of a Zorbix or Quenta through its USB bootloader, or reads\n"
@@ -21,6 +22,10 @@ const char* const HELP_TEXT =
     "                 erased or written\n"
     "  read OUT.hex   save program memory 0x0700-0x7FFF to OUT.hex as Intel HEX\n"
     "  eeprom OUT.dat  save the 256-byte EEPROM to OUT.dat\n"
+    "  probe          when no device is found, say why: the USB library loaded (its\n"
+    "                 file and version), the bootloader devices it counts, whether\n"
+    "                 both pipes open (if not, why and what to do), and the\n"
+    "                 device's answer to Identify in hex; never erases or writes\n"
     "\n"
     "Options:\n"
     "  --force        update from (or verify against) a firmware file with damaged lines\n"
@@ -36,7 +41,8 @@ const char* const HELP_TEXT =
     "     data for 0x0700-0x7FFF\n"
     "  4  no library or no device: mpusbapi cannot be loaded, no device is connected,\n"
     "     or its pipes cannot be opened\n"
-    "  5  transfer failure: a command to the device failed, for example it vanished\n"
+    "  5  transfer failure: a command to the device failed, for example it vanished;\n"
+    "     for probe: no full answer to Identify\n"
     "  6  verification mismatch: the device does not hold the file's image\n"
     "  7  the output file of read or eeprom could not be written\n";
 
@@ -58,6 +64,8 @@ bool CommandNamed(const wxString& name, CliCommand& command) {
         command = CliCommand::Read;
     else if (name == "eeprom")
         command = CliCommand::Eeprom;
+    else if (name == "probe")
+        command = CliCommand::Probe;
     else
         return false;
     return true;
@@ -107,6 +115,13 @@ bool ParseCliArguments(const wxArrayString& arguments, CliArguments& parsed, wxS
     if (!CommandNamed(parser.GetParam(0), parsed.command)) {
         error = wxString::Format("Unknown command '%s'.", parser.GetParam(0));
         return false;
+    }
+    if (parsed.command == CliCommand::Probe) {
+        if (parser.GetParamCount() > 1 || parser.Found("force")) {
+            error = "The command 'probe' takes no file and no --force.";
+            return false;
+        }
+        return true;
     }
     if (parser.GetParamCount() < 2 || parser.GetParam(1).empty()) {
         error = wxString::Format("The command '%s' needs a file.", parser.GetParam(0));

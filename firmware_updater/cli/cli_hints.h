@@ -11,6 +11,13 @@ wxString FileReasonLine(const wxString& path, const wxString& reason);
 // Where the USB library was looked for and how to point the program at it.
 wxString LibraryNotFoundLine();
 
+// When a pipe's open failed with `error`: the udev rule (no right to open
+// it), another program holding the device, or the system's error number.
+wxString PipeOpenFailureLine(unsigned long error);
+
+// When no bootloader device is counted.
+wxString NoBootloaderLine();
+
 // After a transfer failure in the write pass.
 wxString IncompleteProgramLine();
 

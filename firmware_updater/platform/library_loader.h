@@ -19,3 +19,7 @@ bool LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name);
 // the program's folder and the system folder) and how to point the program
 // at it. One line, no line feed.
 wxString LibrarySearchHint(const wxString& name);
+
+// The file the loaded library was read from (dlinfo / GetModuleFileName);
+// empty when the system does not say.
+wxString LoadedLibraryPath(const wxDynamicLibrary& library);

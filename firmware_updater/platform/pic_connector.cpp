@@ -86,6 +86,7 @@ bool PICConnector::Open() {
     if (writePipe == MPUSB_INVALID_HANDLE) openError = LastSystemError();
     readPipe = api.open(FIRST_INSTANCE, DEVICE_SELECTOR, ENDPOINT_NAME, DIRECTION_IN, RESERVED);
     if (readPipe == MPUSB_INVALID_HANDLE && writePipe != MPUSB_INVALID_HANDLE) openError = LastSystemError();
+    m_openError = openError;
     if (writePipe == MPUSB_INVALID_HANDLE || readPipe == MPUSB_INVALID_HANDLE) {
         // A pipe that did open stays open until ClosePipes or destruction.
         wxString text = wxGetTranslation("Failed to open data pipes.");
@@ -95,6 +96,18 @@ bool PICConnector::Open() {
         return false;
     }
     return true;
+}
+
+wxString PICConnector::LibraryPath() const {
+    return library ? LoadedLibraryPath(*library) : wxString();
+}
+
+std::uint32_t PICConnector::LibraryVersion() const {
+    return m_bound ? MpusbApi().getDLLVersion() : 0;
+}
+
+std::uint32_t PICConnector::DeviceCount() const {
+    return m_bound ? MpusbApi().getDeviceCount(DEVICE_SELECTOR) : 0;
 }
 
 int PICConnector::SendReceive(const std::uint8_t* packet, std::uint32_t bytesToSend, std::uint8_t* answer,

@@ -39,6 +39,17 @@ public:
     // mpusbapi.dll"), true when it was, even if it lacks entry points.
     bool IsLibraryLoaded() const { return library != nullptr; }
 
+    // For drevlin-cli's probe, which tells what each step saw: the loaded
+    // library's file; its version (_MPUSBGetDLLVersion) and the count of
+    // bootloader devices, both 0 unless bound; which pipes the last Open
+    // opened and the system's error of the first that did not.
+    wxString LibraryPath() const;
+    std::uint32_t LibraryVersion() const;
+    std::uint32_t DeviceCount() const;
+    bool IsWritePipeOpen() const { return writePipe != MPUSB_INVALID_HANDLE; }
+    bool IsReadPipeOpen() const { return readPipe != MPUSB_INVALID_HANDLE; }
+    unsigned long PipeOpenError() const { return m_openError; }
+
 private:
     void BindLibrary(const wxString& libraryName);
     void OnTransferError();
@@ -49,4 +60,5 @@ private:
     MpusbHandle writePipe = MPUSB_INVALID_HANDLE;  // NOLINT(readability-identifier-naming)
     MpusbHandle readPipe = MPUSB_INVALID_HANDLE;   // NOLINT(readability-identifier-naming)
     bool m_bound = false;                          // all seven entry points resolved
+    unsigned long m_openError = 0;
 };

@@ -69,3 +69,11 @@ wxString LibrarySearchHint(const wxString& name) {
         "folder: put it into the program's folder.",
         file, ProgramFolder(), SystemFolder());
 }
+
+wxString LoadedLibraryPath(const wxDynamicLibrary& library) {
+    std::vector<wchar_t> buffer(32768);
+    const DWORD length = GetModuleFileNameW(static_cast<HMODULE>(library.GetLibHandle()), buffer.data(),
+                                            static_cast<DWORD>(buffer.size()));
+    if (length == 0 || length >= buffer.size()) return wxString();
+    return wxString(buffer.data(), length);
+}
