@@ -27,7 +27,7 @@ TEST_PACKAGES=(
   clang libclang-rt-14-dev clang-format clang-tidy
   xvfb xauth xdotool x11-apps imagemagick
   binutils
-  g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev make xz-utils wine wine64 icoutils wixl msitools
+  g++-mingw-w64-x86-64 gcc-mingw-w64-i686 libz-mingw-w64-dev dpkg-dev make xz-utils wine wine64 icoutils wixl msitools
   qemu-system-x86 busybox-static dosfstools acl
   desktop-file-utils appstream help2man lintian xdg-user-dirs
   at-spi2-core python3-pyatspi dbus

@@ -23,6 +23,8 @@ wxString FileReasonLine(const wxString& path, const wxString& reason) {
 }
 
 wxString LibraryNotFoundLine() {
+    const wxString architecture = LibraryArchitectureHint(MPUSB_LIBRARY_NAME);
+    if (!architecture.empty()) return PREFIX + architecture;
     return PREFIX + LibrarySearchHint(MPUSB_LIBRARY_NAME);
 }
 

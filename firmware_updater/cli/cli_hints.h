@@ -8,7 +8,8 @@
 // "drevlin-cli: <path>: <reason>"; empty when there is no reason to give.
 wxString FileReasonLine(const wxString& path, const wxString& reason);
 
-// Where the USB library was looked for and how to point the program at it.
+// Where the USB library was looked for and how to point the program at it;
+// for a library of the wrong architecture in the program's folder, that.
 wxString LibraryNotFoundLine();
 
 // When a pipe's open failed with `error`: the udev rule (no right to open

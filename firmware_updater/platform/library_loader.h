@@ -20,6 +20,13 @@ bool LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name);
 // at it. One line, no line feed.
 wxString LibrarySearchHint(const wxString& name);
 
+// When the library `name` in this program's folder is built for another
+// processor architecture than the program (a 32-bit DLL beside a 64-bit
+// program, or the other way round), which each is and what to do; empty
+// otherwise, and always on Linux, where the library search goes on past
+// such a file. One line, no line feed.
+wxString LibraryArchitectureHint(const wxString& name);
+
 // The file the loaded library was read from (dlinfo / GetModuleFileName);
 // empty when the system does not say.
 wxString LoadedLibraryPath(const wxDynamicLibrary& library);

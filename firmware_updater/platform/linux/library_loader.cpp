@@ -86,6 +86,10 @@ wxString LibrarySearchHint(const wxString& name) {
     return hint + ".";
 }
 
+wxString LibraryArchitectureHint(const wxString&) {
+    return wxString();
+}
+
 wxString LoadedLibraryPath(const wxDynamicLibrary& library) {
     link_map* map = nullptr;
     if (!library.GetLibHandle() || dlinfo(library.GetLibHandle(), RTLD_DI_LINKMAP, &map) != 0 || !map ||
