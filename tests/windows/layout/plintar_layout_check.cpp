@@ -23,7 +23,7 @@ public:
         if (!out) return 2;
         // Alive as long as the window, which is deleted after OnRun.
         static PlintarState state;
-        state.findDeviceDrives = [] { return DeviceDriveList{DeviceDrive{"E", "E:\\", ""}}; };
+        state.scanDrives = [] { return DriveScan{DeviceDriveList{DeviceDrive{"E", "E:\\", ""}}, {}}; };
         GeneralSettingsWindow* window = CreateSettingsWindow(state);
         window->Show();
         wxYield();
