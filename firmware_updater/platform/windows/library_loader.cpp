@@ -79,7 +79,6 @@ wxString MachineName(std::uint16_t machine) {
     }
 }
 
-
 }  // namespace
 
 wxString LibraryArchitectureHint(const wxString& name) {

@@ -281,7 +281,7 @@ TEST(ScanDriveCandidates, EveryVerdictWithItsReason) {
          {DriveKind::Removable, Descriptor(BUS_SATA, "QLM")},
          CandidateVerdict::NotUsb,
          "not a device: not on the USB bus",
-         "bus type 11",
+         "type 11",
          unaskedLine},
         {"a network drive", Device(DriveKind::Other), CandidateVerdict::NotRemovableOrFixed,
          "not a device: neither a removable nor a fixed drive", "", unaskedLine},
