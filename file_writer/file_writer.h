@@ -20,14 +20,20 @@ enum class FileWriteStep {
     Commit,      // the new file could not take the old one's place
     Flush,       // the new bytes are in place but could not be flushed to the medium
     Restore,     // a write in place failed and the old bytes could not be put back
+    // Windows stopped the swap half way and refused every way of finishing
+    // it: the old file is gone and the new bytes are only in `asideFile`.
+    NewBytesAside,
 };
 
 struct FileWriteResult {
     FileWriteStep failedStep = FileWriteStep::None;
     unsigned long systemError = 0;  // errno, or GetLastError() on Windows
     // Whether the target holds the new bytes (true on success and after a
-    // failed Flush); otherwise it holds what it held before.
+    // failed Flush); otherwise it holds what it held before, except after
+    // NewBytesAside, when there is no file at the target.
     bool newBytesInPlace = false;
+    // With NewBytesAside: the file beside the target that holds the new bytes.
+    std::filesystem::path asideFile = {};
     bool Ok() const { return failedStep == FileWriteStep::None; }
 };
 
@@ -44,7 +50,8 @@ struct FileWriteOptions {
 // best-effort: a FAT stick mounted for all users refuses to change either).
 // Anything at `target` that is not a regular file (or a link, unless
 // followed) is refused (Check). On a failure before the swap `target` is as
-// it was and no new file is left behind.
+// it was and no new file is left behind; the one failure during the swap
+// that leaves no file at `target` is reported as NewBytesAside.
 FileWriteResult ReplaceFileAtomically(const std::filesystem::path& target, const std::string& bytes,
                                       const FileWriteOptions& options = {});
 

@@ -1,6 +1,7 @@
 #include "file_replace.h"
 
 #include "file_writer.h"
+#include "new_bytes_aside_report.h"
 
 #include <wx/ffile.h>
 #include <wx/file.h>
@@ -41,6 +42,10 @@ bool ReadWhole(const wxString& path, std::string& bytes) {
 }
 
 void Report(const wxString& target, const FileWriteResult& result) {
+    if (result.failedStep == FileWriteStep::NewBytesAside) {
+        ReportNewBytesAside(target, result);
+        return;
+    }
     wxLogError(_("Could not write the file '%s' (error %lu: %s)."), target, result.systemError,
                wxSysErrorMsgStr(result.systemError));
     if (result.failedStep == FileWriteStep::Restore)

@@ -52,6 +52,11 @@ wxString FileWriteFailureReason(const wxString& path) {
 }
 
 wxString FileWriteFailureReason(const wxString& path, const FileWriteResult& failed) {
+    // Nothing at the path to find: the result alone knows where the bytes are.
+    if (failed.failedStep == FileWriteStep::NewBytesAside)
+        return wxString::Format("%s; the old file is gone, the new content is in %s",
+                                wxSysErrorMsgStr(failed.systemError),
+                                wxString(failed.asideFile.c_str(), *wxConvFileName));
     const wxString found = FileWriteFailureReason(path);
     if (!found.empty() || failed.Ok() || failed.systemError == 0) return found;
     return wxSysErrorMsgStr(failed.systemError);

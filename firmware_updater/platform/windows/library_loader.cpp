@@ -103,7 +103,10 @@ bool LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name) {
         module = LoadLibraryExW(file.wc_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     } else {
         // The program's folder and the system folder only, never the working
-        // directory, where anyone could leave a library of the same name.
+        // directory, where anyone could leave a library of the same name. (The
+        // whole process searches only these two from its start as well:
+        // windows_startup/dll_search_limit.cpp. This load keeps its own
+        // flags, so that it holds on a Windows without that limit too.)
         module = LoadLibraryExW(file.wc_str(), nullptr,
                                 LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
         if (!module && GetLastError() == ERROR_INVALID_PARAMETER) {
