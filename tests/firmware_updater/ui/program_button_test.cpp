@@ -301,11 +301,11 @@ TEST_F(ProgramButtonTest, EepromCopyThatCannotBeWrittenDoesNotStopTheUpdate) {
 }
 
 // Inside the first progress step: the main window cannot be used, the
-// progress dialog can (so that GTK paints its gauges), and its close box only
-// hides it while the update carries on.
+// progress dialog can (so that GTK paints its gauges), and a close request
+// (its close box) is refused: the dialog stays until the update has ended.
 TEST_F(ProgramButtonTest, ProgressDialogDuringAStepAndItsCloseBox) {
     ChooseFirmware(FirmwarePath());
-    bool ran = false, wasShown = false, hiddenByClose = false, programGaugeAtStart = false;
+    bool ran = false, wasShown = false, closed = true, shownAfterClose = false, programGaugeAtStart = false;
     bool mainEnabled = true, progressEnabled = false;
     PressProgram(1, [&]() {
         m_window->CallAfter([&]() {
@@ -316,8 +316,8 @@ TEST_F(ProgramButtonTest, ProgressDialogDuringAStepAndItsCloseBox) {
             mainEnabled = m_window->IsEnabled();
             progressEnabled = progress->IsEnabled();
             programGaugeAtStart = progress->m_programGauge->GetValue() == 1;
-            progress->Close();
-            hiddenByClose = !progress->IsShown();
+            closed = progress->Close();
+            shownAfterClose = progress->IsShown();
         });
     });
 
@@ -326,8 +326,9 @@ TEST_F(ProgramButtonTest, ProgressDialogDuringAStepAndItsCloseBox) {
     EXPECT_FALSE(mainEnabled);
     EXPECT_TRUE(progressEnabled);
     EXPECT_TRUE(programGaugeAtStart);
-    EXPECT_TRUE(hiddenByClose);
-    EXPECT_TRUE(m_recorder.Dialogs().empty());
+    EXPECT_FALSE(closed) << "the close request was not refused";
+    EXPECT_TRUE(shownAfterClose);
+    EXPECT_TRUE(m_recorder.Dialogs().empty()) << "a good update shows no box";
     EXPECT_TRUE(DeviceProgramRange() == m_expectedImage) << "the update carries on";
     EXPECT_EQ(wxWindow::FindWindowById(ID_UPDATEPROGRESSDLG), nullptr);
     EXPECT_TRUE(m_window->IsEnabled()) << "the main window is usable again";
