@@ -275,6 +275,36 @@ TEST_F(ProgramButtonTest, UsesTheFileTheFieldShows) {
     EXPECT_TRUE(DeviceProgramRange() == otherImage) << "the device does not hold the typed file";
 }
 
+// A field the user has emptied stays empty when it loses focus (the toolkit's
+// picker would put its path back then, before the click on "Program..." is
+// handled) and names no file; a file chosen afterwards still shows in it.
+TEST_F(ProgramButtonTest, AnEmptiedFieldStaysEmptyAndNamesNoFile) {
+    ChooseFirmware(FirmwarePath());
+    wxTextCtrl* field = m_window->m_filePicker->GetTextCtrl();
+    const auto loseFocus = [field]() {
+        wxFocusEvent focusLost(wxEVT_KILL_FOCUS, field->GetId());
+        focusLost.SetEventObject(field);
+        field->GetEventHandler()->ProcessEvent(focusLost);
+    };
+    field->Clear();
+    loseFocus();
+    EXPECT_EQ(field->GetValue(), "") << "the picker put its path back";
+
+    ExpectBoxes(1);
+    PressProgram();
+    ASSERT_EQ(Messages(), Boxes({"Message|No file to update Zorbix or Quenta!"}));
+    EXPECT_FALSE(FileExists(LogPath())) << "the simulated device was called";
+    EXPECT_FALSE(FileExists(EepromPath()));
+    EXPECT_EQ(DeviceProgram(), InitialProgram());
+
+    // The same file chosen again (as the browse dialog hands it over) shows.
+    m_window->m_filePicker->SetPath(wxString::FromUTF8(FirmwarePath()));
+    EXPECT_EQ(field->GetValue(), wxString::FromUTF8(FirmwarePath()));
+    // A field that loses focus with text in it keeps that text.
+    loseFocus();
+    EXPECT_EQ(field->GetValue(), wxString::FromUTF8(FirmwarePath()));
+}
+
 TEST_F(ProgramButtonTest, FileWithoutProgramDataIsRefusedBeforeErasing) {
     const std::string bootOnly = m_dir.File("boot-only.hex");
     WriteTextFile(bootOnly, ":0406000001020304EC\n:020000040001F9\n:0407000001020304EB\n:00000001FF\n");
