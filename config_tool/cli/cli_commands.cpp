@@ -47,9 +47,14 @@ void PrintLine(std::FILE* stream, const wxString& line) {
     std::fprintf(stream, "%s\n", static_cast<const char*>(line.utf8_str()));
 }
 
-// A drive as the user names it: "E:" for a Windows letter, the mount point on Linux.
-wxString DriveLabel(const DeviceDrive& drive) {
-    return drive.name.length() == 1 ? drive.name + ":" : drive.name;
+// The start of a drive's lines, its name and a colon: "E:" for a Windows
+// letter, "/media/x:" for a mount point. The line's text follows after a space.
+wxString DriveHeading(const DeviceDrive& drive) {
+    return drive.name + ":";
+}
+
+wxString DriveLine(const DeviceDrive& drive, const wxString& text) {
+    return DriveHeading(drive) + " " + text;
 }
 
 wxString RecordPathOf(const DeviceDrive& drive) {
@@ -87,18 +92,28 @@ ReadResult ReadRecordFile(const wxString& path, std::string& bytes, wxString& re
     return ReadResult::Failed;
 }
 
-// Prints one record: the heading line, then its description indented.
-PlintarCliStatus ShowRecord(const PlintarCliContext& context, const wxString& heading, const wxString& path) {
+// Who names the record `show` prints: the drive scan, or the user (a file or
+// a drive given on the command line).
+enum class RecordNamedBy { Scan, User };
+
+// Prints one record: the heading line ("E:", "/media/x:" or the file's path
+// and a colon), then its description indented. A record that cannot be read
+// is told once: on its drive's line among the results when the scan named it,
+// as a message when the user did.
+PlintarCliStatus ShowRecord(const PlintarCliContext& context, const wxString& heading, const wxString& path,
+                            RecordNamedBy namedBy) {
     std::string bytes;
     wxString reason;
     const ReadResult read = ReadRecordFile(path, bytes, reason);
     if (read != ReadResult::Read) {
-        PrintLine(context.out, heading + ": " + reason);
-        PrintLine(context.err, "plintar-cli: " + path + ": " + reason);
+        if (namedBy == RecordNamedBy::Scan)
+            PrintLine(context.out, heading + " " + reason);
+        else
+            PrintLine(context.err, "plintar-cli: " + path + ": " + reason);
         return PlintarCliStatus::DriveFailed;
     }
     const DecodedDeviceConfig decoded = DecodeDeviceConfig(bytes);
-    PrintLine(context.out, heading + (decoded.Writable() ? ":" : ": not a record plintar writes"));
+    PrintLine(context.out, heading + (decoded.Writable() ? "" : " not a record plintar writes"));
     for (const wxString& line : DescribeRecord(decoded)) PrintLine(context.out, "  " + line);
     return decoded.Writable() ? PlintarCliStatus::Done : PlintarCliStatus::NotPlintarRecord;
 }
@@ -142,7 +157,7 @@ PlintarCliStatus ListCommand(const PlintarCliContext& context) {
     if (!FindDrives(context, drives)) return PlintarCliStatus::NoDevice;
     for (const DeviceDrive& drive : drives) {
         const bool present = wxFileName::FileExists(RecordPathOf(drive));
-        PrintLine(context.out, DriveLabel(drive) + ": " + (present ? "config.cfg" : "no config.cfg"));
+        PrintLine(context.out, DriveLine(drive, present ? "config.cfg" : "no config.cfg"));
     }
     return PlintarCliStatus::Done;
 }
@@ -166,13 +181,14 @@ PlintarCliStatus ListAllCommand(const PlintarCliContext& context) {
 PlintarCliStatus ShowCommand(const PlintarCliContext& context, const wxString& target) {
     if (!target.empty()) {
         const wxString path = RecordPathForTarget(target);
-        return ShowRecord(context, path, path);
+        return ShowRecord(context, path + ":", path, RecordNamedBy::User);
     }
     DeviceDriveList drives;
     if (!FindDrives(context, drives)) return PlintarCliStatus::NoDevice;
     PlintarCliStatus status = PlintarCliStatus::Done;
     for (const DeviceDrive& drive : drives)
-        status = Worse(status, ShowRecord(context, DriveLabel(drive), RecordPathOf(drive)));
+        status =
+            Worse(status, ShowRecord(context, DriveHeading(drive), RecordPathOf(drive), RecordNamedBy::Scan));
     return status;
 }
 
@@ -188,10 +204,10 @@ PlintarCliStatus WriteCommand(const PlintarCliContext& context) {
         const DeviceConfigRecord record = BuildDeviceConfigRecord(decision.inputs, ClockNow(context));
         CapturedLog log;
         if (WriteDeviceConfigFile(drive, record)) {
-            PrintLine(context.out, DriveLabel(drive) + ": config.cfg written");
+            PrintLine(context.out, DriveLine(drive, "config.cfg written"));
         } else {
             const wxString reason = log.Text().empty() ? wxString("the write failed") : log.Text();
-            PrintLine(context.out, DriveLabel(drive) + ": not written: " + reason);
+            PrintLine(context.out, DriveLine(drive, "not written: " + reason));
             status = PlintarCliStatus::DriveFailed;
         }
     }
@@ -211,16 +227,16 @@ PlintarCliStatus CheckCommand(const PlintarCliContext& context) {
         std::string bytes;
         wxString reason;
         if (ReadRecordFile(RecordPathOf(drive), bytes, reason) != ReadResult::Read) {
-            PrintLine(context.out, DriveLabel(drive) + ": " + reason);
+            PrintLine(context.out, DriveLine(drive, reason));
             status = Worse(status, PlintarCliStatus::DriveFailed);
             continue;
         }
         const std::vector<RecordDifference> differences = CompareDeviceConfig(expected, bytes);
         if (differences.empty()) {
-            PrintLine(context.out, DriveLabel(drive) + ": matches config.ini");
+            PrintLine(context.out, DriveLine(drive, "matches config.ini"));
             continue;
         }
-        PrintLine(context.out, DriveLabel(drive) + ": differs from config.ini");
+        PrintLine(context.out, DriveLine(drive, "differs from config.ini"));
         for (const wxString& line : DescribeDifferences(differences)) PrintLine(context.out, "  " + line);
         status = Worse(status, PlintarCliStatus::Differs);
     }

@@ -18,6 +18,9 @@ for text in "Usage: plintar-cli COMMAND [DRIVE|FILE]" "  list " "  show [DRIVE|F
     "  0  done; for check: every device matches" "  6  a record plintar would never write"; do
     grep -qF -- "$text" <<<"$out" || fail "--help lacks '$text'"
 done
+# No line an 80-column console would wrap, mid-word.
+long=$(awk 'length($0) > 79' <<<"$out")
+[ -z "$long" ] || fail "--help lines over 79 columns: $long"
 cli_in "$work" --version
 expect_status 0 "--version"
 [ "$out" = "plintar-cli $ZORBIX_VERSION" ] || fail "--version: '$out'"
@@ -26,6 +29,7 @@ for args in "" "frobnicate" "write E" "list x" "show a b" "--force list"; do
     cli_in "$work" $args
     expect_status 2 "arguments '$args'"
     grep -q "Try 'plintar-cli --help'" <<<"$err" || fail "arguments '$args': $err"
+    [ -z "$(awk 'length($0) > 79' <<<"$err")" ] || fail "arguments '$args': a line over 79 columns: $err"
 done
 
 # --- No device: a sysfs without disks.
@@ -49,7 +53,10 @@ expect_line "$a: no config.cfg"
 expect_line "$b: no config.cfg"
 cli_in "$work" show
 expect_status 5 "show without config.cfg"
+# One result line per drive, no message as well.
 expect_line "$a: no config.cfg"
+expect_line "$b: no config.cfg"
+[ -z "$err" ] || fail "show without config.cfg: a message besides the drives' lines: $err"
 
 # Without config.ini: the defaults, said so, and config.ini not created.
 cli_in "$work" write
@@ -163,4 +170,7 @@ cli_in "$work" show "$good"
 expect_status 0 "show of the record before the changes"
 cli_in "$work" show "$root/none.cfg"
 expect_status 5 "show of a file that is not there"
+# A message, on standard error only, once.
+[ -z "$out" ] || fail "show of a file that is not there: output '$out'"
+[ "$err" = "plintar-cli: $root/none.cfg: no config.cfg" ] || fail "show of a file that is not there: '$err'"
 echo "ok"

@@ -59,6 +59,20 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// The lines of `text` longer than 79 columns, which an 80-column console
+// would wrap (mid-word); empty when none is.
+std::string LinesOver79(const std::string& text) {
+    std::string over;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (end - start > 79) over += text.substr(start, end - start) + "\n";
+        start = end + 1;
+    }
+    return over;
+}
+
 class DrevlinCliTest : public testing::Test {
 protected:
     DrevlinCliTest() {
@@ -129,6 +143,7 @@ TEST_P(BadArgumentsTest, ExitWithTheBadArgumentsStatusBeforeTheLibraryIsLoaded) 
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(Contains(run.err, GetParam().complaint)) << run.err;
     EXPECT_TRUE(Contains(run.err, "--help")) << run.err;
+    EXPECT_EQ(LinesOver79(run.err), "");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(SimLog(), "");
 }
@@ -152,6 +167,7 @@ TEST_F(DrevlinCliTest, HelpListsTheCommandsAndEveryExitStatus) {
           "  2  bad arguments", "  3  file refused", "  4  no library or no device", "  5  transfer failure",
           "  6  verification mismatch", "  7  the output file"})
         EXPECT_TRUE(Contains(run.out, part)) << part;
+    EXPECT_EQ(LinesOver79(run.out), "") << "lines an 80-column console wraps";
     EXPECT_EQ(run.err, "");
 }
 
