@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # plintar's message catalogues ("vkr"): the template extracted from the code
-# and the French, Spanish and German translations beside it.
+# and the translations beside it, one <lang>.po per language.
 #
 #   scripts/plintar_catalogues.sh update       re-extract config_tool/lng/vkr.pot from the code and
 #                                              merge it into every <lang>.po (new texts come untranslated)
