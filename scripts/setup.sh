@@ -30,7 +30,7 @@ TEST_PACKAGES=(
   g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev make xz-utils wine wine64 icoutils wixl msitools
   qemu-system-x86 busybox-static dosfstools acl
   desktop-file-utils appstream help2man lintian xdg-user-dirs
-  at-spi2-core python3-pyatspi dbus
+  at-spi2-core python3-pyatspi dbus python3
 )
 TEST_LOCALES=(es_ES fr_FR fr_BE fr_CA de_DE)
 
