@@ -1,8 +1,12 @@
 #include "layout_report.h"
 
 #include <wx/control.h>
+#include <wx/datectrl.h>
+#include <wx/statbox.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
+
+#include <vector>
 
 namespace {
 
@@ -14,26 +18,57 @@ wxString Describe(wxWindow* window) {
     return text;
 }
 
+// The shown sibling of `child` that `child` overlaps, or nullptr. A control
+// wholly inside a group box that is its sibling is in the box, not over it.
+// Where `window` is on the screen. (GTK gives the pages of a notebook their
+// place in the notebook's parent, not in the notebook: screen places compare
+// alike everywhere.)
+wxRect OnScreen(wxWindow* window) {
+    return wxRect(window->GetScreenPosition(), window->GetSize());
+}
+
+// The client area of `window` on the screen.
+wxRect ClientOnScreen(wxWindow* window) {
+    return wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize());
+}
+
+wxWindow* OverlappedSibling(wxWindow* child, const std::vector<wxWindow*>& siblings) {
+    const wxRect rect = OnScreen(child);
+    for (wxWindow* other : siblings) {
+        if (other == child || !rect.Intersects(OnScreen(other))) continue;
+        if (wxDynamicCast(other, wxStaticBox) && OnScreen(other).Contains(rect)) continue;
+        if (wxDynamicCast(child, wxStaticBox) && rect.Contains(OnScreen(other))) continue;
+        return other;
+    }
+    return nullptr;
+}
+
 int ReportChildren(wxWindow* parent, int depth, std::FILE* out) {
     int faults = 0;
     const wxSize client = parent->GetClientSize();
-    for (wxWindow* child : parent->GetChildren()) {
-        // Hidden windows (the notebook's other page) are measured when shown.
-        if (child->IsTopLevel() || !child->IsShown()) continue;
+    std::vector<wxWindow*> shown;
+    // Hidden windows (the notebook's other page) are measured when shown.
+    for (wxWindow* child : parent->GetChildren())
+        if (!child->IsTopLevel() && child->IsShown()) shown.push_back(child);
+    for (wxWindow* child : shown) {
         const wxRect rect = child->GetRect();
         const wxSize best = child->GetBestSize();
         const bool smaller = rect.width < best.x || rect.height < best.y;
-        const bool outside =
-            rect.x < 0 || rect.y < 0 || rect.GetRight() >= client.x || rect.GetBottom() >= client.y;
+        const bool outside = !ClientOnScreen(parent).Contains(OnScreen(child));
+        wxWindow* overlapped = OverlappedSibling(child, shown);
         wxString line = wxString::Format("%s%-48s size %4dx%-4d best %4dx%-4d at %4d,%-4d in %4dx%-4d %s\n",
                                          wxString(' ', 2 * depth), Describe(child), rect.width, rect.height,
                                          best.x, best.y, rect.x, rect.y, client.x, client.y,
-                                         smaller   ? "SMALLER"
-                                         : outside ? "OUTSIDE"
-                                                   : "ok");
+                                         smaller      ? wxString("SMALLER")
+                                         : outside    ? wxString("OUTSIDE")
+                                         : overlapped ? "OVERLAPS " + Describe(overlapped)
+                                                      : wxString("ok"));
         std::fputs(static_cast<const char*>(line.utf8_str()), out);
-        if (smaller || outside) ++faults;
-        faults += ReportChildren(child, depth + 1, out);
+        if (smaller || outside || overlapped) ++faults;
+        // A date picker is measured whole: GTK's is the toolkit's generic
+        // one, whose parts (a combo box and its text) are sized by the
+        // picker to the date format, not to their own best sizes.
+        if (!wxDynamicCast(child, wxDatePickerCtrlBase)) faults += ReportChildren(child, depth + 1, out);
     }
     return faults;
 }
