@@ -68,7 +68,7 @@ int ReportChildren(wxWindow* parent, int depth, std::FILE* out) {
         // A date picker is measured whole: GTK's is the toolkit's generic
         // one, whose parts (a combo box and its text) are sized by the
         // picker to the date format, not to their own best sizes.
-        if (!wxDynamicCast(child, wxDatePickerCtrlBase)) faults += ReportChildren(child, depth + 1, out);
+        if (!dynamic_cast<wxDatePickerCtrlBase*>(child)) faults += ReportChildren(child, depth + 1, out);
     }
     return faults;
 }
