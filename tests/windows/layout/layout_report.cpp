@@ -1,5 +1,6 @@
 #include "layout_report.h"
 
+#include <wx/bookctrl.h>
 #include <wx/control.h>
 #include <wx/datectrl.h>
 #include <wx/statbox.h>
@@ -18,26 +19,24 @@ wxString Describe(wxWindow* window) {
     return text;
 }
 
+// Where `child` is in its parent's client area. GTK gives the pages of a
+// notebook their place in the notebook's parent, not in the notebook: there
+// the place on the screen tells.
+wxRect InParent(wxWindow* child) {
+    wxWindow* parent = child->GetParent();
+    if (!wxDynamicCast(parent, wxBookCtrlBase)) return child->GetRect();
+    return wxRect(child->GetScreenPosition() - parent->ClientToScreen(wxPoint(0, 0)), child->GetSize());
+}
+
 // The shown sibling of `child` that `child` overlaps, or nullptr. A control
 // wholly inside a group box that is its sibling is in the box, not over it.
-// Where `window` is on the screen. (GTK gives the pages of a notebook their
-// place in the notebook's parent, not in the notebook: screen places compare
-// alike everywhere.)
-wxRect OnScreen(wxWindow* window) {
-    return wxRect(window->GetScreenPosition(), window->GetSize());
-}
-
-// The client area of `window` on the screen.
-wxRect ClientOnScreen(wxWindow* window) {
-    return wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize());
-}
-
 wxWindow* OverlappedSibling(wxWindow* child, const std::vector<wxWindow*>& siblings) {
-    const wxRect rect = OnScreen(child);
+    const wxRect rect = InParent(child);
     for (wxWindow* other : siblings) {
-        if (other == child || !rect.Intersects(OnScreen(other))) continue;
-        if (wxDynamicCast(other, wxStaticBox) && OnScreen(other).Contains(rect)) continue;
-        if (wxDynamicCast(child, wxStaticBox) && rect.Contains(OnScreen(other))) continue;
+        const wxRect place = InParent(other);
+        if (other == child || !rect.Intersects(place)) continue;
+        if (wxDynamicCast(other, wxStaticBox) && place.Contains(rect)) continue;
+        if (wxDynamicCast(child, wxStaticBox) && rect.Contains(place)) continue;
         return other;
     }
     return nullptr;
@@ -51,10 +50,10 @@ int ReportChildren(wxWindow* parent, int depth, std::FILE* out) {
     for (wxWindow* child : parent->GetChildren())
         if (!child->IsTopLevel() && child->IsShown()) shown.push_back(child);
     for (wxWindow* child : shown) {
-        const wxRect rect = child->GetRect();
+        const wxRect rect = InParent(child);
         const wxSize best = child->GetBestSize();
         const bool smaller = rect.width < best.x || rect.height < best.y;
-        const bool outside = !ClientOnScreen(parent).Contains(OnScreen(child));
+        const bool outside = !wxRect(wxPoint(0, 0), client).Contains(rect);
         wxWindow* overlapped = OverlappedSibling(child, shown);
         wxString line = wxString::Format("%s%-48s size %4dx%-4d best %4dx%-4d at %4d,%-4d in %4dx%-4d %s\n",
                                          wxString(' ', 2 * depth), Describe(child), rect.width, rect.height,
