@@ -30,9 +30,10 @@ TEST_PACKAGES=(
   g++-mingw-w64-x86-64 gcc-mingw-w64-i686 libz-mingw-w64-dev dpkg-dev make xz-utils wine wine64 icoutils wixl msitools
   qemu-system-x86 busybox-static dosfstools acl
   desktop-file-utils appstream help2man lintian xdg-user-dirs
-  at-spi2-core python3-pyatspi dbus
+  at-spi2-core python3-pyatspi dbus python3
+  fonts-dejavu-core
 )
-TEST_LOCALES=(es_ES fr_FR fr_BE fr_CA de_DE)
+TEST_LOCALES=(es_ES fr_FR fr_BE fr_CA de_DE pl_PL pt_PT nb_NO el_GR bg_BG)
 
 case "${1:-}" in
   "") ;;

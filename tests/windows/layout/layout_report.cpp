@@ -1,8 +1,13 @@
 #include "layout_report.h"
 
+#include <wx/bookctrl.h>
 #include <wx/control.h>
+#include <wx/datectrl.h>
+#include <wx/statbox.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
+
+#include <vector>
 
 namespace {
 
@@ -14,26 +19,55 @@ wxString Describe(wxWindow* window) {
     return text;
 }
 
+// Where `child` is in its parent's client area. GTK gives the pages of a
+// notebook their place in the notebook's parent, not in the notebook: there
+// the place on the screen tells.
+wxRect InParent(wxWindow* child) {
+    wxWindow* parent = child->GetParent();
+    if (!wxDynamicCast(parent, wxBookCtrlBase)) return child->GetRect();
+    return wxRect(child->GetScreenPosition() - parent->ClientToScreen(wxPoint(0, 0)), child->GetSize());
+}
+
+// The shown sibling of `child` that `child` overlaps, or nullptr. A control
+// wholly inside a group box that is its sibling is in the box, not over it.
+wxWindow* OverlappedSibling(wxWindow* child, const std::vector<wxWindow*>& siblings) {
+    const wxRect rect = InParent(child);
+    for (wxWindow* other : siblings) {
+        const wxRect place = InParent(other);
+        if (other == child || !rect.Intersects(place)) continue;
+        if (wxDynamicCast(other, wxStaticBox) && place.Contains(rect)) continue;
+        if (wxDynamicCast(child, wxStaticBox) && rect.Contains(place)) continue;
+        return other;
+    }
+    return nullptr;
+}
+
 int ReportChildren(wxWindow* parent, int depth, std::FILE* out) {
     int faults = 0;
     const wxSize client = parent->GetClientSize();
-    for (wxWindow* child : parent->GetChildren()) {
-        // Hidden windows (the notebook's other page) are measured when shown.
-        if (child->IsTopLevel() || !child->IsShown()) continue;
-        const wxRect rect = child->GetRect();
+    std::vector<wxWindow*> shown;
+    // Hidden windows (the notebook's other page) are measured when shown.
+    for (wxWindow* child : parent->GetChildren())
+        if (!child->IsTopLevel() && child->IsShown()) shown.push_back(child);
+    for (wxWindow* child : shown) {
+        const wxRect rect = InParent(child);
         const wxSize best = child->GetBestSize();
         const bool smaller = rect.width < best.x || rect.height < best.y;
-        const bool outside =
-            rect.x < 0 || rect.y < 0 || rect.GetRight() >= client.x || rect.GetBottom() >= client.y;
+        const bool outside = !wxRect(wxPoint(0, 0), client).Contains(rect);
+        wxWindow* overlapped = OverlappedSibling(child, shown);
         wxString line = wxString::Format("%s%-48s size %4dx%-4d best %4dx%-4d at %4d,%-4d in %4dx%-4d %s\n",
                                          wxString(' ', 2 * depth), Describe(child), rect.width, rect.height,
                                          best.x, best.y, rect.x, rect.y, client.x, client.y,
-                                         smaller   ? "SMALLER"
-                                         : outside ? "OUTSIDE"
-                                                   : "ok");
+                                         smaller      ? wxString("SMALLER")
+                                         : outside    ? wxString("OUTSIDE")
+                                         : overlapped ? "OVERLAPS " + Describe(overlapped)
+                                                      : wxString("ok"));
         std::fputs(static_cast<const char*>(line.utf8_str()), out);
-        if (smaller || outside) ++faults;
-        faults += ReportChildren(child, depth + 1, out);
+        if (smaller || outside || overlapped) ++faults;
+        // A date picker is measured whole: GTK's is the toolkit's generic
+        // one, whose parts (a combo box and its text) are sized by the
+        // picker to the date format, not to their own best sizes.
+        if (!dynamic_cast<wxDatePickerCtrlBase*>(child)) faults += ReportChildren(child, depth + 1, out);
     }
     return faults;
 }
