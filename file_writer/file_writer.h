@@ -14,13 +14,14 @@
 // The step that failed.
 enum class FileWriteStep {
     None,
-    Check,       // the target is not a file this may replace (a folder, a pipe, a link loop, no rights)
-    ForeignLink, // a symbolic link on the way belongs to another user of a shared sticky folder: not followed
-    CreateTemp,  // the folder took no new file
-    Write,       // the new file (or, in place, the file itself) could not be written
-    Commit,      // the new file could not take the old one's place
-    Flush,       // the new bytes are in place but could not be flushed to the medium
-    Restore,     // a write in place failed and the old bytes could not be put back
+    Check,        // the target is not a file this may replace (a folder, a pipe, a link loop, no rights)
+    ForeignLink,  // a symbolic link on the way belongs to another user of a shared sticky folder: not
+                  // followed
+    CreateTemp,   // the folder took no new file
+    Write,        // the new file (or, in place, the file itself) could not be written
+    Commit,       // the new file could not take the old one's place
+    Flush,        // the new bytes are in place but could not be flushed to the medium
+    Restore,      // a write in place failed and the old bytes could not be put back
 };
 
 struct FileWriteResult {

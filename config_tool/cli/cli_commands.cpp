@@ -118,17 +118,22 @@ wxString RecordPathForTarget(const wxString& target) {
 
 // The settings as plintar's window would save them: read from config.ini
 // (never created or rewritten), shown in the controls, taken back by Save.
-bool DecideFromSettingsFile(const PlintarCliContext& context, SaveDecision& decision) {
+// A config.ini that is there but cannot be read stops the command: its
+// defaults are not what the user asked for. The reason is logged first.
+PlintarCliStatus DecideFromSettingsFile(const PlintarCliContext& context, SaveDecision& decision) {
     DownloadSettings settings;
-    if (!wxFileName::Exists(context.settingsPath, wxFILE_EXISTS_ANY))
+    if (!wxFileName::Exists(context.settingsPath, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
         PrintLine(context.out, "No config.ini in the working folder: the default settings apply.");
-    ReadSettingsFile(settings, context.systemLanguage, context.settingsPath);
+    if (!ReadSettingsFile(settings, context.systemLanguage, context.settingsPath)) {
+        PrintLine(context.err, "plintar-cli: config.ini cannot be read; nothing done.");
+        return PlintarCliStatus::SettingsUnreadable;
+    }
     decision = DecideSave(settings, ShownControlValues(settings));
-    if (!decision.Refused()) return true;
+    if (!decision.Refused()) return PlintarCliStatus::Done;
     wxString message = decision.refusal;
     message.Replace("\n", " ");
     PrintLine(context.err, "plintar-cli: config.ini refused: " + message);
-    return false;
+    return PlintarCliStatus::SettingsRefused;
 }
 
 LocalClock ClockNow(const PlintarCliContext& context) {
@@ -162,7 +167,8 @@ PlintarCliStatus ShowCommand(const PlintarCliContext& context, const wxString& t
 
 PlintarCliStatus WriteCommand(const PlintarCliContext& context) {
     SaveDecision decision;
-    if (!DecideFromSettingsFile(context, decision)) return PlintarCliStatus::SettingsRefused;
+    const PlintarCliStatus settings = DecideFromSettingsFile(context, decision);
+    if (settings != PlintarCliStatus::Done) return settings;
     DeviceDriveList drives;
     if (!FindDrives(context, drives)) return PlintarCliStatus::NoDevice;
 
@@ -184,7 +190,8 @@ PlintarCliStatus WriteCommand(const PlintarCliContext& context) {
 
 PlintarCliStatus CheckCommand(const PlintarCliContext& context) {
     SaveDecision decision;
-    if (!DecideFromSettingsFile(context, decision)) return PlintarCliStatus::SettingsRefused;
+    const PlintarCliStatus settings = DecideFromSettingsFile(context, decision);
+    if (settings != PlintarCliStatus::Done) return settings;
     DeviceDriveList drives;
     if (!FindDrives(context, drives)) return PlintarCliStatus::NoDevice;
 

@@ -13,6 +13,15 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#ifndef __WINDOWS__
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#endif
+
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -39,10 +48,43 @@ wxString KeyPath(const char* key) {
     return wxString(GROUP) + "/" + key;
 }
 
-// Reads the whole file. The toolkit reports a file that cannot be opened or read.
+// Reads the whole file; false when it cannot be read, which goes to the
+// toolkit's error log. A pipe, a device, a socket or a folder is not read:
+// opened without waiting (a pipe with no writer), then looked at.
 bool ReadFileBytes(const wxString& path, std::string& bytes) {
+#ifdef __WINDOWS__
     wxFFile file;
     if (!file.Open(path, "rb")) return false;
+#else
+    const int fd = open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat link {};
+        if (error == ENOENT && lstat(path.fn_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            wxLogError(_("Could not read the file '%s': it is a symbolic link to something that does not "
+                         "exist."),
+                       path);
+        } else if (error == ENXIO) {  // a socket, a device without its unit
+            wxLogError(_("Could not read the file '%s': it is not a regular file."), path);
+        } else {
+            errno = error;
+            wxLogSysError(_("can't open file '%s'"), path);
+        }
+        return false;
+    }
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        wxLogError(_("Could not read the file '%s': it is not a regular file."), path);
+        return false;
+    }
+    wxFFile file(fdopen(fd, "rb"));
+    if (!file.IsOpened()) {
+        close(fd);
+        wxLogSysError(_("can't open file '%s'"), path);
+        return false;
+    }
+#endif
     char buffer[4096];
     while (!file.Eof()) {
         const std::size_t count = file.Read(buffer, sizeof buffer);
@@ -286,10 +328,11 @@ std::string SettingsFileText(const DownloadSettings& settings) {
 }
 
 // Reads the file at `path` into `settings` when `read`; what is missing or
-// unreadable takes its default.
-void TakeSettingsFile(DownloadSettings& settings, int systemLanguage, const wxString& path, bool read) {
+// unreadable takes its default. False when the file could not be read.
+bool TakeSettingsFile(DownloadSettings& settings, int systemLanguage, const wxString& path, bool read) {
     std::string bytes;
-    if (read && !ReadFileBytes(path, bytes)) bytes.clear();  // reported; every default applies
+    const bool readable = !read || ReadFileBytes(path, bytes);
+    if (!readable) bytes.clear();  // reported; every default applies
 
     const SettingsReader file(bytes, path);
     const NamingPreset& preset = NamingPresetForLanguage(systemLanguage);
@@ -312,6 +355,7 @@ void TakeSettingsFile(DownloadSettings& settings, int systemLanguage, const wxSt
                             : DEFAULT_FILE_TYPE;
     settings.fileNameC = file.TextOr("fileNameC", preset.card);
     settings.fileNameV = file.TextOr("fileNameV", preset.vehicle);
+    return readable;
 }
 
 }  // namespace
@@ -330,11 +374,13 @@ void LoadSettings(DownloadSettings& settings, int systemLanguage, const wxString
         wxFile created;
         created.Create(path, true);  // through a dangling link too
     }
-    TakeSettingsFile(settings, systemLanguage, path, true);
+    static_cast<void>(TakeSettingsFile(settings, systemLanguage, path, true));
 }
 
-void ReadSettingsFile(DownloadSettings& settings, int systemLanguage, const wxString& path) {
-    TakeSettingsFile(settings, systemLanguage, path, wxFileName::Exists(path, wxFILE_EXISTS_ANY));
+bool ReadSettingsFile(DownloadSettings& settings, int systemLanguage, const wxString& path) {
+    // A link to nothing is there, and cannot be read.
+    return TakeSettingsFile(settings, systemLanguage, path,
+                            wxFileName::Exists(path, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW));
 }
 
 bool WriteSettingsFile(const DownloadSettings& settings, const wxString& path) {

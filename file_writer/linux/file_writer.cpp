@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <vector>
 
@@ -138,7 +138,6 @@ FileWriteResult ReplaceInFolder(int folderFd, const std::string& name, const std
     if (!FolderSynced(folderFd)) return Failed(FileWriteStep::Flush, errno, true);
     return FileWriteResult{FileWriteStep::None, 0, true};
 }
-
 
 // The folder a name was found in, held open, with the name itself.
 class HeldName {
@@ -284,7 +283,8 @@ FileWriteResult FollowLinksSafely(const fs::path& path, fs::path& target) {
 
 bool FinalLinkTarget(const fs::path& path, fs::path& target, unsigned long& error) {
     const FileWriteResult result = FollowLinksSafely(path, target);
-    if (result.failedStep == FileWriteStep::None || result.failedStep == FileWriteStep::CreateTemp) return true;
+    if (result.failedStep == FileWriteStep::None || result.failedStep == FileWriteStep::CreateTemp)
+        return true;
     error = result.systemError;
     return false;
 }

@@ -174,8 +174,8 @@ TEST(FileWriter, AFolderFlushFailsOnlyWhenTheFilesystemCouldFlushIt) {
     const struct {
         int error;
         bool ok;
-    } cases[] = {{EINVAL, true},  {ENOTSUP, true}, {EOPNOTSUPP, true}, {EROFS, false},
-                 {EBADF, false}, {EIO, false},   {ENOSPC, false}};
+    } cases[] = {{EINVAL, true}, {ENOTSUP, true}, {EOPNOTSUPP, true}, {EROFS, false},
+                 {EBADF, false}, {EIO, false},    {ENOSPC, false}};
     for (const bool inHeldFolder : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::to_string(c.error) + (inHeldFolder ? " in a held folder" : ""));
@@ -211,20 +211,20 @@ TEST(FileWriter, AFolderFlushFailsOnlyWhenTheFilesystemCouldFlushIt) {
 // sockets answer those, and a regular file is all that is written).
 TEST(FileWriter, AFailedFileFlushSaysWhichBytesTheFileHolds) {
     for (const int error : {EIO, EINVAL, EROFS})
-    for (const int failing : {1, 2}) {
-        SCOPED_TRACE(std::to_string(error) + " at flush " + std::to_string(failing));
-        TempDir dir;
-        WriteTextFile(dir.File("config.cfg"), OLD_BYTES);
-        MediumFaults faults;
-        MediumFaults::state.failFileSyncNumber = failing;
-        MediumFaults::state.fileSyncError = error;
-        const FileWriteResult result = ReplaceFileAtomically(dir.File("config.cfg"), NEW_BYTES);
-        EXPECT_EQ(result.failedStep, failing == 1 ? FileWriteStep::Write : FileWriteStep::Flush);
-        EXPECT_EQ(result.systemError, static_cast<unsigned long>(error));
-        EXPECT_EQ(result.newBytesInPlace, failing == 2);
-        EXPECT_EQ(ReadTextFile(dir.File("config.cfg")), failing == 2 ? NEW_BYTES : OLD_BYTES);
-        EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.cfg"});
-    }
+        for (const int failing : {1, 2}) {
+            SCOPED_TRACE(std::to_string(error) + " at flush " + std::to_string(failing));
+            TempDir dir;
+            WriteTextFile(dir.File("config.cfg"), OLD_BYTES);
+            MediumFaults faults;
+            MediumFaults::state.failFileSyncNumber = failing;
+            MediumFaults::state.fileSyncError = error;
+            const FileWriteResult result = ReplaceFileAtomically(dir.File("config.cfg"), NEW_BYTES);
+            EXPECT_EQ(result.failedStep, failing == 1 ? FileWriteStep::Write : FileWriteStep::Flush);
+            EXPECT_EQ(result.systemError, static_cast<unsigned long>(error));
+            EXPECT_EQ(result.newBytesInPlace, failing == 2);
+            EXPECT_EQ(ReadTextFile(dir.File("config.cfg")), failing == 2 ? NEW_BYTES : OLD_BYTES);
+            EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.cfg"});
+        }
 }
 
 // A medium that fills up half way (a file size limit in a child): the old
@@ -281,8 +281,8 @@ TEST(FileWriter, LinksAreFollowedOnlyWhenAsked) {
 // its owner or when the folder's owner made it. Links are given away with
 // lchown (the tests run as root; root's own links are always followed).
 TEST(FileWriter, LinksInStickySharedFoldersAreFollowedOnlyUnderTheKernelsRule) {
-    const uid_t OTHER = 4242;
-    const uid_t FOLDER_OWNER = 4343;
+    const uid_t otherUser = 4242;
+    const uid_t folderOwner = 4343;
     const struct {
         const char* what;
         mode_t folderMode;
@@ -290,11 +290,11 @@ TEST(FileWriter, LinksInStickySharedFoldersAreFollowedOnlyUnderTheKernelsRule) {
         uid_t linkOwner;
         bool followed;
     } cases[] = {
-        {"another user's link in a sticky shared folder", 01777, 0, OTHER, false},
-        {"the folder owner's link there", 01777, FOLDER_OWNER, FOLDER_OWNER, true},
-        {"the user's own link there", 01777, FOLDER_OWNER, 0, true},
-        {"another user's link in a folder all may write, not sticky", 0777, 0, OTHER, true},
-        {"another user's link in a sticky folder only its group may write", 01770, 0, OTHER, true},
+        {"another user's link in a sticky shared folder", 01777, 0, otherUser, false},
+        {"the folder owner's link there", 01777, folderOwner, folderOwner, true},
+        {"the user's own link there", 01777, folderOwner, 0, true},
+        {"another user's link in a folder all may write, not sticky", 0777, 0, otherUser, true},
+        {"another user's link in a sticky folder only its group may write", 01770, 0, otherUser, true},
     };
     for (const auto& c : cases) {
         for (const bool onTheWay : {false, true}) {
@@ -305,8 +305,9 @@ TEST(FileWriter, LinksInStickySharedFoldersAreFollowedOnlyUnderTheKernelsRule) {
             WriteTextFile(dir.File("home/eeprom.dat"), OLD_BYTES);
             // The user's own link reaches the planted one: every hop is judged.
             const std::string planted = onTheWay ? "shared/folder" : "shared/eeprom.dat";
-            ASSERT_EQ(symlink(dir.File(onTheWay ? "home" : "home/eeprom.dat").c_str(), dir.File(planted).c_str()),
-                      0);
+            ASSERT_EQ(
+                symlink(dir.File(onTheWay ? "home" : "home/eeprom.dat").c_str(), dir.File(planted).c_str()),
+                0);
             if (lchown(dir.File(planted).c_str(), c.linkOwner, c.linkOwner) != 0) GTEST_SKIP() << "not root";
             ASSERT_EQ(chown(dir.File("shared").c_str(), c.folderOwner, c.folderOwner), 0);
             ASSERT_EQ(chmod(dir.File("shared").c_str(), c.folderMode), 0);
@@ -331,7 +332,8 @@ TEST(FileWriter, LinksInStickySharedFoldersAreFollowedOnlyUnderTheKernelsRule) {
                 }
             }
             EXPECT_EQ(ReadTextFile(dir.File("home/eeprom.dat")), c.followed ? NEW_BYTES : OLD_BYTES);
-            EXPECT_TRUE(fs::is_symlink(dir.File(planted))) << "a link is never replaced when followed or refused";
+            EXPECT_TRUE(fs::is_symlink(dir.File(planted)))
+                << "a link is never replaced when followed or refused";
             EXPECT_EQ(Entries(dir.File("home")), std::set<std::string>{"eeprom.dat"});
         }
     }

@@ -448,4 +448,112 @@ TEST(WriteSettingsFile, AFileWithoutWriteRightsIsReportedAndKept) {
     EXPECT_EQ(ReadTextFile(path), "; old\n");
 }
 
+// What is not a regular file is refused at load and at save with the reason,
+// without waiting on it: a pipe nobody writes to or reads from would hold
+// either up for good (each case runs in a child that an alarm ends).
+TEST(SettingsFile, WhatIsNoRegularFileIsRefusedAtLoadAndSaveWithoutWaiting) {
+    const char* const kinds[] = {"pipe", "socket", "device"};
+    for (const char* kind : kinds) {
+        SCOPED_TRACE(kind);
+        TempDir dir;
+        const std::string path = dir.File("config.ini");
+        if (kind[0] == 'p') {
+            ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+        } else if (kind[0] == 's') {
+            ASSERT_EQ(mknod(path.c_str(), S_IFSOCK | 0666, 0), 0);
+        } else {
+            fs::create_symlink("/dev/null", path);
+        }
+        // A save names the file the link leads to.
+        const std::string written = kind[0] == 'd' ? "/dev/null" : path;
+        const int code = RunInChild(
+            [&path, &written] {
+                alarm(5);
+                LogCapture log;
+                DownloadSettings s;
+                const bool read = ReadSettingsFile(s, wxLANGUAGE_ENGLISH_US, wxString::FromUTF8(path));
+                const bool loadTold =
+                    log.HasError("Could not read the file '" + path + "': it is not a regular file.");
+                const bool defaults = s.Overview && !s.CardDownload && s.ActivitiesEnd == "90";
+                log.Clear();
+                const bool saved = WriteSettingsFile(s, wxString::FromUTF8(path));
+                const bool saveTold =
+                    log.HasError("Could not write the file '" + written + "': it is not a regular file.");
+                return (!read && loadTold && defaults ? 1 : 0) + (!saved && saveTold ? 2 : 0);
+            },
+            false);
+        EXPECT_EQ(code, 3) << "1: refused at load with the reason, 2: at save";
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(path)));
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// ReadSettingsFile (plintar-cli) tells a file that is there but cannot be
+// read from one that is missing: no rights, a folder, a link to nothing.
+TEST(ReadSettingsFile, AFileThatIsThereButCannotBeReadIsAFailure) {
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0755);
+    const struct {
+        const char* name;
+        bool read;
+        const char* reported;  // the start of the error, "" for none
+    } cases[] = {
+        {"missing.ini", true, ""},
+        {"plain.ini", true, ""},
+        {"no-rights.ini", false, "can't open file '"},
+        {"folder.ini", false, "Could not read the file '"},
+        {"dangling.ini", false, "Could not read the file '"},
+    };
+    WriteTextFile(dir.File("plain.ini"), "[VUDownload]\r\nCardDownload=1\r\n");
+    WriteTextFile(dir.File("no-rights.ini"), "[VUDownload]\r\nCardDownload=1\r\n");
+    chmod(dir.File("no-rights.ini").c_str(), 0);
+    MakeDirs(dir.File("folder.ini"));
+    fs::create_symlink("nowhere.ini", dir.File("dangling.ini"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name);
+        const std::string reported = c.reported;
+        const int code = RunInChild(
+            [&] {
+                LogCapture log;
+                DownloadSettings s;
+                const bool read = ReadSettingsFile(s, wxLANGUAGE_ENGLISH_US, wxString::FromUTF8(path));
+                const std::vector<wxString> errors = log.Errors();
+                const bool told = reported.empty()
+                                      ? errors.empty()
+                                      : errors.size() == 1 && errors[0].StartsWith(reported + path);
+                return (read ? 1 : 0) + (told ? 2 : 0);
+            },
+            true);
+        EXPECT_EQ(code, (c.read ? 1 : 0) + 2);
+    }
+    EXPECT_FALSE(FileExists(dir.File("missing.ini"))) << "never created";
+}
+
+// Another user's link in a shared sticky folder (as the kernel's rule for
+// such folders judges it) is neither followed nor replaced by Save; the
+// user's own link there is followed.
+TEST(WriteSettingsFile, AnotherUsersLinkInAStickySharedFolderIsRefused) {
+    TempDir dir;
+    MakeDirs(dir.File("shared"));
+    MakeDirs(dir.File("home"));
+    WriteTextFile(dir.File("home/victim.ini"), "; someone's file\n");
+    const std::string link = dir.File("shared/config.ini");
+    fs::create_symlink(dir.File("home/victim.ini"), link);
+    if (lchown(link.c_str(), 4242, 4242) != 0) GTEST_SKIP() << "not root: no link can be given away";
+    chmod(dir.File("shared").c_str(), 01777);
+    LogCapture log;
+    EXPECT_FALSE(WriteSettingsFile(DownloadSettings{}, wxString::FromUTF8(link)));
+    EXPECT_TRUE(log.HasError("Could not write the file '" + link + "': the symbolic link '" + link +
+                             "' belongs to another user of a shared folder and is not followed."));
+    EXPECT_EQ(ReadTextFile(dir.File("home/victim.ini")), "; someone's file\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+
+    ASSERT_EQ(lchown(link.c_str(), 0, 0), 0);
+    log.Clear();
+    EXPECT_TRUE(WriteSettingsFile(DownloadSettings{}, wxString::FromUTF8(link)));
+    EXPECT_EQ(ReadTextFile(dir.File("home/victim.ini")).rfind("[VUDownload]\r\nOverview=0\r\n", 0), 0u);
+    EXPECT_TRUE(log.Errors().empty());
+}
+
 }  // namespace
