@@ -48,6 +48,12 @@ wxString KeyPath(const char* key) {
     return wxString(GROUP) + "/" + key;
 }
 
+#ifndef __WINDOWS__
+// The toolkit's own report of a file it cannot open, in its words and its
+// catalogue's translation, as when it opens the file itself.
+const char* const TOOLKIT_OPEN_ERROR = "can't open file '%s'";
+#endif
+
 // Reads the whole file; false when it cannot be read, which goes to the
 // toolkit's error log. A pipe, a device, a socket or a folder is not read:
 // opened without waiting (a pipe with no writer), then looked at.
@@ -68,7 +74,7 @@ bool ReadFileBytes(const wxString& path, std::string& bytes) {
             wxLogError(_("Could not read the file '%s': it is not a regular file."), path);
         } else {
             errno = error;
-            wxLogSysError(_("can't open file '%s'"), path);
+            wxLogSysError(wxGetTranslation(TOOLKIT_OPEN_ERROR), path);
         }
         return false;
     }
@@ -81,7 +87,7 @@ bool ReadFileBytes(const wxString& path, std::string& bytes) {
     wxFFile file(fdopen(fd, "rb"));
     if (!file.IsOpened()) {
         close(fd);
-        wxLogSysError(_("can't open file '%s'"), path);
+        wxLogSysError(wxGetTranslation(TOOLKIT_OPEN_ERROR), path);
         return false;
     }
 #endif
