@@ -22,10 +22,15 @@
 #include <cstdio>
 #endif
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -109,6 +114,15 @@ class ParseReports : public wxLog {
 public:
     ParseReports() : m_previous(wxLog::SetActiveTarget(this)) {}
     ~ParseReports() override { Restore(); }
+
+    // Drops what was held so far.
+    void Discard() { m_records.clear(); }
+    std::size_t Held() const { return m_records.size(); }
+    // The reports held from the `first` on go before the others.
+    void MoveToFront(std::size_t first) {
+        std::rotate(m_records.begin(), m_records.begin() + static_cast<std::ptrdiff_t>(first),
+                    m_records.end());
+    }
 
     void Release(const wxString& fileName) {
         Restore();
@@ -213,30 +227,160 @@ bool ParsesWithoutAssertion(const std::string& text) {
     return !catcher.Failed();
 }
 
-// Lines that make the toolkit's parser fail an assertion (a repeated group
-// header, text after a value's closing quote, ...) become comments; their
-// numbers, counted from 1, go to `lines`. Found by parsing ever longer parts
-// of the text, which is done only when the whole text fails.
-std::string WithoutUnparsableLines(const std::string& text, std::vector<std::size_t>& lines) {
-    if (ParsesWithoutAssertion(text)) return text;
-    static const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
-    std::size_t i = text.compare(0, 3, BYTE_ORDER_MARK) == 0 ? 3 : 0;
-    std::string accepted = text.substr(0, i);
-    for (std::size_t line = 1; i < text.size(); ++line) {
+// A line of a text: where it starts and where the next one starts.
+struct TextLine {
+    std::size_t begin;
+    std::size_t next;
+};
+
+std::vector<TextLine> LinesOf(const std::string& text, std::size_t from) {
+    std::vector<TextLine> lines;
+    for (std::size_t i = from; i < text.size();) {
         std::size_t end = i;
         while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
         std::size_t next = end < text.size() ? end + 1 : end;  // past the line end
         if (next < text.size() && text[end] == '\r' && text[next] == '\n') ++next;
-        const std::string current = text.substr(i, next - i);
+        lines.push_back({i, next});
+        i = next;
+    }
+    return lines;
+}
+
+bool IsGroupHeader(const std::string& text, const TextLine& line) {
+    std::size_t first = line.begin;
+    while (first < line.next && IsLeadingBlank(text[first])) ++first;
+    return first < line.next && text[first] == '[';
+}
+
+// Lines the parser takes or refuses whatever came before them (keys,
+// comments): tried together, and halved where the toolkit objects, so that
+// a text with few such lines costs about one parse.
+void MarkRefusedAlone(const std::string& text, const std::vector<TextLine>& lines,
+                      const std::vector<std::size_t>& candidates, std::size_t from, std::size_t to,
+                      std::vector<bool>& refused) {
+    if (from >= to) return;
+    std::string part;
+    for (std::size_t k = from; k < to; ++k) {
+        const TextLine& line = lines[candidates[k]];
+        part.append(text, line.begin, line.next - line.begin);
+        if (line.next == line.begin || (text[line.next - 1] != '\n' && text[line.next - 1] != '\r'))
+            part += '\n';
+    }
+    if (ParsesWithoutAssertion(part)) return;
+    if (to - from == 1) {
+        refused[candidates[from]] = true;
+        return;
+    }
+    const std::size_t middle = from + (to - from) / 2;
+    MarkRefusedAlone(text, lines, candidates, from, middle, refused);
+    MarkRefusedAlone(text, lines, candidates, middle, to, refused);
+}
+
+// The group a header line makes current, by the toolkit's reading of it
+// (its path, "" for the root); false when the line upsets the parser alone.
+bool GroupOfHeader(const std::string& header, wxString& path) {
+    DroppedReports dropped;
+    AssertionCatcher catcher;
+    const std::string line = header + "\n";
+    wxMemoryInputStream stream(line.data(), line.size());
+    wxFileConfig config(stream, wxConvAuto(wxFONTENCODING_ISO8859_1));
+    if (catcher.Failed()) return false;
+    // One header makes one chain of groups; the last of them is its group.
+    path.clear();
+    wxString name;
+    long index = 0;
+    config.SetPath("/");
+    while (config.GetFirstGroup(name, index)) {
+        path += "/" + name;
+        config.SetPath(path);
+    }
+    return !catcher.Failed();
+}
+
+// The lines as WithoutUnparsableLines finds them, by what makes the parser
+// fail: a line that does so alone (text after a value's closing quote), or a
+// header of a group that already had one. Each line is looked at once.
+std::vector<bool> RefusedLines(const std::string& text, const std::vector<TextLine>& lines) {
+    std::vector<bool> refused(lines.size(), false);
+    // Lines alike get one verdict: a file of one group repeated costs the
+    // parse of one group.
+    std::vector<std::size_t> others;
+    std::vector<std::size_t> sameAs(lines.size());
+    std::unordered_map<std::string, std::size_t> firstOf;
+    std::map<std::string, std::pair<bool, wxString>> headers;  // a header's text: parsed alone, its group
+    std::set<wxString> groupsWithHeader;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::size_t end = lines[i].next;
+        while (end > lines[i].begin && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
+        std::string content = text.substr(lines[i].begin, end - lines[i].begin);
+        if (!IsGroupHeader(text, lines[i])) {
+            const auto first = firstOf.emplace(std::move(content), i);
+            sameAs[i] = first.first->second;
+            if (first.second) others.push_back(i);
+            continue;
+        }
+        auto known = headers.find(content);
+        if (known == headers.end()) {
+            wxString group;
+            const bool parsed = GroupOfHeader(content, group);
+            known = headers.emplace(content, std::make_pair(parsed, group)).first;
+        }
+        const bool parsed = known->second.first;
+        const wxString& group = known->second.second;
+        // The toolkit takes "[a]" for the group "[A]" made.
+        if (!parsed || (!group.empty() && !groupsWithHeader.insert(group.Lower()).second)) refused[i] = true;
+    }
+    MarkRefusedAlone(text, lines, others, 0, others.size(), refused);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!IsGroupHeader(text, lines[i])) refused[i] = refused[sameAs[i]];
+    return refused;
+}
+
+// Lines that make the toolkit's parser fail an assertion (a repeated group
+// header, text after a value's closing quote, ...) become comments; their
+// numbers, counted from 1, go to `lines`. Each line is looked at once: the
+// parse of the result is to show that nothing was missed.
+std::string WithoutUnparsableLines(const std::string& text, std::vector<std::size_t>& lines) {
+    static const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+    const std::size_t start = text.compare(0, 3, BYTE_ORDER_MARK) == 0 ? 3 : 0;
+    const std::vector<TextLine> textLines = LinesOf(text, start);
+    const std::vector<bool> refused = RefusedLines(text, textLines);
+    std::string accepted = text.substr(0, start);
+    accepted.reserve(text.size() + 64);
+    for (std::size_t i = 0; i < textLines.size(); ++i) {
+        if (refused[i]) {
+            accepted += ';';
+            lines.push_back(i + 1);
+        }
+        accepted.append(text, textLines[i].begin, textLines[i].next - textLines[i].begin);
+    }
+    return accepted;
+}
+
+// The same found the slow way, for a case of the toolkit's not foreseen
+// above: each line added to those taken so far is kept when the toolkit
+// still parses them.
+std::string WithoutUnparsableLinesOneByOne(const std::string& text, std::vector<std::size_t>& lines) {
+    static const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+    const std::size_t start = text.compare(0, 3, BYTE_ORDER_MARK) == 0 ? 3 : 0;
+    std::string accepted = text.substr(0, start);
+    std::size_t number = 1;
+    for (const TextLine& line : LinesOf(text, start)) {
+        const std::string current = text.substr(line.begin, line.next - line.begin);
         if (ParsesWithoutAssertion(accepted + current)) {
             accepted += current;
         } else {
             accepted += ";" + current;
-            lines.push_back(line);
+            lines.push_back(number);
         }
-        i = next;
+        ++number;
     }
     return accepted;
+}
+
+std::unique_ptr<wxFileConfig> ParsedText(const std::string& text) {
+    wxMemoryInputStream stream(text.data(), text.size());
+    return std::make_unique<wxFileConfig>(stream, wxConvAuto(wxFONTENCODING_ISO8859_1));
 }
 
 // Settings files of earlier runs may have been saved by hand in another
@@ -249,15 +393,25 @@ public:
         ParseReports reports;
         std::vector<std::size_t> namelessKeys;
         std::vector<std::size_t> unparsable;
-        const std::string text = WithoutUnparsableLines(WithoutNamelessKeys(bytes, namelessKeys), unparsable);
+        const std::string text = WithoutNamelessKeys(bytes, namelessKeys);
+        {
+            AssertionCatcher catcher;
+            m_config = ParsedText(WithoutUnparsableLines(text, unparsable));
+            if (catcher.Failed()) {
+                reports.Discard();
+                unparsable.clear();
+                m_config = ParsedText(WithoutUnparsableLinesOneByOne(text, unparsable));
+            }
+        }
+        // The reports of the lines left out come before the parse's own.
+        const std::size_t parsed = reports.Held();
         for (std::size_t line : namelessKeys)
             wxLogError(_("file '%s', line %lu: key name expected."), fileName,
                        static_cast<unsigned long>(line));
         for (std::size_t line : unparsable)
             wxLogError(_("file '%s', line %lu: line not understood, ignored."), fileName,
                        static_cast<unsigned long>(line));
-        wxMemoryInputStream stream(text.data(), text.size());
-        m_config = std::make_unique<wxFileConfig>(stream, wxConvAuto(wxFONTENCODING_ISO8859_1));
+        reports.MoveToFront(parsed);
         reports.Release(fileName);
         // Values are taken as they stand: "$HOME" or "%PATH%" in a template is
         // text for the device, not a variable.

@@ -8,7 +8,10 @@
 #include "private_dev.h"
 #include "temp_dir.h"
 
+#include <wx/convauto.h>
+#include <wx/fileconf.h>
 #include <wx/language.h>
+#include <wx/mstream.h>
 
 #include <gtest/gtest.h>
 
@@ -237,6 +240,89 @@ TEST(LoadSettings, MalformedLinesAreReportedUnderTheFilesName) {
         EXPECT_EQ(reports, c.reports);
         EXPECT_FALSE(settings.Technical);
         EXPECT_TRUE(settings.Overview);
+    }
+}
+
+namespace {
+
+bool assertionFailed = false;
+
+void NoteAssertion(const wxString&, int, const wxString&, const wxString&, const wxString&) {
+    assertionFailed = true;
+}
+
+// Drops what is logged (wxLogNull would skip the reports that assert).
+class Dropped : public wxLog {
+protected:
+    void DoLogRecord(wxLogLevel, const wxString&, const wxLogRecordInfo&) override {}
+};
+
+// The toolkit's own verdict on a text: whether parsing it fails an assertion.
+bool ToolkitAsserts(const std::string& text) {
+    Dropped dropped;
+    wxLog* const log = wxLog::SetActiveTarget(&dropped);
+    assertionFailed = false;
+    const wxAssertHandler_t previous = wxSetAssertHandler(&NoteAssertion);
+    {
+        wxMemoryInputStream stream(text.data(), text.size());
+        wxFileConfig config(stream, wxConvAuto(wxFONTENCODING_ISO8859_1));
+    }
+    wxSetAssertHandler(previous);
+    wxLog::SetActiveTarget(log);
+    return assertionFailed;
+}
+
+// The lines to be left out, found the slow way: each line is added to those
+// taken so far and kept when the toolkit still parses them.
+std::vector<unsigned long> RefusedLinesOneByOne(const std::string& text) {
+    std::vector<unsigned long> refused;
+    std::string accepted;
+    std::size_t i = 0;
+    for (unsigned long line = 1; i < text.size(); ++line) {
+        std::size_t next = text.find('\n', i);
+        next = next == std::string::npos ? text.size() : next + 1;
+        const std::string current = text.substr(i, next - i);
+        if (ToolkitAsserts(accepted + current)) {
+            accepted += ";" + current;
+            refused.push_back(line);
+        } else {
+            accepted += current;
+        }
+        i = next;
+    }
+    return refused;
+}
+
+}  // namespace
+
+// The lines left out are those a line-by-line search with the toolkit finds,
+// for group headers in every spelling and quoting faults anywhere.
+TEST(LoadSettings, UnparsableLinesAreThoseTheToolkitRefusesOneByOne) {
+    const char* const contents[] = {
+        "[A/B]\nx=1\n[A]\ny=2\n[A/B]\nz=3\n",
+        "[A]\n[a]\n[ A ]\n[A ]\n[/A]\n[A/]\n[A/../A]\n[./A]\n",
+        "[]\n[]\n[/]\nx=1\n",
+        "x=\"a\"b\n[VUDownload]\nfileNameC=\"ab\"cd\nfileNameV=\"x\"\n[VUDownload]\n[VUDownload/"
+        "sub]\nk=\"q\"\"r\"\n",
+        "[A]\n[B]\n[A]\n[B]\n[C/A]\n[C]\n[C/A]\n[B/..]\n[B/../A]\n",
+        "[VUDownload]\nOverview=0\n[VUDownload]\nOverview=1\n[VUDownload]\nTechnical=0",
+    };
+    for (const char* content : contents) {
+        SCOPED_TRACE(content);
+        std::vector<unsigned long> expected = RefusedLinesOneByOne(content);
+        TempDir dir;
+        WriteTextFile(dir.File("config.ini"), content);
+        LogCapture log;
+        Load(dir.File("config.ini"));
+        std::vector<unsigned long> found;
+        for (const wxString& e : log.Errors()) {
+            unsigned long line = 0;
+            const int start = e.Find(", line ");
+            if (e.EndsWith("line not understood, ignored.") && start != wxNOT_FOUND &&
+                e.Mid(start + 7).BeforeFirst(':').ToULong(&line))
+                found.push_back(line);
+        }
+        EXPECT_EQ(found, expected);
     }
 }
 
