@@ -31,6 +31,7 @@ TEST_PACKAGES=(
   qemu-system-x86 busybox-static dosfstools acl
   desktop-file-utils appstream help2man lintian xdg-user-dirs
   at-spi2-core python3-pyatspi dbus
+  time procps util-linux
 )
 TEST_LOCALES=(es_ES fr_FR fr_BE fr_CA de_DE)
 
