@@ -39,10 +39,8 @@ protected:
     void DoLogRecord(wxLogLevel, const wxString&, const wxLogRecordInfo&) override {}
 };
 
-void RepeatedGroups(benchmark::State& state) {
-    const auto size = static_cast<std::size_t>(state.range(0));
-    std::string text;
-    while (text.size() + sizeof GROUP - 1 <= size) text += GROUP;
+// Reads a file of `text` as plintar does, once per iteration.
+void ReadFileOf(benchmark::State& state, const std::string& text, bool technical) {
     char path[] = "/tmp/plintar-bench-XXXXXX";
     const int fd = mkstemp(path);
     if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
@@ -56,7 +54,7 @@ void RepeatedGroups(benchmark::State& state) {
         DownloadSettings settings;
         const bool read = ReadSettingsFile(settings, wxLANGUAGE_ENGLISH_US, path);
         benchmark::DoNotOptimize(read);
-        if (!read || settings.Technical) state.SkipWithError("the file was not read as written");
+        if (!read || settings.Technical != technical) state.SkipWithError("the file was not read as written");
     }
     wxLog::SetActiveTarget(previous);
     unlink(path);
@@ -64,11 +62,30 @@ void RepeatedGroups(benchmark::State& state) {
                             static_cast<std::int64_t>(text.size()));
     state.SetComplexityN(static_cast<std::int64_t>(text.size()));
 }
+void RepeatedGroups(benchmark::State& state) {
+    const auto size = static_cast<std::size_t>(state.range(0));
+    std::string text;
+    while (text.size() + sizeof GROUP - 1 <= size) text += GROUP;
+    ReadFileOf(state, text, false);
+}
 BENCHMARK(RepeatedGroups)
     ->RangeMultiplier(4)
     ->Range(16 << 10, 1 << 20)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+// The same size in groups of other names, each key met once: what the
+// toolkit's parse costs without its two reports per repeated key.
+void DistinctGroups(benchmark::State& state) {
+    const auto size = static_cast<std::size_t>(state.range(0));
+    std::string text;
+    for (int group = 0; text.size() < size; ++group) {
+        text += "[Other" + std::to_string(group) + "]\r\n";
+        for (int key = 0; key < 12; ++key) text += "Key" + std::to_string(key) + "=value\r\n";
+    }
+    ReadFileOf(state, text, true);
+}
+BENCHMARK(DistinctGroups)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
