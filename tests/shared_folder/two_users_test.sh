@@ -10,7 +10,7 @@
 set -u
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ "$(id -u)" = 0 ] || { echo "SKIP: needs root (setpriv, sysctl)"; exit 77; }
-for v in PLINTAR_CLI DREVLIN_CLI SIM_LIB_DIR FIRMWARE; do [ -n "${!v:-}" ] || fail "$v must be set"; done
+for v in PLINTAR_CLI SETTINGS_SAVE DREVLIN_CLI SIM_LIB_DIR FIRMWARE; do [ -n "${!v:-}" ] || fail "$v must be set"; done
 
 VICTIM=4101
 PLANTER=4102
@@ -64,6 +64,27 @@ as "$VICTIM" ln -s "$root/victim/precious" "$shared/eeprom.dat"
 run_update "$shared"
 [ "$status" = 0 ] || fail "update through the user's own link: status $status: $err"
 [ "$(stat -c %s "$root/victim/precious")" = 256 ] || fail "the user's own link was not followed"
+
+# plintar's Save of config.ini (its load and save, without the window) by the
+# victim in the shared folder, where the other user's link config.ini points
+# at the victim's file: the kernel refuses the read (the toolkit's error, then
+# the defaults), the save refuses the link; the victim's file keeps its bytes.
+printf 'precious settings\n' >"$root/victim/settings"
+chown "$VICTIM:$VICTIM" "$root/victim/settings"
+as "$PLANTER" ln -s "$root/victim/settings" "$shared/config.ini" || fail "cannot plant config.ini"
+status=0
+out=$(cd "$shared" && as "$VICTIM" "$SETTINGS_SAVE") || status=$?
+[ "$status" = 1 ] || fail "Save through the planted link: status $status: $out"
+[ "$out" = "can't open file 'config.ini' (error 13: Permission denied)
+Could not write the file '$shared/config.ini': the symbolic link '$shared/config.ini' belongs to another user of a shared folder and is not followed." ] ||
+    fail "Save through the planted link told: $out"
+[ "$(cat "$root/victim/settings")" = "precious settings" ] || fail "the victim's settings were overwritten"
+[ -L "$shared/config.ini" ] || fail "the planted config.ini link was replaced"
+# The victim's own link there is followed.
+rm "$shared/config.ini"
+as "$VICTIM" ln -s "$root/victim/settings" "$shared/config.ini"
+out=$(cd "$shared" && as "$VICTIM" "$SETTINGS_SAVE") || fail "Save through the user's own link failed: $out"
+head -n1 "$root/victim/settings" | grep -q '^\[VUDownload\]' || fail "the user's own link was not followed"
 
 # plintar-cli write and check with a config.ini that is there but cannot be
 # read: each case in a folder of the victim's own.
