@@ -32,6 +32,7 @@ TEST_PACKAGES=(
   desktop-file-utils appstream help2man lintian xdg-user-dirs
   at-spi2-core python3-pyatspi dbus python3
   fonts-dejavu-core
+  time procps util-linux
 )
 TEST_LOCALES=(es_ES fr_FR fr_BE fr_CA de_DE pl_PL pt_PT nb_NO el_GR bg_BG)
 

@@ -50,6 +50,9 @@ const char* const HELP_TEXT =
     "  5  a drive failed: gone since the scan, not writable or full, or no\n"
     "     config.cfg to show\n"
     "  6  a record plintar would never write\n"
+    "  7  config.ini is there but cannot be read: no rights, a folder, not a regular\n"
+    "     file (a pipe, a device), a symbolic link to nothing; nothing is written\n"
+    "     or compared\n"
     "  Where drives end differently, the highest status is returned.\n";
 
 // Keeps what the parser would print on its own, so that the error is ours to word.

@@ -4,6 +4,7 @@
 
 #include "logic/device_config_compare.h"
 #include "logic/device_config_decoder.h"
+#include "logic/device_config_record.h"
 #include "logic/device_write_reports.h"
 #include "logic/download_settings.h"
 #include "logic/save_decision.h"
@@ -69,9 +70,13 @@ bool FindDrives(const PlintarCliContext& context, DeviceDriveList& drives) {
     return false;
 }
 
-enum class ReadResult { Read, Missing, Failed };
+enum class ReadResult { Read, Missing, Failed, TooLarge };
 
-// The whole file; `reason` says why it could not be read.
+// A record is 80 bytes: one byte more tells a larger file without reading it.
+constexpr std::size_t MOST_RECORD_BYTES_READ = DEVICE_CONFIG_SIZE + 1;
+
+// At most MOST_RECORD_BYTES_READ bytes of the file (TooLarge when it has
+// more); `reason` says why it could not be read.
 ReadResult ReadRecordFile(const wxString& path, std::string& bytes, wxString& reason) {
     if (!wxFileName::FileExists(path)) {
         reason = wxFileName::Exists(path) ? "not a file" : "no " + wxString(DEVICE_CONFIG_FILE_NAME);
@@ -80,12 +85,21 @@ ReadResult ReadRecordFile(const wxString& path, std::string& bytes, wxString& re
     CapturedLog log;
     wxFFile file;
     bool ok = file.Open(path, "rb");
-    char buffer[4096];
-    while (ok && !file.Eof()) {
-        const std::size_t count = file.Read(buffer, sizeof buffer);
+    char buffer[MOST_RECORD_BYTES_READ];
+    while (ok && !file.Eof() && bytes.size() < sizeof buffer) {
+        const std::size_t count = file.Read(buffer, sizeof buffer - bytes.size());
         if (file.Error()) ok = false;
         bytes.append(buffer, count);
         if (count == 0) break;
+    }
+    if (ok && bytes.size() == MOST_RECORD_BYTES_READ) {
+        // Its size as the system tells it; the rest is never read.
+        const wxFileOffset length = file.Length();
+        const unsigned long size = length > static_cast<wxFileOffset>(bytes.size())
+                                       ? static_cast<unsigned long>(length)
+                                       : static_cast<unsigned long>(bytes.size());
+        reason = wxString::Format("%lu bytes, not %lu", size, static_cast<unsigned long>(DEVICE_CONFIG_SIZE));
+        return ReadResult::TooLarge;
     }
     if (ok) return ReadResult::Read;
     reason = log.Text().empty() ? wxString("cannot be read") : log.Text();
@@ -105,6 +119,11 @@ PlintarCliStatus ShowRecord(const PlintarCliContext& context, const wxString& he
     std::string bytes;
     wxString reason;
     const ReadResult read = ReadRecordFile(path, bytes, reason);
+    if (read == ReadResult::TooLarge) {
+        PrintLine(context.out, heading + ": not a record plintar writes");
+        PrintLine(context.out, "  fault: size: " + reason);
+        return PlintarCliStatus::NotPlintarRecord;
+    }
     if (read != ReadResult::Read) {
         if (namedBy == RecordNamedBy::Scan)
             PrintLine(context.out, heading + " " + reason);
@@ -133,17 +152,22 @@ wxString RecordPathForTarget(const wxString& target) {
 
 // The settings as plintar's window would save them: read from config.ini
 // (never created or rewritten), shown in the controls, taken back by Save.
-bool DecideFromSettingsFile(const PlintarCliContext& context, SaveDecision& decision) {
+// A config.ini that is there but cannot be read stops the command: its
+// defaults are not what the user asked for. The reason is logged first.
+PlintarCliStatus DecideFromSettingsFile(const PlintarCliContext& context, SaveDecision& decision) {
     DownloadSettings settings;
-    if (!wxFileName::Exists(context.settingsPath, wxFILE_EXISTS_ANY))
+    if (!wxFileName::Exists(context.settingsPath, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
         PrintLine(context.out, "No config.ini in the working folder: the default settings apply.");
-    ReadSettingsFile(settings, context.systemLanguage, context.settingsPath);
+    if (!ReadSettingsFile(settings, context.systemLanguage, context.settingsPath)) {
+        PrintLine(context.err, "plintar-cli: config.ini cannot be read; nothing done.");
+        return PlintarCliStatus::SettingsUnreadable;
+    }
     decision = DecideSave(settings, ShownControlValues(settings));
-    if (!decision.Refused()) return true;
+    if (!decision.Refused()) return PlintarCliStatus::Done;
     wxString message = decision.refusal;
     message.Replace("\n", " ");
     PrintLine(context.err, "plintar-cli: config.ini refused: " + message);
-    return false;
+    return PlintarCliStatus::SettingsRefused;
 }
 
 LocalClock ClockNow(const PlintarCliContext& context) {
@@ -194,7 +218,8 @@ PlintarCliStatus ShowCommand(const PlintarCliContext& context, const wxString& t
 
 PlintarCliStatus WriteCommand(const PlintarCliContext& context) {
     SaveDecision decision;
-    if (!DecideFromSettingsFile(context, decision)) return PlintarCliStatus::SettingsRefused;
+    const PlintarCliStatus settings = DecideFromSettingsFile(context, decision);
+    if (settings != PlintarCliStatus::Done) return settings;
     DeviceDriveList drives;
     if (!FindDrives(context, drives)) return PlintarCliStatus::NoDevice;
 
@@ -216,7 +241,8 @@ PlintarCliStatus WriteCommand(const PlintarCliContext& context) {
 
 PlintarCliStatus CheckCommand(const PlintarCliContext& context) {
     SaveDecision decision;
-    if (!DecideFromSettingsFile(context, decision)) return PlintarCliStatus::SettingsRefused;
+    const PlintarCliStatus settings = DecideFromSettingsFile(context, decision);
+    if (settings != PlintarCliStatus::Done) return settings;
     DeviceDriveList drives;
     if (!FindDrives(context, drives)) return PlintarCliStatus::NoDevice;
 
@@ -226,7 +252,8 @@ PlintarCliStatus CheckCommand(const PlintarCliContext& context) {
     for (const DeviceDrive& drive : drives) {
         std::string bytes;
         wxString reason;
-        if (ReadRecordFile(RecordPathOf(drive), bytes, reason) != ReadResult::Read) {
+        const ReadResult read = ReadRecordFile(RecordPathOf(drive), bytes, reason);
+        if (read != ReadResult::Read && read != ReadResult::TooLarge) {
             PrintLine(context.out, DriveLine(drive, reason));
             status = Worse(status, PlintarCliStatus::DriveFailed);
             continue;
