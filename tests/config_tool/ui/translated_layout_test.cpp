@@ -51,7 +51,7 @@ TEST_F(PlintarWindowTest, EveryLanguageFitsTheLayoutOnBothPages) {
         if (!language.empty()) {
             // The compiled catalogue of the build, as start-up would load it.
             translations->SetLanguage(language);
-            translations->SetLoader(new CatalogueFolders({PLINTAR_CATALOGUE_BUILD}));
+            translations->SetLoader(new CatalogueFolders({CatalogueFolder{PLINTAR_CATALOGUE_BUILD}}));
             ASSERT_TRUE(translations->AddCatalog("vkr"))
                 << "no compiled catalogue in " << PLINTAR_CATALOGUE_BUILD;
         }
