@@ -120,7 +120,7 @@ PlintarCliStatus ShowRecord(const PlintarCliContext& context, const wxString& he
     wxString reason;
     const ReadResult read = ReadRecordFile(path, bytes, reason);
     if (read == ReadResult::TooLarge) {
-        PrintLine(context.out, heading + ": not a record plintar writes");
+        PrintLine(context.out, heading + " not a record plintar writes");
         PrintLine(context.out, "  fault: size: " + reason);
         return PlintarCliStatus::NotPlintarRecord;
     }
