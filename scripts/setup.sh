@@ -6,9 +6,10 @@
 # wine for the Windows stage, QEMU for the USB test bench (with setfacl, which
 # grants the bench's ordinary user the device), the accessibility stack the
 # window tests read boxes through, and the locales the language tests use.
-# Installs only what is missing; safe to run
+# With --package, only what the package adds (help2man for the manual
+# pages, scripts/package.sh). Installs only what is missing; safe to run
 # again.
-#   scripts/setup.sh [--tests]
+#   scripts/setup.sh [--package|--tests]
 set -euo pipefail
 
 # Building and running: compiler, CMake, the toolkit, libusb, the
@@ -21,7 +22,10 @@ PACKAGES=(
 )
 LOCALES=(en_US)
 
-# What the tests add.
+# What the package adds: the command lines' manual pages.
+PACKAGE_PACKAGES=(help2man)
+
+# What the tests add (the package's set included).
 TEST_PACKAGES=(
   libgtest-dev googletest libbenchmark-dev libx11-dev
   clang libclang-rt-14-dev clang-format clang-tidy
@@ -31,16 +35,18 @@ TEST_PACKAGES=(
   qemu-system-x86 busybox-static dosfstools acl
   desktop-file-utils appstream help2man lintian xdg-user-dirs
   at-spi2-core python3-pyatspi dbus
+  debootstrap
 )
 TEST_LOCALES=(es_ES fr_FR fr_BE fr_CA de_DE)
 
 case "${1:-}" in
   "") ;;
+  --package) PACKAGES+=("${PACKAGE_PACKAGES[@]}") ;;
   --tests)
-    PACKAGES+=("${TEST_PACKAGES[@]}")
+    PACKAGES+=("${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
     LOCALES+=("${TEST_LOCALES[@]}")
     ;;
-  *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--package|--tests]" >&2; exit 2 ;;
 esac
 
 SUDO=""
