@@ -99,6 +99,7 @@ done_step
 # The commit under test, as a repository the newcomer clones.
 git init -q --bare "$work/zorbix.git"
 git -C "$repo" push -q "$work/zorbix.git" "$commit:refs/heads/main"
+git -C "$work/zorbix.git" symbolic-ref HEAD refs/heads/main
 
 # A fresh copy of the pristine tree in folder $1, ready to enter.
 new_copy() {
@@ -155,6 +156,7 @@ prepare_copy() {
     # The clone's source belongs to root: git refuses it without this.
     logged in_copy "$r" "$user" git config --global --add safe.directory /srv/zorbix.git
     logged in_copy "$r" "$user" git clone -q /srv/zorbix.git "$home/zorbix"
+    [ "$(git -C "$r$home/zorbix" rev-parse HEAD 2>/dev/null)" = "$commit" ] || step_failed "the clone is not at $commit"
 }
 
 # The first visible window whose name matches $1, waiting up to $2 s while
