@@ -156,7 +156,7 @@ prepare_copy() {
     # The clone's source belongs to root: git refuses it without this.
     logged in_copy "$r" "$user" git config --global --add safe.directory /srv/zorbix.git
     logged in_copy "$r" "$user" git clone -q /srv/zorbix.git "$home/zorbix"
-    [ "$(git -C "$r$home/zorbix" rev-parse HEAD 2>/dev/null)" = "$commit" ] || step_failed "the clone is not at $commit"
+    [ "$(git -c safe.directory="$r$home/zorbix" -C "$r$home/zorbix" rev-parse HEAD 2>/dev/null)" = "$commit" ] || step_failed "the clone is not at $commit"
 }
 
 # The first visible window whose name matches $1, waiting up to $2 s while
