@@ -106,6 +106,7 @@ new_copy() {
     local r=$1
     cp -a "$pristine" "$r"
     cp /etc/resolv.conf "$r/etc/resolv.conf"
+    echo "127.0.1.1 $(hostname)" >>"$r/etc/hosts" # as the installer writes it; sudo looks the name up
     mkdir -p "$r/tmp/.X11-unix"
     cp "${XAUTHORITY:-/dev/null}" "$r/tmp/xauthority"
     chmod 644 "$r/tmp/xauthority"

@@ -6,8 +6,8 @@
 # wine for the Windows stage, QEMU for the USB test bench (with setfacl, which
 # grants the bench's ordinary user the device), the accessibility stack the
 # window tests read boxes through, and the locales the language tests use.
-# With --package, only what the package adds (help2man for the manual
-# pages, scripts/package.sh). Installs only what is missing; safe to run
+# With --package, also what the package adds (help2man for the manual
+# pages, file for cpack; scripts/package.sh). Installs only what is missing; safe to run
 # again.
 #   scripts/setup.sh [--package|--tests]
 set -euo pipefail
@@ -22,8 +22,9 @@ PACKAGES=(
 )
 LOCALES=(en_US)
 
-# What the package adds: the command lines' manual pages.
-PACKAGE_PACKAGES=(help2man)
+# What the package adds: the command lines' manual pages, and file, through
+# which cpack finds the programs whose libraries make the dependencies.
+PACKAGE_PACKAGES=(help2man file)
 
 # What the tests add (the package's set included).
 TEST_PACKAGES=(
