@@ -34,7 +34,10 @@ fi
 cache=${ZORBIX_FRESH_CACHE:-/var/cache/zorbix-fresh}
 user=newcomer
 home=/home/$user
+# The copies clone the commit checked out here: changes not committed are not in it.
 commit=$(git rev-parse HEAD)
+[ -z "$(git status --porcelain --untracked-files=no)" ] ||
+    echo "fresh machine: changes not committed are left out: it tries commit $commit" >&2
 begun=$SECONDS
 
 work=$(mktemp -d /var/tmp/zorbix-fresh.XXXXXX)
@@ -278,5 +281,7 @@ drevlin=$(window_of '^MainWindow$' 60 "$pid")
 close_drevlin "$drevlin"
 expect_end "$pid" 30 255 # drevlin's Close ends it with -1
 done_step
+# The package cache keeps only what the package source still serves.
+in_copy "$second" root apt-get autoclean -q >/dev/null 2>&1 || true
 
 echo "ok: fresh machine ($((SECONDS - begun)) s): the README's start command and package as an ordinary user on Debian 12"
