@@ -18,7 +18,9 @@
 # display of its own when none is set. Never installs anything on the machine
 # itself. Kept between runs, outside the repository, in ZORBIX_FRESH_CACHE
 # (default /var/cache/zorbix-fresh): the pristine tree (a new one whenever
-# its recipe changes) and the packages the copies download.
+# its recipe changes) and the packages the copies download. With
+# ZORBIX_FRESH_SCREENSHOTS=FOLDER it leaves there a screenshot of the display
+# with both windows of the first start.
 #   scripts/fresh_machine_test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -223,6 +225,10 @@ title=$(xdotool getwindowname "$plintar")
 echo "plintar's window: $title (after $((SECONDS - step_start)) s)"
 drevlin=$(window_of '^MainWindow$' 120 "$start_pid")
 echo "drevlin's window: $(xdotool getwindowname "$drevlin")"
+if [ -n "${ZORBIX_FRESH_SCREENSHOTS:-}" ]; then
+    sleep 2 # both drawn
+    logged import -window root "$ZORBIX_FRESH_SCREENSHOTS/first-start.png"
+fi
 # "&Save" is plintar's default button; its confirmation closes plintar.
 press_in "$plintar" Return
 box=$(window_of '^Vaskor Config TOOL$' 60 "$start_pid")
