@@ -19,8 +19,8 @@
 # itself. Kept between runs, outside the repository, in ZORBIX_FRESH_CACHE
 # (default /var/cache/zorbix-fresh): the pristine tree (a new one whenever
 # its recipe changes) and the packages the copies download. With
-# ZORBIX_FRESH_SCREENSHOTS=FOLDER it leaves there a screenshot of the display
-# with both windows of the first start.
+# ZORBIX_FRESH_SCREENSHOTS=FOLDER it leaves there screenshots of both windows
+# of the first start.
 #   scripts/fresh_machine_test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -227,7 +227,8 @@ drevlin=$(window_of '^MainWindow$' 120 "$start_pid")
 echo "drevlin's window: $(xdotool getwindowname "$drevlin")"
 if [ -n "${ZORBIX_FRESH_SCREENSHOTS:-}" ]; then
     sleep 2 # both drawn
-    logged import -window root "$ZORBIX_FRESH_SCREENSHOTS/first-start.png"
+    logged import -window "$plintar" "$ZORBIX_FRESH_SCREENSHOTS/first-start-plintar.png"
+    logged import -window "$drevlin" "$ZORBIX_FRESH_SCREENSHOTS/first-start-drevlin.png"
 fi
 # "&Save" is plintar's default button; its confirmation closes plintar.
 press_in "$plintar" Return
