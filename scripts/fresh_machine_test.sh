@@ -44,12 +44,15 @@ begun=$SECONDS
 
 work=$(mktemp -d /var/tmp/zorbix-fresh.XXXXXX)
 running=()
+# Copies are removed in the background: on a disk that discards freed blocks
+# at once, removing a few GB of small files can take minutes.
+remove_in_background() { setsid rm -rf "$@" </dev/null >/dev/null 2>&1 & }
 cleanup() {
     set +e
     # Ending the namespace's first process ends everything in the copy.
     for pid in "${running[@]}"; do kill -KILL "$pid" 2>/dev/null; done
     wait 2>/dev/null
-    rm -rf "$work"
+    remove_in_background "$work"
 }
 trap cleanup EXIT
 
@@ -228,6 +231,8 @@ echo "drevlin's window: $(xdotool getwindowname "$drevlin")"
 if [ -n "${ZORBIX_FRESH_SCREENSHOTS:-}" ]; then
     sleep 2 # both drawn
     logged import -window "$plintar" "$ZORBIX_FRESH_SCREENSHOTS/first-start-plintar.png"
+    xdotool windowraise "$drevlin" # no window manager: plintar's window may cover it
+    sleep 1
     logged import -window "$drevlin" "$ZORBIX_FRESH_SCREENSHOTS/first-start-drevlin.png"
 fi
 # "&Save" is plintar's default button; its confirmation closes plintar.
@@ -252,7 +257,7 @@ begin "copy 1: scripts/setup.sh --tests and the test tree configured"
 logged in_copy "$first" "$user" bash -c 'cd ~/zorbix && ./scripts/setup.sh --tests'
 logged in_copy "$first" "$user" bash -c 'cd ~/zorbix && cmake -S . -B build-tests -DZORBIX_BUILD_TESTS=ON -DZORBIX_BUILD_BENCHMARKS=ON'
 done_step
-rm -rf "$first"
+mv "$first" "$work.first" && remove_in_background "$work.first"
 
 # --- 3. The package, in another copy.
 second="$work/second"
