@@ -70,7 +70,12 @@ begin() {
 done_step() { echo "[fresh machine] $step_name: $((SECONDS - step_start)) s"; }
 step_failed() {
     echo "FAIL: fresh machine, $step_name: $*" >&2
-    echo "--- the end of its log ($step_log):" >&2
+    # The first errors may lie far above the end (CMake's own output comes after them).
+    if grep -q -E '^CMake Error|^E: |error:' "$step_log"; then
+        echo "--- its first errors:" >&2
+        grep -m 6 -A 3 -E '^CMake Error|^E: |error:' "$step_log" >&2
+    fi
+    echo "--- the end of its log:" >&2
     tail -n 40 "$step_log" >&2
     exit 1
 }
