@@ -1,7 +1,7 @@
 # The machine's own package sources, read from its apt configuration: the
 # scripts take every mirror address from here and never write one of their
 # own. Sourced by scripts/build-windows-deps.sh and
-# scripts/chroot_package_test.sh; tested by tests/scripts/apt_sources_test.sh.
+# scripts/fresh_machine_test.sh; tested by tests/scripts/apt_sources_test.sh.
 
 # The source files apt reads: the main list and the *.list and *.sources
 # files of the parts folder (apt ignores files with other names).

@@ -21,6 +21,9 @@ fi
 # (programs only) and scripts/test.sh (everything) in turn.
 # CMake's file API describes the targets to scripts/layer_targets.sh.
 mkdir -p build/.cmake/api/v1/query && touch build/.cmake/api/v1/query/codemodel-v2
+# CMake's progress is kept quiet, but shown when it fails: it names what is
+# missing (a library pkg-config did not find).
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
-  -DZORBIX_BUILD_TESTS=$with -DZORBIX_BUILD_BENCHMARKS=$with >/dev/null
+  -DZORBIX_BUILD_TESTS=$with -DZORBIX_BUILD_BENCHMARKS=$with >build/configure.log ||
+  { cat build/configure.log; exit 1; }
 cmake --build build -j"$(nproc)"

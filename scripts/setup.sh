@@ -6,9 +6,10 @@
 # wine for the Windows stage, QEMU for the USB test bench (with setfacl, which
 # grants the bench's ordinary user the device), the accessibility stack the
 # window tests read boxes through, and the locales the language tests use.
-# Installs only what is missing; safe to run
+# With --package, also what the package adds (help2man for the manual
+# pages, file for cpack; scripts/package.sh). Installs only what is missing; safe to run
 # again.
-#   scripts/setup.sh [--tests]
+#   scripts/setup.sh [--package|--tests]
 set -euo pipefail
 
 # Building and running: compiler, CMake, the toolkit, libusb, the
@@ -21,7 +22,11 @@ PACKAGES=(
 )
 LOCALES=(en_US)
 
-# What the tests add.
+# What the package adds: the command lines' manual pages, and file, through
+# which cpack finds the programs whose libraries make the dependencies.
+PACKAGE_PACKAGES=(help2man file)
+
+# What the tests add (the package's set included).
 TEST_PACKAGES=(
   libgtest-dev googletest libbenchmark-dev libx11-dev
   clang libclang-rt-14-dev clang-format clang-tidy
@@ -33,16 +38,18 @@ TEST_PACKAGES=(
   at-spi2-core python3-pyatspi dbus python3
   fonts-dejavu-core
   time procps util-linux
+  debootstrap
 )
 TEST_LOCALES=(es_ES fr_FR fr_BE fr_CA de_DE pl_PL pt_PT nb_NO el_GR bg_BG)
 
 case "${1:-}" in
   "") ;;
+  --package) PACKAGES+=("${PACKAGE_PACKAGES[@]}") ;;
   --tests)
-    PACKAGES+=("${TEST_PACKAGES[@]}")
+    PACKAGES+=("${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
     LOCALES+=("${TEST_LOCALES[@]}")
     ;;
-  *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--package|--tests]" >&2; exit 2 ;;
 esac
 
 SUDO=""

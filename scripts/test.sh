@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test on a virtual display, then the USB test
+# Sets up, checks the README's commands on a pristine Debian 12, builds and
+# runs every test on a virtual display, then the USB test
 # bench, the same suites built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, each fuzzer for a bounded time, and the Windows
 # build with its tests under wine. Fails when a test fails or a sanitizer or
@@ -37,6 +38,13 @@ trap summary EXIT
 
 bash scripts/setup.sh --tests
 stage_done "set-up"
+# The README's start command, the test set and the package, as a newcomer
+# meets them on a pristine Debian 12 (scripts/fresh_machine_test.sh).
+# ZORBIX_FRESH_MACHINE_TESTS=0 leaves it out.
+if [ "${ZORBIX_FRESH_MACHINE_TESTS:-1}" != 0 ]; then
+    bash scripts/fresh_machine_test.sh
+    stage_done "fresh machine"
+fi
 bash scripts/build.sh
 stage_done "build"
 # Without a filter every stage must find tests: a stage that selects none is
