@@ -27,19 +27,32 @@ cmake --build build-fuzz -j"$(nproc)" --target fuzzers
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 mkdir -p build-fuzz/findings
+# Each fuzzer runs on one core: as many run side by side as there are cores
+# (FUZZ_JOBS), each for the bounded time.
+jobs="${FUZZ_JOBS:-$(nproc)}"
+run_one() {
+  local name=$1 work="build-fuzz/corpus/$1"
+  mkdir -p "$work"
+  # New inputs go to the work folder; the seeds in the tree stay as they are.
+  build-fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$name-" \
+      "$work" "fuzz/corpus/$name" 2>"build-fuzz/fuzz_$name.log"
+}
+declare -A pids
+for name in "${names[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  echo "== fuzz_$name for ${seconds}s"
+  run_one "$name" &
+  pids[$name]=$!
+done
 status=0
 for name in "${names[@]}"; do
-  work="build-fuzz/corpus/$name"
-  mkdir -p "$work"
-  echo "== fuzz_$name for ${seconds}s"
-  # New inputs go to the work folder; the seeds in the tree stay as they are.
-  if ! build-fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$name-" \
-      "$work" "fuzz/corpus/$name" 2>"build-fuzz/fuzz_$name.log"; then
+  if ! wait "${pids[$name]}"; then
     tail -n 60 "build-fuzz/fuzz_$name.log" >&2
     echo "fuzz_$name FAILED; input kept in build-fuzz/findings/" >&2
     status=1
   else
+    echo "== fuzz_$name done"
     grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "build-fuzz/fuzz_$name.log" || true
   fi
 done
