@@ -1,12 +1,17 @@
 // The settings file: any bytes in, twelve values out. Where the bytes are a
 // plain file (below), the values must be those an independent reading of the
-// file's rules gives; and the values written to a file and read again must
-// come back the same.
+// file's rules gives; for any bytes, the texts read and the reports must be
+// those of the toolkit's own parse; and the values written to a file and read
+// again must come back the same.
 
 #include "fuzz_support.h"
 #include "logic/download_settings.h"
 
+#include <wx/convauto.h>
+#include <wx/fileconf.h>
 #include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 
 #include <cctype>
 #include <cstddef>
@@ -15,6 +20,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -158,6 +164,104 @@ void Print(const char* what, const DownloadSettings& s) {
                  s.fileNameC.utf8_str().data(), s.fileNameV.utf8_str().data());
 }
 
+using Reports = std::vector<std::pair<wxLogLevel, wxString>>;
+
+// Holds what is logged while it lives.
+class HeldLog : public wxLog {
+public:
+    HeldLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~HeldLog() override { wxLog::SetActiveTarget(m_previous); }
+    Reports held;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override {
+        held.emplace_back(level, msg);
+    }
+
+private:
+    wxLog* m_previous;
+};
+
+bool assertionFailed = false;
+
+void NoteAssertion(const wxString&, int, const wxString&, const wxString&, const wxString&) {
+    assertionFailed = true;
+}
+
+// Whether the toolkit's parser fails an assertion on `text`.
+bool ToolkitAsserts(const std::string& text) {
+    HeldLog dropped;
+    assertionFailed = false;
+    const wxAssertHandler_t previous = wxSetAssertHandler(&NoteAssertion);
+    {
+        wxMemoryInputStream stream(text.data(), text.size());
+        wxFileConfig config(stream, wxConvAuto(wxFONTENCODING_ISO8859_1));
+    }
+    wxSetAssertHandler(previous);
+    return assertionFailed;
+}
+
+// The four texts and the reports the toolkit's own parse of `bytes` gives,
+// each line (ended by LF, CR LF or CR) added to those taken so far and made a
+// comment when it has no key name or the toolkit then fails an assertion;
+// the toolkit's reports named after `name`, after those of the lines left out.
+void ReadByToolkitAlone(const std::string& bytes, const wxString& name, wxString texts[4], Reports& reports) {
+    Reports leftOut[2];
+    const std::size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    std::string accepted = bytes.substr(0, start);
+    std::size_t i = start;
+    for (unsigned long line = 1; i < bytes.size(); ++line) {
+        std::size_t next = bytes.find_first_of("\r\n", i);
+        next = next == std::string::npos ? bytes.size() : next + 1;
+        if (next < bytes.size() && bytes[next - 1] == '\r' && bytes[next] == '\n') ++next;
+        const std::string current = bytes.substr(i, next - i);
+        const std::size_t first = current.find_first_not_of(" \t\v\f");
+        const wxString where = wxString::Format("file '%s', line %lu: ", name, line);
+        if (first != std::string::npos && current[first] == '=') {
+            leftOut[0].emplace_back(wxLOG_Error, where + "key name expected.");
+            accepted += ";" + current;
+        } else if (ToolkitAsserts(accepted + current)) {
+            leftOut[1].emplace_back(wxLOG_Error, where + "line not understood, ignored.");
+            accepted += ";" + current;
+        } else {
+            accepted += current;
+        }
+        i = next;
+    }
+    reports = leftOut[0];
+    reports.insert(reports.end(), leftOut[1].begin(), leftOut[1].end());
+    HeldLog log;
+    wxMemoryInputStream stream(accepted.data(), accepted.size());
+    wxFileConfig config(stream, wxConvAuto(wxFONTENCODING_ISO8859_1));
+    config.SetExpandEnvVars(false);
+    config.Read("VUDownload/ActivitiesStart", &texts[0], "");
+    config.Read("VUDownload/ActivitiesEnd", &texts[1], "90");
+    config.Read("VUDownload/fileNameC", &texts[2], "cn_f_s_dt.DDD");
+    config.Read("VUDownload/fileNameV", &texts[3], "cr_dt.DDD");
+    for (auto& [level, text] : log.held) {
+        wxString rest;
+        reports.emplace_back(level, text.StartsWith("file ''", &rest) ? "file '" + name + "'" + rest : text);
+    }
+}
+
+// The toolkit's own parse is tried line by line: kept to inputs of a size
+// that stays quick.
+constexpr std::size_t TOOLKIT_COMPARED_SIZE = 4096;
+
+// Whether the lines plintar reports as left out, found on the bytes, are the
+// lines the toolkit sees: not where a NUL byte ends the text for the toolkit,
+// a byte-order mark makes it UTF-16 or UTF-32, or the toolkit cannot decode
+// it at all.
+bool ToolkitSeesTheLines(const std::string& bytes) {
+    if (bytes.find('\0') != std::string::npos || bytes.compare(0, 2, "\xFE\xFF") == 0 ||
+        bytes.compare(0, 2, "\xFF\xFE") == 0)
+        return false;
+    std::size_t length = 0;
+    const wxWCharBuffer text =
+        wxConvAuto(wxFONTENCODING_ISO8859_1).cMB2WC(bytes.c_str(), bytes.size() + 1, &length);
+    return text && (length > 0 || bytes.empty());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -169,7 +273,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const wxString input =
         WriteScratchFile("config.ini", std::string(reinterpret_cast<const char*>(data), size));
     DownloadSettings first;
-    LoadSettings(first, wxLANGUAGE_ENGLISH_US, input);
+    Reports reports;
+    {
+        HeldLog log;
+        LoadSettings(first, wxLANGUAGE_ENGLISH_US, input);
+        reports = log.held;
+    }
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    if (size <= TOOLKIT_COMPARED_SIZE && ToolkitSeesTheLines(bytes)) {
+        wxString texts[4];
+        Reports expectedReports;
+        ReadByToolkitAlone(std::string(reinterpret_cast<const char*>(data), size), input, texts,
+                           expectedReports);
+        if (first.ActivitiesStart != texts[0] || first.ActivitiesEnd != texts[1] ||
+            first.fileNameC != texts[2] || first.fileNameV != texts[3])
+            FuzzFailure("the texts read differ from the toolkit's own parse");
+        if (reports != expectedReports) {
+            for (const auto& [level, text] : reports)
+                std::fprintf(stderr, "read     %lu %s\n", level, text.utf8_str().data());
+            for (const auto& [level, text] : expectedReports)
+                std::fprintf(stderr, "expected %lu %s\n", level, text.utf8_str().data());
+            FuzzFailure("the reports differ from the toolkit's own parse");
+        }
+    }
     std::map<std::string, std::string> values;
     if (ReadPlainFile(std::string(reinterpret_cast<const char*>(data), size), values)) {
         const DownloadSettings expected = ExpectedSettings(values);

@@ -2,6 +2,7 @@
 
 #include "file_replace.h"
 #include "naming_presets.h"
+#include "settings_text_reader.h"
 
 #include <wx/convauto.h>
 #include <wx/ffile.h>
@@ -31,6 +32,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -378,6 +380,16 @@ std::string WithoutUnparsableLinesOneByOne(const std::string& text, std::vector<
     return accepted;
 }
 
+// Our reports of the lines the toolkit is not given, which go before its own.
+void ReportLinesLeftOut(const std::vector<std::size_t>& namelessKeys,
+                        const std::vector<std::size_t>& unparsable, const wxString& fileName) {
+    for (std::size_t line : namelessKeys)
+        wxLogError(_("file '%s', line %lu: key name expected."), fileName, static_cast<unsigned long>(line));
+    for (std::size_t line : unparsable)
+        wxLogError(_("file '%s', line %lu: line not understood, ignored."), fileName,
+                   static_cast<unsigned long>(line));
+}
+
 std::unique_ptr<wxFileConfig> ParsedText(const std::string& text) {
     wxMemoryInputStream stream(text.data(), text.size());
     return std::make_unique<wxFileConfig>(stream, wxConvAuto(wxFONTENCODING_ISO8859_1));
@@ -390,10 +402,20 @@ std::unique_ptr<wxFileConfig> ParsedText(const std::string& text) {
 class SettingsReader {
 public:
     SettingsReader(const std::string& bytes, const wxString& fileName) {
-        ParseReports reports;
         std::vector<std::size_t> namelessKeys;
-        std::vector<std::size_t> unparsable;
         const std::string text = WithoutNamelessKeys(bytes, namelessKeys);
+        // Our own single pass reads the group as the toolkit would; the
+        // toolkit's parse, which takes far longer, only reads what that pass
+        // does not reproduce.
+        SettingsTextGroup group;
+        if (ReadSettingsTextGroup(text, GROUP, group)) {
+            m_values = std::move(group.values);
+            ReportLinesLeftOut(namelessKeys, group.refusedLines, fileName);
+            LogSettingsTextReports(group.reports, fileName);
+            return;
+        }
+        ParseReports reports;
+        std::vector<std::size_t> unparsable;
         {
             AssertionCatcher catcher;
             m_config = ParsedText(WithoutUnparsableLines(text, unparsable));
@@ -405,12 +427,7 @@ public:
         }
         // The reports of the lines left out come before the parse's own.
         const std::size_t parsed = reports.Held();
-        for (std::size_t line : namelessKeys)
-            wxLogError(_("file '%s', line %lu: key name expected."), fileName,
-                       static_cast<unsigned long>(line));
-        for (std::size_t line : unparsable)
-            wxLogError(_("file '%s', line %lu: line not understood, ignored."), fileName,
-                       static_cast<unsigned long>(line));
+        ReportLinesLeftOut(namelessKeys, unparsable, fileName);
         reports.MoveToFront(parsed);
         reports.Release(fileName);
         // Values are taken as they stand: "$HOME" or "%PATH%" in a template is
@@ -418,7 +435,14 @@ public:
         m_config->SetExpandEnvVars(false);
     }
 
-    bool Text(const char* key, wxString& value) const { return m_config->Read(KeyPath(key), &value); }
+    bool Text(const char* key, wxString& value) const {
+        if (m_config) return m_config->Read(KeyPath(key), &value);
+        // As they stand too, no variable expanded.
+        const auto found = m_values.find(SettingsNameKey(key));
+        if (found == m_values.end()) return false;
+        value = found->second;
+        return true;
+    }
 
     // The value as a decimal integer within [low, high]; false when missing,
     // not a number or out of range.
@@ -445,7 +469,8 @@ public:
     }
 
 private:
-    std::unique_ptr<wxFileConfig> m_config;
+    std::unique_ptr<wxFileConfig> m_config;  // when the toolkit read the text
+    std::unordered_map<std::wstring, wxString> m_values;
 };
 
 // The file's text: the group line, then the twelve keys in their fixed order,

@@ -326,6 +326,127 @@ TEST(LoadSettings, UnparsableLinesAreThoseTheToolkitRefusesOneByOne) {
     }
 }
 
+namespace {
+
+struct ToolkitReading {
+    wxString fileNameC, fileNameV, activitiesStart, activitiesEnd;
+    std::vector<std::pair<wxLogLevel, std::string>> reports;
+};
+
+// What the toolkit's own parse of `bytes` gives, with nothing of plintar's
+// reading in between: each line (ended by LF, CR LF or CR) added to those
+// taken so far, a nameless key or a line the toolkit then fails an assertion
+// on made a comment; then the toolkit's reading of what is left, its reports
+// named after config.ini and following those of the lines left out.
+ToolkitReading ReadByToolkitAlone(const std::string& bytes) {
+    ToolkitReading reading;
+    std::vector<std::pair<wxLogLevel, std::string>> leftOut[2];
+    const std::size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    std::string accepted = bytes.substr(0, start);
+    std::size_t i = start;
+    for (unsigned long line = 1; i < bytes.size(); ++line) {
+        std::size_t next = bytes.find_first_of("\r\n", i);
+        next = next == std::string::npos ? bytes.size() : next + 1;
+        if (next < bytes.size() && bytes[next - 1] == '\r' && bytes[next] == '\n') ++next;
+        const std::string current = bytes.substr(i, next - i);
+        const std::size_t name = current.find_first_not_of(" \t\v\f");
+        const std::string where = "file 'config.ini', line " + std::to_string(line) + ": ";
+        if (name != std::string::npos && current[name] == '=') {
+            leftOut[0].emplace_back(wxLOG_Error, where + "key name expected.");
+            accepted += ";" + current;
+        } else if (ToolkitAsserts(accepted + current)) {
+            leftOut[1].emplace_back(wxLOG_Error, where + "line not understood, ignored.");
+            accepted += ";" + current;
+        } else {
+            accepted += current;
+        }
+        i = next;
+    }
+    reading.reports = leftOut[0];
+    reading.reports.insert(reading.reports.end(), leftOut[1].begin(), leftOut[1].end());
+    LogCapture log;
+    wxMemoryInputStream stream(accepted.data(), accepted.size());
+    wxFileConfig config(stream, wxConvAuto(wxFONTENCODING_ISO8859_1));
+    config.SetExpandEnvVars(false);
+    config.Read("VUDownload/fileNameC", &reading.fileNameC, "cn_f_s_dt.DDD");
+    config.Read("VUDownload/fileNameV", &reading.fileNameV, "cr_dt.DDD");
+    config.Read("VUDownload/ActivitiesStart", &reading.activitiesStart, "");
+    config.Read("VUDownload/ActivitiesEnd", &reading.activitiesEnd, "90");
+    for (const LoggedMessage& m : log.Messages()) {
+        std::string text = m.text.utf8_string();
+        if (text.compare(0, 7, "file ''") == 0) text.replace(0, 7, "file 'config.ini'");
+        reading.reports.emplace_back(m.level, text);
+    }
+    return reading;
+}
+
+}  // namespace
+
+// plintar reads the file in one pass of its own; what it reads and reports
+// must be what the toolkit's own parse gives, for every construct of the
+// format.
+TEST(LoadSettings, ReadsAndReportsAsTheToolkitsOwnParse) {
+    static const char WITH_NUL[] = "[VUDownload]\nfileNameC=a\0b\nfileNameV=c\n";
+    const std::string contents[] = {
+        // Groups and keys met again, in other spellings; other groups with the same keys.
+        "[VUDownload]\nfileNameC=a\n[VUDownload]\nfileNameC=b\nfileNameV=c\n",
+        "[vudownload]\nFILENAMEC=a\nfilenamec=b\n[VUDOWNLOAD]\nfileNameV=c\n",
+        "[Other]\nfileNameC=o\nfileNameC=p\n[VUDownload]\nfileNameC=v\n[VUDownload2]\nfileNameC=w\n[ "
+        "VUDownload]\nfileNameV=x\n[VUDownload ]\nfileNameV=y\n[other]\nfileNameC=q\n",
+        "[VUDownload]\nfileNameC=1\nfileNameV=2\n[VUDownload]\nfileNameC=3\n[VUDownload]\nfileNameC="
+        "4\nfileNameV="
+        "5\n",
+        // Keys outside any group, and the root group opened by name, twice.
+        "fileNameC=root\nfileNameC=again\n[VUDownload]\nfileNameV=v\n",
+        "[]\nfileNameC=r\n[VUDownload]\nfileNameC=v\n[] x\nfileNameC=r2\n[VUDownload]\nfileNameV=w\n",
+        // Quoting and escapes, and faults in them.
+        "[VUDownload]\nfileNameC=\"  spaced  "
+        "\"\nfileNameV=\"a\\\"b\"\nActivitiesStart=\"\"\nActivitiesEnd=\"\n",
+        "[VUDownload]\nfileNameC=a\\tb\\nc\\\\d\\qe\\r\nfileNameV=tail\\\nActivitiesStart="
+        "x\"y\"\nActivitiesEnd=\"\"\"\n",
+        "[VUDownload]\nfileNameC=\"ab\"cd\nfileNameV=\"x\"\nfileNameC=\"q\"\"r\"\nActivitiesEnd=\"a\\\\\"\n",
+        "[VUDownload]\nfile\\NameC=escaped\nfileNameV\\=x=y\nActivitiesStart\\ =z\n\\fileNameV=w\n",
+        // Comments, blanks, text after a header, headers not closed, lines without '='.
+        "; c\n# c\n  ; indented\n[VUDownload] ; after\nfileNameC=v ; not a comment\n\t#fileNameV=no\n",
+        "[VUDownload] junk\nfileNameC=x\n[VUDownload]]\n[Other]\t#\n[Open\nfileNameV=still\n",
+        "[VUDownload]\nfileNameC\nActivitiesEnd=5\n  fileNameV  =   padded  \n\tActivitiesStart\t=\tx\t\n",
+        // Keys without a name, in every form the toolkit has.
+        "=x\n[VUDownload]\n \t=y\nfileNameC=a\n\\=z\n\\ =w\n\v=u\nfileNameV=b\n",
+        // Line ends of every kind, empty and blank lines (the toolkit's line
+        // numbers skip the empty ones).
+        "[VUDownload]\r\n\r\nfileNameC=a\r\rfileNameC=b\n\nfileNameC=c\n   \nfileNameC=d",
+        "\r\n\n[VUDownload]\rfileNameV=1\r\n\r\n[VUDownload]\rfileNameV=2\r\r\n",
+        // Byte-order mark, UTF-8, ISO-8859-1, names differing in case beyond ASCII.
+        "\xEF\xBB\xBF[VUDownload]\r\nfileNameC=\xC3\xA9t\xC3\xA9\r\nfileNameC=\xC3\x89T\xC3\x89\r\n",
+        "\xEF\xBB\xBF=5\n[VUDownload]\nfileNameV=\xE9\n\xC9t\xE9=1\n\xE9t\xE9=2\n",
+        "[VUDownload]\n\xC3\x89t\xC3\xA9=1\n\xC3\xA9t\xC3\xA9=2\n[\xC3\xA9]\n[\xC3\x89]\n",
+        // Variables stay text.
+        "[VUDownload]\nfileNameC=$HOME\nfileNameV=%PATH%\nActivitiesStart=${HOME}\n",
+        // What only the toolkit reads: group paths, immutable keys, NUL bytes.
+        "[VUDownload/x]\nfileNameC=1\n[VUDownload]\nfileNameC=2\n[VUDownload/.]\n[/VUDownload/x/..]\n",
+        "[VUDownload]\n!fileNameC=locked\nfileNameC=other\n",
+        std::string(WITH_NUL, sizeof WITH_NUL - 1),
+        "[Other\\]x]\nfileNameC=o\n[VUDownload]\nfileNameC=v\n",
+    };
+    for (const std::string& content : contents) {
+        SCOPED_TRACE(content);
+        const ToolkitReading expected = ReadByToolkitAlone(content);
+        TempDir dir;
+        ScopedChdir cwd(dir.Path());
+        WriteTextFile(dir.File("config.ini"), content);
+        LogCapture log;
+        DownloadSettings settings;
+        LoadSettings(settings, wxLANGUAGE_ENGLISH_US);
+        std::vector<std::pair<wxLogLevel, std::string>> reports;
+        for (const LoggedMessage& m : log.Messages()) reports.emplace_back(m.level, m.text.utf8_string());
+        EXPECT_EQ(reports, expected.reports);
+        EXPECT_EQ(settings.fileNameC, expected.fileNameC);
+        EXPECT_EQ(settings.fileNameV, expected.fileNameV);
+        EXPECT_EQ(settings.ActivitiesStart, expected.activitiesStart);
+        EXPECT_EQ(settings.ActivitiesEnd, expected.activitiesEnd);
+    }
+}
+
 TEST(SettingsFile, ValuesReadBackExactlyAsWritten) {
     ScopedEnv home("HOME", "/home/expanded");
     ScopedEnv path("PATH", "/usr/bin");
