@@ -23,19 +23,21 @@ using Report = SettingsTextReport;
 const char TOOLKIT_COMPONENT[] = "wx";
 
 // The toolkit's formats, in the order of SettingsTextReport::Kind, with the
-// conversions of each.
+// conversions of each. They are the toolkit's texts, looked up at run time as
+// the toolkit looks them up; plain literals, so that plintar's own catalogue
+// template does not take them.
 struct ToolkitFormat {
     const char* text;
     wxLogLevel level;
     const char* conversions;
 };
 const ToolkitFormat FORMATS[] = {
-    {wxTRANSLATE("file '%s': unexpected character %c at line %zu."), wxLOG_Error, "s c zu"},
-    {wxTRANSLATE("file '%s', line %zu: '%s' ignored after group header."), wxLOG_Warning, "s zu s"},
-    {wxTRANSLATE("file '%s', line %zu: '=' expected."), wxLOG_Error, "s zu"},
-    {wxTRANSLATE("file '%s', line %zu: key '%s' was first found at line %d."), wxLOG_Warning, "s zu s d"},
-    {wxTRANSLATE("entry '%s' appears more than once in group '%s'"), wxLOG_Warning, "s s"},
-    {wxTRANSLATE("trailing backslash ignored in '%s'"), wxLOG_Warning, "s"},
+    {"file '%s': unexpected character %c at line %zu.", wxLOG_Error, "s c zu"},
+    {"file '%s', line %zu: '%s' ignored after group header.", wxLOG_Warning, "s zu s"},
+    {"file '%s', line %zu: '=' expected.", wxLOG_Error, "s zu"},
+    {"file '%s', line %zu: key '%s' was first found at line %d.", wxLOG_Warning, "s zu s d"},
+    {"entry '%s' appears more than once in group '%s'", wxLOG_Warning, "s s"},
+    {"trailing backslash ignored in '%s'", wxLOG_Warning, "s"},
 };
 
 // A format cut at its conversions: `pieces` has one more element than there
