@@ -10,26 +10,13 @@
 source "$(dirname "$0")/drevlin_wine.sh"
 
 version=$(sed -n 's/^project(zorbix_tools VERSION \([0-9.]*\) .*/\1/p' "$SOURCE_DIR/CMakeLists.txt")
-msi="$WIN_BUILD/zorbix-tools-$version-x64.msi"
+msi="$WIN_BUILD/zorbix-tools-$version-x86.msi"
 [ -f "$msi" ] || fail "$msi was not built"
-install_dir="$WINEPREFIX/drive_c/Program Files/Vaskor/Zorbix Tools"
+# An x86 package: the 32-bit Program Files folder.
+install_dir="$WINEPREFIX/drive_c/Program Files (x86)/Vaskor/Zorbix Tools"
 data_dir="$WINEPREFIX/drive_c/ProgramData/Vaskor/Zorbix Tools"
 
-# msiexec with its log in the test's folder; sets MSI_STATUS.
-msiexec() {
-    MSI_STATUS=0
-    wine msiexec "$@" /qn /l*v "$(windows_path "$WORK/msiexec.log")" >/dev/null 2>&1 || MSI_STATUS=$?
-    wineserver -w
-}
-# The Apps & Features entries of the package: "name|version|publisher" lines.
-entries() {
-    wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | tr -d '\r' |
-        awk '/^HKEY/ { if (name == "Zorbix Tools") print name "|" version "|" publisher; name = version = publisher = "" }
-             $1 == "DisplayName" { sub(/^ *DisplayName +REG_SZ +/, ""); name = $0 }
-             $1 == "DisplayVersion" { version = $3 }
-             $1 == "Publisher" { publisher = $3 }
-             END { if (name == "Zorbix Tools") print name "|" version "|" publisher }'
-}
+source "$(dirname "$0")/msi_wine.sh"
 # The Start menu entry $1 (.lnk): sets TARGET and START_FOLDER (Unix paths)
 # from the Windows paths the shortcut holds.
 read_shortcut() {
@@ -62,6 +49,10 @@ for po in "$SOURCE_DIR"/config_tool/lng/*.po; do
 done
 [ -d "$data_dir" ] || fail "install: no working folder"
 [ "$(entries)" = "Zorbix Tools|$version|Vaskor" ] || fail "install: entries $(entries)"
+[ "$(entry_details)" = "C:\\Program Files (x86)\\Vaskor\\Zorbix Tools\\|https://vaskor.example/zorbix-tools/help|https://vaskor.example/zorbix-tools" ] ||
+    fail "install: the entry's location and links: $(entry_details)"
+[ "$(registry_value 'HKLM\Software\WOW6432Node\Vaskor\Zorbix Tools' InstallFolder)" = 'C:\Program Files (x86)\Vaskor\Zorbix Tools\' ] ||
+    fail "install: InstallFolder in the 32-bit view: '$(registry_value 'HKLM\Software\WOW6432Node\Vaskor\Zorbix Tools' InstallFolder)'"
 listing "$install_dir" >"$WORK/installed.txt"
 
 # plintar from its Start menu entry: the device box; config.ini in the start folder.
@@ -134,8 +125,8 @@ grep -aq "WIX_DOWNGRADE_DETECTED = {" "$WORK/msiexec.log" || fail "downgrade: no
 # The uninstall: all it installed goes, the user's files stay as they were.
 msiexec /x "$(windows_path "$WORK/newer.msi")"
 [ "$MSI_STATUS" -eq 0 ] || fail "uninstall: msiexec exited $MSI_STATUS"
-[ ! -e "$WINEPREFIX/drive_c/Program Files/Vaskor" ] ||
-    fail "uninstall left: $(find "$WINEPREFIX/drive_c/Program Files/Vaskor")"
+[ ! -e "$WINEPREFIX/drive_c/Program Files (x86)/Vaskor" ] ||
+    fail "uninstall left: $(find "$WINEPREFIX/drive_c/Program Files (x86)/Vaskor")"
 [ -z "$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Vaskor*')" ] || fail "uninstall left the Start menu entries"
 [ -z "$(entries)" ] || fail "uninstall left the entry: $(entries)"
 cmp "$data_dir/config.ini" "$WORK/config.ini" || fail "uninstall changed config.ini"

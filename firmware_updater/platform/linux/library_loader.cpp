@@ -12,7 +12,7 @@
 #include <climits>
 #include <vector>
 
-bool LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name) {
+LibraryLoad LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name) {
     const bool isPath = name.find(wxFileName::GetPathSeparator()) != wxString::npos;
     const wxString file = isPath ? name : wxDynamicLibrary::CanonicalizeName(name);
     // dlopen's own search (LD_LIBRARY_PATH, this program's RUNPATH, the
@@ -22,9 +22,13 @@ bool LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name) {
     // the installed library, which a call from inside the toolkit's own
     // library would not see.
     void* handle = dlopen(file.fn_str(), RTLD_NOW);
-    if (!handle) return false;
+    if (!handle) return LibraryLoad{};
     library.Attach(handle);
-    return true;
+    return LibraryLoad{true, wxString()};
+}
+
+const char* LibrarySearchHelp() {
+    return "The USB library mpusbapi is found through the system's library search.\n";
 }
 
 namespace {

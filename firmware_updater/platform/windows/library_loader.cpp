@@ -1,7 +1,10 @@
 #include "platform/library_loader.h"
 
+#include "platform/windows/pe_machine.h"
+
 #include <wx/dynlib.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 
 #include <windows.h>
 
@@ -23,9 +26,17 @@ wxString ProgramFolder() {
     return wxFileName(wxString(buffer.data(), length)).GetPath();
 }
 
+// The system folder as this process sees it: a 32-bit program on a 64-bit
+// Windows asking for System32 gets SysWOW64 (the file system redirector), so
+// that is the folder named to the user.
 wxString SystemFolder() {
     std::vector<wchar_t> buffer(MAX_PATH + 1);
-    const UINT length = GetSystemDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
+    BOOL underWow64 = FALSE;
+    UINT length = 0;
+    if (IsWow64Process(GetCurrentProcess(), &underWow64) && underWow64)
+        length = GetSystemWow64DirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
+    else
+        length = GetSystemDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
     if (length == 0 || length >= buffer.size()) return wxString();
     return wxString(buffer.data(), length);
 }
@@ -37,35 +48,78 @@ HMODULE LoadFromFolder(const wxString& folder, const wxString& file) {
     return LoadLibraryExW(path.wc_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
+// Why `file` did not load with the system's error `error`: the first file of
+// that name in the folders searched is looked at, as the loader took it.
+wxString FailureReason(const std::vector<wxString>& candidates, const wxString& file, DWORD error) {
+    for (const wxString& path : candidates) {
+        const PeFile pe = ReadPeFile(path);
+        if (pe.kind == PeFileKind::Missing) continue;
+        if (pe.kind == PeFileKind::Pe && pe.machine != OwnPeMachine())
+            return wxString::Format("%s is a %s library, and this program is %s: it needs a %s %s.", path,
+                                    PeMachineName(pe.machine), PeMachineName(OwnPeMachine()),
+                                    PeMachineName(OwnPeMachine()), file);
+        if (pe.kind == PeFileKind::NotPe) return wxString::Format("%s is not a Windows library.", path);
+        return wxString::Format("%s could not be loaded: %s (error %lu).", path, wxSysErrorMsgStr(error),
+                                static_cast<unsigned long>(error));
+    }
+    if (candidates.size() == 1) return wxString::Format("There is no file %s.", candidates[0]);
+    return wxString::Format("There is no %s in this program's folder (%s) or in the system folder (%s).",
+                            file, ProgramFolder(), SystemFolder());
+}
+
 }  // namespace
 
-bool LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name) {
+LibraryLoad LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name) {
     const bool isPath = name.find_first_of(L"\\/:") != wxString::npos;
     const wxString file = isPath ? name : wxDynamicLibrary::CanonicalizeName(name);
 
     HMODULE module = nullptr;
+    DWORD error = 0;
+    std::vector<wxString> searched;
     if (isPath) {
         module = LoadLibraryExW(file.wc_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        error = GetLastError();
+        searched.push_back(wxFileName(file).GetFullPath());
     } else {
         // The program's folder and the system folder only, never the working
         // directory, where anyone could leave a library of the same name.
         module = LoadLibraryExW(file.wc_str(), nullptr,
                                 LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-        if (!module && GetLastError() == ERROR_INVALID_PARAMETER) {
+        error = GetLastError();
+        if (!module && error == ERROR_INVALID_PARAMETER) {
             // A Windows without these search flags: the same two folders by full path.
             module = LoadFromFolder(ProgramFolder(), file);
-            if (!module) module = LoadFromFolder(SystemFolder(), file);
+            error = GetLastError();
+            if (!module) {
+                module = LoadFromFolder(SystemFolder(), file);
+                error = GetLastError();
+            }
         }
+        searched.push_back(wxFileName(ProgramFolder(), file).GetFullPath());
+        searched.push_back(wxFileName(SystemFolder(), file).GetFullPath());
     }
-    if (!module) return false;
+    if (!module)
+        return LibraryLoad{false,
+                           FailureReason(searched, isPath ? wxFileName(file).GetFullName() : file, error)};
     library.Attach(module);
-    return true;
+    return LibraryLoad{true, wxString()};
 }
 
 wxString LibrarySearchHint(const wxString& name) {
     const wxString file = wxDynamicLibrary::CanonicalizeName(name);
     return wxString::Format(
         "%s was looked for in this program's folder (%s) and in the system folder (%s), never in the working "
-        "folder: put it into the program's folder.",
-        file, ProgramFolder(), SystemFolder());
+        "folder: put the %s %s of the device's driver package into the program's folder.",
+        file, ProgramFolder(), SystemFolder(), PeMachineName(OwnPeMachine()), file);
+}
+
+const char* LibrarySearchHelp() {
+#ifdef _WIN64
+    return "The USB library mpusbapi.dll is loaded only from this program's folder or from\n"
+           "the system folder (System32); it must be a 64-bit library, as this program is.\n";
+#else
+    return "The USB library mpusbapi.dll is loaded only from this program's folder or from\n"
+           "the system folder (SysWOW64 on a 64-bit Windows, System32 on a 32-bit one); it\n"
+           "must be a 32-bit library, as this program is.\n";
+#endif
 }
