@@ -8,10 +8,17 @@ msiexec() {
     wineserver -w
 }
 
+# reg.exe is asked for the 64-bit view of the registry (/reg:64), as a 64-bit
+# Windows shows it: a 32-bit package's values are under WOW6432Node there.
+
 # The uninstall entries of Zorbix Tools, one key a block: the key's values
-# as "name<TAB>value" lines, a blank line after each key.
+# as "name<TAB>value" lines, a blank line after each key. Both the 64-bit
+# Uninstall key and the one under WOW6432Node, where a 32-bit package's entry
+# goes.
 uninstall_keys() {
-    wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | tr -d '\r' |
+    { wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s /reg:64 2>/dev/null
+      wine reg query 'HKLM\Software\WOW6432Node\Microsoft\Windows\CurrentVersion\Uninstall' /s /reg:64 2>/dev/null
+    } | tr -d '\r' |
         awk '/^HKEY/ { if (name == "Zorbix Tools") printf "%s\n", block; name = ""; block = ""; next }
              /^    [A-Za-z]+ +REG_[A-Z_]+/ { field = $1; value = $0; sub(/^ +[A-Za-z]+ +REG_[A-Z_]+ +/, "", value)
                                             if (field == "DisplayName") name = value
@@ -32,6 +39,6 @@ entry_details() {
 
 # The value $2 of registry key $1 (as reg.exe shows it), or nothing.
 registry_value() {
-    wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
+    wine reg query "$1" /v "$2" /reg:64 2>/dev/null | tr -d '\r' |
         awk -v name="$2" '$1 == name { sub(/^ +[^ ]+ +REG_[A-Z_]+ +/, ""); print }'
 }
