@@ -3,8 +3,8 @@
 # value, which wine hands to the programs as it is): test builds lay out
 # plintar's settings window (both pages) and drevlin's main window and
 # progress dialog and list every control's size against its best size; a
-# control smaller than its best size or outside its window fails. With
-# SCREENSHOT_DIR, pictures of each at each DPI.
+# control smaller than its best size, outside its window or under a resizable
+# window's size grip fails. With SCREENSHOT_DIR, pictures of each at each DPI.
 source "$(dirname "$0")/wine_e2e.sh"
 
 set_dpi() {
@@ -40,7 +40,7 @@ for dpi in 96 144 192; do
         >/dev/null 2>&1) || status=$?
     [ -s "$report" ] || fail "$dpi DPI: plintar's layout check wrote no report (status $status)"
     grep -q "at $dpi DPI" "$report" || fail "$dpi DPI: plintar was laid out at another DPI: $(head -n 1 "$report")"
-    [ "$status" -eq 0 ] || fail "$dpi DPI: plintar's layout: $(grep -E 'SMALLER|OUTSIDE' "$report")"
+    [ "$status" -eq 0 ] || fail "$dpi DPI: plintar's layout: $(grep -E 'SMALLER|OUTSIDE|UNDER' "$report")"
     echo "--- plintar at $dpi DPI"; cat "$report"
 
     report="$WORK/drevlin-$dpi.txt"
@@ -55,7 +55,7 @@ for dpi in 96 144 192; do
     wait "$PROGRAM_PID" || status=$?
     PROGRAM_PID=""
     grep -q "at $dpi DPI" "$report" || fail "$dpi DPI: drevlin was laid out at another DPI: $(head -n 1 "$report")"
-    [ "$status" -eq 0 ] || fail "$dpi DPI: drevlin's layout (status $status): $(grep -E 'SMALLER|OUTSIDE' "$report")"
+    [ "$status" -eq 0 ] || fail "$dpi DPI: drevlin's layout (status $status): $(grep -E 'SMALLER|OUTSIDE|UNDER' "$report")"
     echo "--- drevlin at $dpi DPI"; cat "$report"
 done
 echo "ok"

@@ -1,6 +1,7 @@
 #include "layout_report.h"
 
 #include <wx/control.h>
+#include <wx/settings.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
@@ -14,7 +15,18 @@ wxString Describe(wxWindow* window) {
     return text;
 }
 
-int ReportChildren(wxWindow* parent, int depth, std::FILE* out) {
+// The bottom right corner of a resizable dialog's client area, where Windows
+// draws the size grip (a scroll bar's size box); empty for a fixed one.
+wxRect SizeGripRect(wxTopLevelWindow* dialog) {
+    if (!dialog->HasFlag(wxRESIZE_BORDER)) return wxRect();
+    const wxSize client = dialog->GetClientSize();
+    const int width = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, dialog);
+    const int height = wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, dialog);
+    return wxRect(client.x - width, client.y - height, width, height);
+}
+
+// `grip`: the size grip's corner in `parent`, which no child may reach into.
+int ReportChildren(wxWindow* parent, const wxRect& grip, int depth, std::FILE* out) {
     int faults = 0;
     const wxSize client = parent->GetClientSize();
     for (wxWindow* child : parent->GetChildren()) {
@@ -25,15 +37,17 @@ int ReportChildren(wxWindow* parent, int depth, std::FILE* out) {
         const bool smaller = rect.width < best.x || rect.height < best.y;
         const bool outside =
             rect.x < 0 || rect.y < 0 || rect.GetRight() >= client.x || rect.GetBottom() >= client.y;
+        const bool underGrip = !grip.IsEmpty() && rect.Intersects(grip);
         wxString line = wxString::Format("%s%-48s size %4dx%-4d best %4dx%-4d at %4d,%-4d in %4dx%-4d %s\n",
                                          wxString(' ', 2 * depth), Describe(child), rect.width, rect.height,
                                          best.x, best.y, rect.x, rect.y, client.x, client.y,
-                                         smaller   ? "SMALLER"
-                                         : outside ? "OUTSIDE"
-                                                   : "ok");
+                                         smaller     ? "SMALLER"
+                                         : outside   ? "OUTSIDE"
+                                         : underGrip ? "UNDER THE SIZE GRIP"
+                                                     : "ok");
         std::fputs(static_cast<const char*>(line.utf8_str()), out);
-        if (smaller || outside) ++faults;
-        faults += ReportChildren(child, depth + 1, out);
+        if (smaller || outside || underGrip) ++faults;
+        faults += ReportChildren(child, wxRect(), depth + 1, out);
     }
     return faults;
 }
@@ -46,7 +60,7 @@ int ReportLayout(wxTopLevelWindow* dialog, std::FILE* out) {
                                            dpi.y, dialog->GetSize().x, dialog->GetSize().y,
                                            dialog->GetClientSize().x, dialog->GetClientSize().y);
     std::fputs(static_cast<const char*>(head.utf8_str()), out);
-    const int faults = ReportChildren(dialog, 1, out);
+    const int faults = ReportChildren(dialog, SizeGripRect(dialog), 1, out);
     std::fprintf(out, "%d faulty\n", faults);
     return faults;
 }

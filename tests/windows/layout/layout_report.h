@@ -10,5 +10,6 @@ class wxTopLevelWindow;
 
 // Writes one line per shown control of `dialog` (all its descendants) to `out` and
 // returns how many are faulty: smaller than their best size in either
-// direction, or not wholly inside their parent's client area.
+// direction, not wholly inside their parent's client area, or reaching into
+// the corner a resizable dialog's size grip covers.
 int ReportLayout(wxTopLevelWindow* dialog, std::FILE* out);
