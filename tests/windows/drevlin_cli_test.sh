@@ -81,6 +81,14 @@ expect 5 "" $'Erase 100%\nWrite 12%\nError UPDATING! (2)\n'"drevlin-cli: the dev
 run the update again. The bootloader is not touched by an update, so the device still takes one." "vanished device"
 ! grep -q '^Write read' "$WORK/sim.log" || fail "vanished device: read back after it vanished"
 
+# --help says where this 32-bit program loads the library from.
+run_cli --help
+[ "$STATUS" -eq 0 ] || fail "--help: status $STATUS"
+library_help="The USB library mpusbapi.dll is loaded only from this program's folder or from
+the system folder (SysWOW64 on a 64-bit Windows, System32 on a 32-bit one); it
+must be a 32-bit library, as this program is."
+[[ "$OUT" == *$'\n'"$library_help"$'\n'* ]] || fail "--help does not say where the library is loaded from: $OUT"
+
 # The library that cannot be loaded: a second line says why (none in the
 # folders searched, one of the other bitness, a file that is no library),
 # then where it was looked for; one in the working folder is not loaded.
