@@ -48,9 +48,11 @@ HMODULE LoadFromFolder(const wxString& folder, const wxString& file) {
     return LoadLibraryExW(path.wc_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
-// Why `file` did not load with the system's error `error`: the first file of
-// that name in the folders searched is looked at, as the loader took it.
-wxString FailureReason(const std::vector<wxString>& candidates, const wxString& file, DWORD error) {
+// Why the library `file` did not load with the system's error `error`: the
+// first of the files the loader looked at that exists is read, as the loader
+// took it. `isPath`: the library was named by its path, not searched for.
+wxString FailureReason(const std::vector<wxString>& candidates, bool isPath, const wxString& file,
+                       DWORD error) {
     for (const wxString& path : candidates) {
         const PeFile pe = ReadPeFile(path);
         if (pe.kind == PeFileKind::Missing) continue;
@@ -62,7 +64,7 @@ wxString FailureReason(const std::vector<wxString>& candidates, const wxString& 
         return wxString::Format("%s could not be loaded: %s (error %lu).", path, wxSysErrorMsgStr(error),
                                 static_cast<unsigned long>(error));
     }
-    if (candidates.size() == 1) return wxString::Format("There is no file %s.", candidates[0]);
+    if (isPath) return wxString::Format("There is no file %s.", candidates.empty() ? file : candidates[0]);
     return wxString::Format("There is no %s in this program's folder (%s) or in the system folder (%s).",
                             file, ProgramFolder(), SystemFolder());
 }
@@ -75,11 +77,9 @@ LibraryLoad LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name) {
 
     HMODULE module = nullptr;
     DWORD error = 0;
-    std::vector<wxString> searched;
     if (isPath) {
         module = LoadLibraryExW(file.wc_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
         error = GetLastError();
-        searched.push_back(wxFileName(file).GetFullPath());
     } else {
         // The program's folder and the system folder only, never the working
         // directory, where anyone could leave a library of the same name.
@@ -95,12 +95,20 @@ LibraryLoad LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name) {
                 error = GetLastError();
             }
         }
-        searched.push_back(wxFileName(ProgramFolder(), file).GetFullPath());
-        searched.push_back(wxFileName(SystemFolder(), file).GetFullPath());
     }
-    if (!module)
-        return LibraryLoad{false,
-                           FailureReason(searched, isPath ? wxFileName(file).GetFullName() : file, error)};
+    if (!module) {
+        // The files the loader looked at, in its order; a folder that could
+        // not be named is left out (never the working folder in its place).
+        std::vector<wxString> searched;
+        if (isPath) {
+            searched.push_back(wxFileName(file).GetFullPath());
+        } else {
+            for (const wxString& folder : {ProgramFolder(), SystemFolder()})
+                if (!folder.empty()) searched.push_back(wxFileName(folder, file).GetFullPath());
+        }
+        const wxString shownName = isPath ? wxFileName(file).GetFullName() : file;
+        return LibraryLoad{false, FailureReason(searched, isPath, shownName, error)};
+    }
     library.Attach(module);
     return LibraryLoad{true, wxString()};
 }
