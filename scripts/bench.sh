@@ -26,7 +26,7 @@ export NO_AT_BRIDGE=1
 xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
   results=$1 bench_build=$2
   shift 2
-  for program in drevlin_bench start_to_window_bench; do
+  for program in drevlin_bench plintar_bench start_to_window_bench; do
     if [ -z "$($bench_build/bench/$program --benchmark_list_tests "$@" 2>/dev/null)" ]; then
       echo "$program: no benchmark matches the filter; left out"
       continue

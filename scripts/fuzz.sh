@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-60}"
-all=(hex_line hex_image settings drive_scan device_config)
+all=(hex_line hex_image settings drive_scan device_config catalogue)
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=("${all[@]}")
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # plintar's message catalogues ("vkr"): the template extracted from the code
-# and the French, Spanish and German translations beside it.
+# and the translations beside it, one <lang>.po per language.
 #
 #   scripts/plintar_catalogues.sh update       re-extract config_tool/lng/vkr.pot from the code and
 #                                              merge it into every <lang>.po (new texts come untranslated)
 #   scripts/plintar_catalogues.sh check        fail unless every .po holds a translation of every text
-#                                              the code passes through the translation lookup
+#                                              the code passes through the translation lookup, and
+#                                              keeps the rules of scripts/plintar_catalogue_rules.py
 #   scripts/plintar_catalogues.sh extract OUT  write a freshly extracted template to OUT
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -70,11 +71,13 @@ check)
             status=1
         fi
     done
+    # Placeholders, accelerators, what stays as written, English left over.
+    python3 "$root/scripts/plintar_catalogue_rules.py" "$lng/vkr.pot" "$lng"/*.po || status=1
     [ $status -eq 0 ] && echo "ok: every text is translated in $(cd "$lng" && echo *.po)"
     exit $status
     ;;
 *)
-    sed -n '2,9p' "$0"
+    sed -n '2,10p' "$0"
     exit 2
     ;;
 esac

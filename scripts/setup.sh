@@ -33,9 +33,11 @@ TEST_PACKAGES=(
   wine wine64 wine32:i386 icoutils wixl msitools
   qemu-system-x86 busybox-static dosfstools acl
   desktop-file-utils appstream help2man lintian xdg-user-dirs
-  at-spi2-core python3-pyatspi dbus
+  at-spi2-core python3-pyatspi dbus python3
+  fonts-dejavu-core
+  time procps util-linux
 )
-TEST_LOCALES=(es_ES fr_FR fr_BE fr_CA de_DE)
+TEST_LOCALES=(es_ES fr_FR fr_BE fr_CA de_DE pl_PL pt_PT nb_NO el_GR bg_BG)
 
 case "${1:-}" in
   "") ;;

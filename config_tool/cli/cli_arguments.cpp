@@ -9,21 +9,27 @@ namespace {
 
 const char* const HELP_TEXT =
     "Usage: plintar-cli COMMAND [DRIVE|FILE]\n"
+    "  or:  plintar-cli list --all\n"
     "  or:  plintar-cli --help | --version\n"
     "\n"
     "Shows and writes the configuration of Zorbix and Quenta tachograph download\n"
-    "devices without windows: config.cfg on every device drive, built from config.ini\n"
-    "in the working folder exactly as plintar's Save builds it.\n"
+    "devices without windows: config.cfg on every device drive, built from\n"
+    "config.ini in the working folder exactly as plintar's Save builds it.\n"
     "\n"
     "Commands:\n"
     "  list               list the device drives found and whether each holds\n"
     "                     config.cfg\n"
-    "  show [DRIVE|FILE]  decode config.cfg on every device drive, on DRIVE (a mount\n"
-    "                     point or drive letter) or the record in FILE, and print its\n"
-    "                     settings by their config.ini keys and when it was written\n"
-    "  write              write config.cfg to every device drive, one line per drive;\n"
-    "                     config.ini is read, never written (without it the default\n"
-    "                     settings apply)\n"
+    "  list --all         every disk the drive scan looked at: its name, bus,\n"
+    "                     vendor text as the device reports it (in quotes),\n"
+    "                     mount point, whether it can be written, and whether it\n"
+    "                     is a device or why not\n"
+    "  show [DRIVE|FILE]  decode config.cfg on every device drive, on DRIVE (a\n"
+    "                     mount point or drive letter) or the record in FILE, and\n"
+    "                     print its settings by their config.ini keys and when it\n"
+    "                     was written\n"
+    "  write              write config.cfg to every device drive, one line per\n"
+    "                     drive; config.ini is read, never written (without it the\n"
+    "                     default settings apply)\n"
     "  check              compare config.cfg on every device drive with what write\n"
     "                     would put there, all but the clock, naming the fields that\n"
     "                     differ\n"
@@ -41,9 +47,12 @@ const char* const HELP_TEXT =
     "  3  settings refused: a download period without dates, a date or a naming\n"
     "     template that config.cfg cannot hold\n"
     "  4  no device drive found\n"
-    "  5  a drive failed: gone since the scan, not writable or full, or no config.cfg\n"
-    "     to show\n"
+    "  5  a drive failed: gone since the scan, not writable or full, or no\n"
+    "     config.cfg to show\n"
     "  6  a record plintar would never write\n"
+    "  7  config.ini is there but cannot be read: no rights, a folder, not a regular\n"
+    "     file (a pipe, a device), a symbolic link to nothing; nothing is written\n"
+    "     or compared\n"
     "  Where drives end differently, the highest status is returned.\n";
 
 // Keeps what the parser would print on its own, so that the error is ours to word.
@@ -75,6 +84,7 @@ bool ParsePlintarCliArguments(const wxArrayString& arguments, PlintarCliArgument
     wxCmdLineParser parser;
     parser.AddSwitch("h", "help", "show this text", wxCMD_LINE_OPTION_HELP);
     parser.AddLongSwitch("version", "show the version");
+    parser.AddLongSwitch("all", "list: every disk the scan looked at");
     parser.AddParam("COMMAND", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
     parser.AddParam("DRIVE|FILE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
 
@@ -111,6 +121,11 @@ bool ParsePlintarCliArguments(const wxArrayString& arguments, PlintarCliArgument
     }
     if (!CommandNamed(parser.GetParam(0), parsed.command)) {
         error = wxString::Format("Unknown command '%s'.", parser.GetParam(0));
+        return false;
+    }
+    parsed.all = parser.Found("all");
+    if (parsed.all && parsed.command != PlintarCliCommand::List) {
+        error = wxString::Format("The command '%s' takes no --all.", parser.GetParam(0));
         return false;
     }
     if (parser.GetParamCount() > 1) {

@@ -1,7 +1,7 @@
 #pragma once
 // plintar-cli's command line: a command, the drive or file `show` reads, and
-// the options --help and --version, read with the toolkit's command-line
-// parser.
+// the options --all (of list), --help and --version, read with the toolkit's
+// command-line parser.
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -11,6 +11,7 @@ enum class PlintarCliCommand { List, Show, Write, Check };
 struct PlintarCliArguments {
     bool help = false;
     bool version = false;
+    bool all = false;  // list: every disk the scan looked at, with its verdict
     PlintarCliCommand command = PlintarCliCommand::List;
     wxString target;  // show: a drive or a file; empty for every device drive
 };

@@ -4,6 +4,7 @@
 
 #include "logic/device_config_compare.h"
 #include "logic/device_config_decoder.h"
+#include "logic/device_config_record.h"
 #include "logic/device_write_reports.h"
 #include "logic/download_settings.h"
 #include "logic/save_decision.h"
@@ -47,9 +48,14 @@ void PrintLine(std::FILE* stream, const wxString& line) {
     std::fprintf(stream, "%s\n", static_cast<const char*>(line.utf8_str()));
 }
 
-// A drive as the user names it: "E:" for a Windows letter, the mount point on Linux.
-wxString DriveLabel(const DeviceDrive& drive) {
-    return drive.name.length() == 1 ? drive.name + ":" : drive.name;
+// The start of a drive's lines, its name and a colon: "E:" for a Windows
+// letter, "/media/x:" for a mount point. The line's text follows after a space.
+wxString DriveHeading(const DeviceDrive& drive) {
+    return drive.name + ":";
+}
+
+wxString DriveLine(const DeviceDrive& drive, const wxString& text) {
+    return DriveHeading(drive) + " " + text;
 }
 
 wxString RecordPathOf(const DeviceDrive& drive) {
@@ -64,9 +70,13 @@ bool FindDrives(const PlintarCliContext& context, DeviceDriveList& drives) {
     return false;
 }
 
-enum class ReadResult { Read, Missing, Failed };
+enum class ReadResult { Read, Missing, Failed, TooLarge };
 
-// The whole file; `reason` says why it could not be read.
+// A record is 80 bytes: one byte more tells a larger file without reading it.
+constexpr std::size_t MOST_RECORD_BYTES_READ = DEVICE_CONFIG_SIZE + 1;
+
+// At most MOST_RECORD_BYTES_READ bytes of the file (TooLarge when it has
+// more); `reason` says why it could not be read.
 ReadResult ReadRecordFile(const wxString& path, std::string& bytes, wxString& reason) {
     if (!wxFileName::FileExists(path)) {
         reason = wxFileName::Exists(path) ? "not a file" : "no " + wxString(DEVICE_CONFIG_FILE_NAME);
@@ -75,30 +85,54 @@ ReadResult ReadRecordFile(const wxString& path, std::string& bytes, wxString& re
     CapturedLog log;
     wxFFile file;
     bool ok = file.Open(path, "rb");
-    char buffer[4096];
-    while (ok && !file.Eof()) {
-        const std::size_t count = file.Read(buffer, sizeof buffer);
+    char buffer[MOST_RECORD_BYTES_READ];
+    while (ok && !file.Eof() && bytes.size() < sizeof buffer) {
+        const std::size_t count = file.Read(buffer, sizeof buffer - bytes.size());
         if (file.Error()) ok = false;
         bytes.append(buffer, count);
         if (count == 0) break;
+    }
+    if (ok && bytes.size() == MOST_RECORD_BYTES_READ) {
+        // Its size as the system tells it; the rest is never read.
+        const wxFileOffset length = file.Length();
+        const unsigned long size = length > static_cast<wxFileOffset>(bytes.size())
+                                       ? static_cast<unsigned long>(length)
+                                       : static_cast<unsigned long>(bytes.size());
+        reason = wxString::Format("%lu bytes, not %lu", size, static_cast<unsigned long>(DEVICE_CONFIG_SIZE));
+        return ReadResult::TooLarge;
     }
     if (ok) return ReadResult::Read;
     reason = log.Text().empty() ? wxString("cannot be read") : log.Text();
     return ReadResult::Failed;
 }
 
-// Prints one record: the heading line, then its description indented.
-PlintarCliStatus ShowRecord(const PlintarCliContext& context, const wxString& heading, const wxString& path) {
+// Who names the record `show` prints: the drive scan, or the user (a file or
+// a drive given on the command line).
+enum class RecordNamedBy { Scan, User };
+
+// Prints one record: the heading line ("E:", "/media/x:" or the file's path
+// and a colon), then its description indented. A record that cannot be read
+// is told once: on its drive's line among the results when the scan named it,
+// as a message when the user did.
+PlintarCliStatus ShowRecord(const PlintarCliContext& context, const wxString& heading, const wxString& path,
+                            RecordNamedBy namedBy) {
     std::string bytes;
     wxString reason;
     const ReadResult read = ReadRecordFile(path, bytes, reason);
+    if (read == ReadResult::TooLarge) {
+        PrintLine(context.out, heading + " not a record plintar writes");
+        PrintLine(context.out, "  fault: size: " + reason);
+        return PlintarCliStatus::NotPlintarRecord;
+    }
     if (read != ReadResult::Read) {
-        PrintLine(context.out, heading + ": " + reason);
-        PrintLine(context.err, "plintar-cli: " + path + ": " + reason);
+        if (namedBy == RecordNamedBy::Scan)
+            PrintLine(context.out, heading + " " + reason);
+        else
+            PrintLine(context.err, "plintar-cli: " + path + ": " + reason);
         return PlintarCliStatus::DriveFailed;
     }
     const DecodedDeviceConfig decoded = DecodeDeviceConfig(bytes);
-    PrintLine(context.out, heading + (decoded.Writable() ? ":" : ": not a record plintar writes"));
+    PrintLine(context.out, heading + (decoded.Writable() ? "" : " not a record plintar writes"));
     for (const wxString& line : DescribeRecord(decoded)) PrintLine(context.out, "  " + line);
     return decoded.Writable() ? PlintarCliStatus::Done : PlintarCliStatus::NotPlintarRecord;
 }
@@ -118,17 +152,22 @@ wxString RecordPathForTarget(const wxString& target) {
 
 // The settings as plintar's window would save them: read from config.ini
 // (never created or rewritten), shown in the controls, taken back by Save.
-bool DecideFromSettingsFile(const PlintarCliContext& context, SaveDecision& decision) {
+// A config.ini that is there but cannot be read stops the command: its
+// defaults are not what the user asked for. The reason is logged first.
+PlintarCliStatus DecideFromSettingsFile(const PlintarCliContext& context, SaveDecision& decision) {
     DownloadSettings settings;
-    if (!wxFileName::Exists(context.settingsPath, wxFILE_EXISTS_ANY))
+    if (!wxFileName::Exists(context.settingsPath, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
         PrintLine(context.out, "No config.ini in the working folder: the default settings apply.");
-    ReadSettingsFile(settings, context.systemLanguage, context.settingsPath);
+    if (!ReadSettingsFile(settings, context.systemLanguage, context.settingsPath)) {
+        PrintLine(context.err, "plintar-cli: config.ini cannot be read; nothing done.");
+        return PlintarCliStatus::SettingsUnreadable;
+    }
     decision = DecideSave(settings, ShownControlValues(settings));
-    if (!decision.Refused()) return true;
+    if (!decision.Refused()) return PlintarCliStatus::Done;
     wxString message = decision.refusal;
     message.Replace("\n", " ");
     PrintLine(context.err, "plintar-cli: config.ini refused: " + message);
-    return false;
+    return PlintarCliStatus::SettingsRefused;
 }
 
 LocalClock ClockNow(const PlintarCliContext& context) {
@@ -142,27 +181,45 @@ PlintarCliStatus ListCommand(const PlintarCliContext& context) {
     if (!FindDrives(context, drives)) return PlintarCliStatus::NoDevice;
     for (const DeviceDrive& drive : drives) {
         const bool present = wxFileName::FileExists(RecordPathOf(drive));
-        PrintLine(context.out, DriveLabel(drive) + ": " + (present ? "config.cfg" : "no config.cfg"));
+        PrintLine(context.out, DriveLine(drive, present ? "config.cfg" : "no config.cfg"));
     }
     return PlintarCliStatus::Done;
+}
+
+PlintarCliStatus ListAllCommand(const PlintarCliContext& context) {
+    const DriveCandidateList candidates = context.scanCandidates();
+    bool anyDevice = false;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (i > 0) PrintLine(context.out, "");
+        // Names and mount points are escaped already: the lines are plain bytes.
+        for (const std::string& line : DescribeCandidate(candidates[i]))
+            std::fprintf(context.out, "%s\n", line.c_str());
+        anyDevice = anyDevice || IsListedDevice(candidates[i].verdict);
+    }
+    if (candidates.empty()) PrintLine(context.out, "The drive scan found no disk at all.");
+    if (anyDevice) return PlintarCliStatus::Done;
+    PrintLine(context.err, "plintar-cli: No device drive found. Is the Zorbix connected?");
+    return PlintarCliStatus::NoDevice;
 }
 
 PlintarCliStatus ShowCommand(const PlintarCliContext& context, const wxString& target) {
     if (!target.empty()) {
         const wxString path = RecordPathForTarget(target);
-        return ShowRecord(context, path, path);
+        return ShowRecord(context, path + ":", path, RecordNamedBy::User);
     }
     DeviceDriveList drives;
     if (!FindDrives(context, drives)) return PlintarCliStatus::NoDevice;
     PlintarCliStatus status = PlintarCliStatus::Done;
     for (const DeviceDrive& drive : drives)
-        status = Worse(status, ShowRecord(context, DriveLabel(drive), RecordPathOf(drive)));
+        status =
+            Worse(status, ShowRecord(context, DriveHeading(drive), RecordPathOf(drive), RecordNamedBy::Scan));
     return status;
 }
 
 PlintarCliStatus WriteCommand(const PlintarCliContext& context) {
     SaveDecision decision;
-    if (!DecideFromSettingsFile(context, decision)) return PlintarCliStatus::SettingsRefused;
+    const PlintarCliStatus settings = DecideFromSettingsFile(context, decision);
+    if (settings != PlintarCliStatus::Done) return settings;
     DeviceDriveList drives;
     if (!FindDrives(context, drives)) return PlintarCliStatus::NoDevice;
 
@@ -172,10 +229,10 @@ PlintarCliStatus WriteCommand(const PlintarCliContext& context) {
         const DeviceConfigRecord record = BuildDeviceConfigRecord(decision.inputs, ClockNow(context));
         CapturedLog log;
         if (WriteDeviceConfigFile(drive, record)) {
-            PrintLine(context.out, DriveLabel(drive) + ": config.cfg written");
+            PrintLine(context.out, DriveLine(drive, "config.cfg written"));
         } else {
             const wxString reason = log.Text().empty() ? wxString("the write failed") : log.Text();
-            PrintLine(context.out, DriveLabel(drive) + ": not written: " + reason);
+            PrintLine(context.out, DriveLine(drive, "not written: " + reason));
             status = PlintarCliStatus::DriveFailed;
         }
     }
@@ -184,7 +241,8 @@ PlintarCliStatus WriteCommand(const PlintarCliContext& context) {
 
 PlintarCliStatus CheckCommand(const PlintarCliContext& context) {
     SaveDecision decision;
-    if (!DecideFromSettingsFile(context, decision)) return PlintarCliStatus::SettingsRefused;
+    const PlintarCliStatus settings = DecideFromSettingsFile(context, decision);
+    if (settings != PlintarCliStatus::Done) return settings;
     DeviceDriveList drives;
     if (!FindDrives(context, drives)) return PlintarCliStatus::NoDevice;
 
@@ -194,17 +252,18 @@ PlintarCliStatus CheckCommand(const PlintarCliContext& context) {
     for (const DeviceDrive& drive : drives) {
         std::string bytes;
         wxString reason;
-        if (ReadRecordFile(RecordPathOf(drive), bytes, reason) != ReadResult::Read) {
-            PrintLine(context.out, DriveLabel(drive) + ": " + reason);
+        const ReadResult read = ReadRecordFile(RecordPathOf(drive), bytes, reason);
+        if (read != ReadResult::Read && read != ReadResult::TooLarge) {
+            PrintLine(context.out, DriveLine(drive, reason));
             status = Worse(status, PlintarCliStatus::DriveFailed);
             continue;
         }
         const std::vector<RecordDifference> differences = CompareDeviceConfig(expected, bytes);
         if (differences.empty()) {
-            PrintLine(context.out, DriveLabel(drive) + ": matches config.ini");
+            PrintLine(context.out, DriveLine(drive, "matches config.ini"));
             continue;
         }
-        PrintLine(context.out, DriveLabel(drive) + ": differs from config.ini");
+        PrintLine(context.out, DriveLine(drive, "differs from config.ini"));
         for (const wxString& line : DescribeDifferences(differences)) PrintLine(context.out, "  " + line);
         status = Worse(status, PlintarCliStatus::Differs);
     }

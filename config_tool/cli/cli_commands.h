@@ -7,6 +7,7 @@
 
 #include "logic/device_config_record.h"
 #include "logic/device_drives.h"
+#include "logic/drive_candidates.h"
 
 #include <wx/string.h>
 
@@ -16,14 +17,18 @@
 struct PlintarCliContext {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
-    std::function<DeviceDriveList()> findDeviceDrives;  // the drive scan
-    std::function<LocalClock()> readClock;              // the PC's local time for each record
-    int systemLanguage = 0;                             // wxLanguage: the default naming templates
-    wxString settingsPath;                              // config.ini in the working folder
+    std::function<DeviceDriveList()> findDeviceDrives;   // the drive scan
+    std::function<DriveCandidateList()> scanCandidates;  // what the same scan saw of every disk
+    std::function<LocalClock()> readClock;               // the PC's local time for each record
+    int systemLanguage = 0;                              // wxLanguage: the default naming templates
+    wxString settingsPath;                               // config.ini in the working folder
 };
 
 // Every device drive with whether it holds config.cfg.
 PlintarCliStatus ListCommand(const PlintarCliContext& context);
+
+// Every disk the drive scan looked at, one block each, with its verdict.
+PlintarCliStatus ListAllCommand(const PlintarCliContext& context);
 
 // Decodes config.cfg of every device drive, or of `target` (a drive, a
 // folder, or any file) when given.

@@ -59,6 +59,7 @@ int PlintarCliApp::OnRun() {
 
     PlintarCliContext context;
     context.findDeviceDrives = RefreshDeviceDrives;
+    context.scanCandidates = [] { return ScanDrives().candidates; };
     // The naming templates default by the system language, as in plintar.
     context.systemLanguage = wxLocale::GetSystemLanguage();
     context.settingsPath = SettingsFileReadName();
@@ -66,7 +67,7 @@ int PlintarCliApp::OnRun() {
     PlintarCliStatus status = PlintarCliStatus::Done;
     switch (parsed.command) {
         case PlintarCliCommand::List:
-            status = ListCommand(context);
+            status = parsed.all ? ListAllCommand(context) : ListCommand(context);
             break;
         case PlintarCliCommand::Show:
             status = ShowCommand(context, parsed.target);

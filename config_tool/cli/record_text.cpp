@@ -5,6 +5,20 @@
 
 namespace {
 
+// Texts from a record are shown with their control characters (C0, DEL and
+// C1, which a terminal would act on) as \xNN.
+wxString Escaped(const wxString& text) {
+    wxString shown;
+    for (const wxUniChar c : text) {
+        const auto code = static_cast<unsigned>(c.GetValue());
+        if (code < 0x20 || (code >= 0x7F && code <= 0x9F))
+            shown += wxString::Format("\\x%02X", code);
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 wxString Switch(const char* key, bool on) {
     return wxString::Format("%s=%d", key, on ? 1 : 0);
 }
@@ -84,15 +98,15 @@ std::vector<wxString> DescribeRecord(const DecodedDeviceConfig& d) {
                         ? wxString::Format("FileType=%u (%s)", static_cast<unsigned>(d.FileType),
                                            FILE_TYPE_NAMES[d.FileType])
                         : wxString::Format("FileType=%u", static_cast<unsigned>(d.FileType)));
-    lines.push_back("fileNameC=" + d.cardTemplate);
-    lines.push_back("fileNameV=" + d.vehicleTemplate);
+    lines.push_back("fileNameC=" + Escaped(d.cardTemplate));
+    lines.push_back("fileNameV=" + Escaped(d.vehicleTemplate));
     return lines;
 }
 
 std::vector<wxString> DescribeDifferences(const std::vector<RecordDifference>& differences) {
     std::vector<wxString> lines;
     for (const RecordDifference& difference : differences)
-        lines.push_back(difference.field + ": device " + difference.found + ", expected " +
-                        difference.expected);
+        lines.push_back(difference.field + ": device " + Escaped(difference.found) + ", expected " +
+                        Escaped(difference.expected));
     return lines;
 }

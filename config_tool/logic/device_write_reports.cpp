@@ -1,5 +1,7 @@
 #include "device_write_reports.h"
 
+#include "new_bytes_aside_report.h"
+
 #include <wx/intl.h>
 #include <wx/log.h>
 
@@ -15,6 +17,10 @@ void ReportDeviceWriteResult(const DeviceDrive& drive, const wxString& path, con
     if (result.Ok()) return;
     if (!result.newBytesInPlace && !isStillConnected(drive)) {
         ReportDriveGone(drive);
+        return;
+    }
+    if (result.failedStep == FileWriteStep::NewBytesAside) {
+        ReportNewBytesAside(path, result);
         return;
     }
     if (result.failedStep != FileWriteStep::Flush) {

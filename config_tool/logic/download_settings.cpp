@@ -13,10 +13,24 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#ifndef __WINDOWS__
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#endif
+
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -39,10 +53,49 @@ wxString KeyPath(const char* key) {
     return wxString(GROUP) + "/" + key;
 }
 
-// Reads the whole file. The toolkit reports a file that cannot be opened or read.
+#ifndef __WINDOWS__
+// The toolkit's own report of a file it cannot open, in its words and its
+// catalogue's translation, as when it opens the file itself.
+const char* const TOOLKIT_OPEN_ERROR = "can't open file '%s'";
+#endif
+
+// Reads the whole file; false when it cannot be read, which goes to the
+// toolkit's error log. A pipe, a device, a socket or a folder is not read:
+// opened without waiting (a pipe with no writer), then looked at.
 bool ReadFileBytes(const wxString& path, std::string& bytes) {
+#ifdef __WINDOWS__
     wxFFile file;
     if (!file.Open(path, "rb")) return false;
+#else
+    const int fd = open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat link {};
+        if (error == ENOENT && lstat(path.fn_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            wxLogError(_("Could not read the file '%s': it is a symbolic link to something that does not "
+                         "exist."),
+                       path);
+        } else if (error == ENXIO) {  // a socket, a device without its unit
+            wxLogError(_("Could not read the file '%s': it is not a regular file."), path);
+        } else {
+            errno = error;
+            wxLogSysError(wxGetTranslation(TOOLKIT_OPEN_ERROR), path);
+        }
+        return false;
+    }
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        wxLogError(_("Could not read the file '%s': it is not a regular file."), path);
+        return false;
+    }
+    wxFFile file(fdopen(fd, "rb"));
+    if (!file.IsOpened()) {
+        close(fd);
+        wxLogSysError(wxGetTranslation(TOOLKIT_OPEN_ERROR), path);
+        return false;
+    }
+#endif
     char buffer[4096];
     while (!file.Eof()) {
         const std::size_t count = file.Read(buffer, sizeof buffer);
@@ -61,6 +114,15 @@ class ParseReports : public wxLog {
 public:
     ParseReports() : m_previous(wxLog::SetActiveTarget(this)) {}
     ~ParseReports() override { Restore(); }
+
+    // Drops what was held so far.
+    void Discard() { m_records.clear(); }
+    std::size_t Held() const { return m_records.size(); }
+    // The reports held from the `first` on go before the others.
+    void MoveToFront(std::size_t first) {
+        std::rotate(m_records.begin(), m_records.begin() + static_cast<std::ptrdiff_t>(first),
+                    m_records.end());
+    }
 
     void Release(const wxString& fileName) {
         Restore();
@@ -165,30 +227,160 @@ bool ParsesWithoutAssertion(const std::string& text) {
     return !catcher.Failed();
 }
 
-// Lines that make the toolkit's parser fail an assertion (a repeated group
-// header, text after a value's closing quote, ...) become comments; their
-// numbers, counted from 1, go to `lines`. Found by parsing ever longer parts
-// of the text, which is done only when the whole text fails.
-std::string WithoutUnparsableLines(const std::string& text, std::vector<std::size_t>& lines) {
-    if (ParsesWithoutAssertion(text)) return text;
-    static const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
-    std::size_t i = text.compare(0, 3, BYTE_ORDER_MARK) == 0 ? 3 : 0;
-    std::string accepted = text.substr(0, i);
-    for (std::size_t line = 1; i < text.size(); ++line) {
+// A line of a text: where it starts and where the next one starts.
+struct TextLine {
+    std::size_t begin;
+    std::size_t next;
+};
+
+std::vector<TextLine> LinesOf(const std::string& text, std::size_t from) {
+    std::vector<TextLine> lines;
+    for (std::size_t i = from; i < text.size();) {
         std::size_t end = i;
         while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
         std::size_t next = end < text.size() ? end + 1 : end;  // past the line end
         if (next < text.size() && text[end] == '\r' && text[next] == '\n') ++next;
-        const std::string current = text.substr(i, next - i);
+        lines.push_back({i, next});
+        i = next;
+    }
+    return lines;
+}
+
+bool IsGroupHeader(const std::string& text, const TextLine& line) {
+    std::size_t first = line.begin;
+    while (first < line.next && IsLeadingBlank(text[first])) ++first;
+    return first < line.next && text[first] == '[';
+}
+
+// Lines the parser takes or refuses whatever came before them (keys,
+// comments): tried together, and halved where the toolkit objects, so that
+// a text with few such lines costs about one parse.
+void MarkRefusedAlone(const std::string& text, const std::vector<TextLine>& lines,
+                      const std::vector<std::size_t>& candidates, std::size_t from, std::size_t to,
+                      std::vector<bool>& refused) {
+    if (from >= to) return;
+    std::string part;
+    for (std::size_t k = from; k < to; ++k) {
+        const TextLine& line = lines[candidates[k]];
+        part.append(text, line.begin, line.next - line.begin);
+        if (line.next == line.begin || (text[line.next - 1] != '\n' && text[line.next - 1] != '\r'))
+            part += '\n';
+    }
+    if (ParsesWithoutAssertion(part)) return;
+    if (to - from == 1) {
+        refused[candidates[from]] = true;
+        return;
+    }
+    const std::size_t middle = from + (to - from) / 2;
+    MarkRefusedAlone(text, lines, candidates, from, middle, refused);
+    MarkRefusedAlone(text, lines, candidates, middle, to, refused);
+}
+
+// The group a header line makes current, by the toolkit's reading of it
+// (its path, "" for the root); false when the line upsets the parser alone.
+bool GroupOfHeader(const std::string& header, wxString& path) {
+    DroppedReports dropped;
+    AssertionCatcher catcher;
+    const std::string line = header + "\n";
+    wxMemoryInputStream stream(line.data(), line.size());
+    wxFileConfig config(stream, wxConvAuto(wxFONTENCODING_ISO8859_1));
+    if (catcher.Failed()) return false;
+    // One header makes one chain of groups; the last of them is its group.
+    path.clear();
+    wxString name;
+    long index = 0;
+    config.SetPath("/");
+    while (config.GetFirstGroup(name, index)) {
+        path += "/" + name;
+        config.SetPath(path);
+    }
+    return !catcher.Failed();
+}
+
+// The lines as WithoutUnparsableLines finds them, by what makes the parser
+// fail: a line that does so alone (text after a value's closing quote), or a
+// header of a group that already had one. Each line is looked at once.
+std::vector<bool> RefusedLines(const std::string& text, const std::vector<TextLine>& lines) {
+    std::vector<bool> refused(lines.size(), false);
+    // Lines alike get one verdict: a file of one group repeated costs the
+    // parse of one group.
+    std::vector<std::size_t> others;
+    std::vector<std::size_t> sameAs(lines.size());
+    std::unordered_map<std::string, std::size_t> firstOf;
+    std::map<std::string, std::pair<bool, wxString>> headers;  // a header's text: parsed alone, its group
+    std::set<wxString> groupsWithHeader;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::size_t end = lines[i].next;
+        while (end > lines[i].begin && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
+        std::string content = text.substr(lines[i].begin, end - lines[i].begin);
+        if (!IsGroupHeader(text, lines[i])) {
+            const auto first = firstOf.emplace(std::move(content), i);
+            sameAs[i] = first.first->second;
+            if (first.second) others.push_back(i);
+            continue;
+        }
+        auto known = headers.find(content);
+        if (known == headers.end()) {
+            wxString group;
+            const bool parsed = GroupOfHeader(content, group);
+            known = headers.emplace(content, std::make_pair(parsed, group)).first;
+        }
+        const bool parsed = known->second.first;
+        const wxString& group = known->second.second;
+        // The toolkit takes "[a]" for the group "[A]" made.
+        if (!parsed || (!group.empty() && !groupsWithHeader.insert(group.Lower()).second)) refused[i] = true;
+    }
+    MarkRefusedAlone(text, lines, others, 0, others.size(), refused);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!IsGroupHeader(text, lines[i])) refused[i] = refused[sameAs[i]];
+    return refused;
+}
+
+// Lines that make the toolkit's parser fail an assertion (a repeated group
+// header, text after a value's closing quote, ...) become comments; their
+// numbers, counted from 1, go to `lines`. Each line is looked at once: the
+// parse of the result is to show that nothing was missed.
+std::string WithoutUnparsableLines(const std::string& text, std::vector<std::size_t>& lines) {
+    static const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+    const std::size_t start = text.compare(0, 3, BYTE_ORDER_MARK) == 0 ? 3 : 0;
+    const std::vector<TextLine> textLines = LinesOf(text, start);
+    const std::vector<bool> refused = RefusedLines(text, textLines);
+    std::string accepted = text.substr(0, start);
+    accepted.reserve(text.size() + 64);
+    for (std::size_t i = 0; i < textLines.size(); ++i) {
+        if (refused[i]) {
+            accepted += ';';
+            lines.push_back(i + 1);
+        }
+        accepted.append(text, textLines[i].begin, textLines[i].next - textLines[i].begin);
+    }
+    return accepted;
+}
+
+// The same found the slow way, for a case of the toolkit's not foreseen
+// above: each line added to those taken so far is kept when the toolkit
+// still parses them.
+std::string WithoutUnparsableLinesOneByOne(const std::string& text, std::vector<std::size_t>& lines) {
+    static const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+    const std::size_t start = text.compare(0, 3, BYTE_ORDER_MARK) == 0 ? 3 : 0;
+    std::string accepted = text.substr(0, start);
+    std::size_t number = 1;
+    for (const TextLine& line : LinesOf(text, start)) {
+        const std::string current = text.substr(line.begin, line.next - line.begin);
         if (ParsesWithoutAssertion(accepted + current)) {
             accepted += current;
         } else {
             accepted += ";" + current;
-            lines.push_back(line);
+            lines.push_back(number);
         }
-        i = next;
+        ++number;
     }
     return accepted;
+}
+
+std::unique_ptr<wxFileConfig> ParsedText(const std::string& text) {
+    wxMemoryInputStream stream(text.data(), text.size());
+    return std::make_unique<wxFileConfig>(stream, wxConvAuto(wxFONTENCODING_ISO8859_1));
 }
 
 // Settings files of earlier runs may have been saved by hand in another
@@ -201,15 +393,25 @@ public:
         ParseReports reports;
         std::vector<std::size_t> namelessKeys;
         std::vector<std::size_t> unparsable;
-        const std::string text = WithoutUnparsableLines(WithoutNamelessKeys(bytes, namelessKeys), unparsable);
+        const std::string text = WithoutNamelessKeys(bytes, namelessKeys);
+        {
+            AssertionCatcher catcher;
+            m_config = ParsedText(WithoutUnparsableLines(text, unparsable));
+            if (catcher.Failed()) {
+                reports.Discard();
+                unparsable.clear();
+                m_config = ParsedText(WithoutUnparsableLinesOneByOne(text, unparsable));
+            }
+        }
+        // The reports of the lines left out come before the parse's own.
+        const std::size_t parsed = reports.Held();
         for (std::size_t line : namelessKeys)
             wxLogError(_("file '%s', line %lu: key name expected."), fileName,
                        static_cast<unsigned long>(line));
         for (std::size_t line : unparsable)
             wxLogError(_("file '%s', line %lu: line not understood, ignored."), fileName,
                        static_cast<unsigned long>(line));
-        wxMemoryInputStream stream(text.data(), text.size());
-        m_config = std::make_unique<wxFileConfig>(stream, wxConvAuto(wxFONTENCODING_ISO8859_1));
+        reports.MoveToFront(parsed);
         reports.Release(fileName);
         // Values are taken as they stand: "$HOME" or "%PATH%" in a template is
         // text for the device, not a variable.
@@ -286,10 +488,11 @@ std::string SettingsFileText(const DownloadSettings& settings) {
 }
 
 // Reads the file at `path` into `settings` when `read`; what is missing or
-// unreadable takes its default.
-void TakeSettingsFile(DownloadSettings& settings, int systemLanguage, const wxString& path, bool read) {
+// unreadable takes its default. False when the file could not be read.
+bool TakeSettingsFile(DownloadSettings& settings, int systemLanguage, const wxString& path, bool read) {
     std::string bytes;
-    if (read && !ReadFileBytes(path, bytes)) bytes.clear();  // reported; every default applies
+    const bool readable = !read || ReadFileBytes(path, bytes);
+    if (!readable) bytes.clear();  // reported; every default applies
 
     const SettingsReader file(bytes, path);
     const NamingPreset& preset = NamingPresetForLanguage(systemLanguage);
@@ -312,6 +515,7 @@ void TakeSettingsFile(DownloadSettings& settings, int systemLanguage, const wxSt
                             : DEFAULT_FILE_TYPE;
     settings.fileNameC = file.TextOr("fileNameC", preset.card);
     settings.fileNameV = file.TextOr("fileNameV", preset.vehicle);
+    return readable;
 }
 
 }  // namespace
@@ -330,11 +534,13 @@ void LoadSettings(DownloadSettings& settings, int systemLanguage, const wxString
         wxFile created;
         created.Create(path, true);  // through a dangling link too
     }
-    TakeSettingsFile(settings, systemLanguage, path, true);
+    static_cast<void>(TakeSettingsFile(settings, systemLanguage, path, true));
 }
 
-void ReadSettingsFile(DownloadSettings& settings, int systemLanguage, const wxString& path) {
-    TakeSettingsFile(settings, systemLanguage, path, wxFileName::Exists(path, wxFILE_EXISTS_ANY));
+bool ReadSettingsFile(DownloadSettings& settings, int systemLanguage, const wxString& path) {
+    // A link to nothing is there, and cannot be read.
+    return TakeSettingsFile(settings, systemLanguage, path,
+                            wxFileName::Exists(path, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW));
 }
 
 bool WriteSettingsFile(const DownloadSettings& settings, const wxString& path) {

@@ -50,7 +50,9 @@ void LoadSettings(DownloadSettings& settings, int systemLanguage,
                   const wxString& path = SettingsFileReadName());
 
 // As LoadSettings, but a missing file is not created: all defaults apply.
-void ReadSettingsFile(DownloadSettings& settings, int systemLanguage, const wxString& path);
+// False when the file is there but cannot be read (no rights, a folder, a
+// pipe, a link to nothing): reported, and all defaults apply.
+bool ReadSettingsFile(DownloadSettings& settings, int systemLanguage, const wxString& path);
 
 // Rewrites the settings file from `settings` (group VUDownload, twelve keys in
 // their fixed order, UTF-8 without byte-order mark, CR LF line ends). The

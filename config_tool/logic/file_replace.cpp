@@ -1,6 +1,7 @@
 #include "file_replace.h"
 
 #include "file_writer.h"
+#include "new_bytes_aside_report.h"
 
 #include <wx/ffile.h>
 #include <wx/file.h>
@@ -41,19 +42,26 @@ bool ReadWhole(const wxString& path, std::string& bytes) {
 }
 
 void Report(const wxString& target, const FileWriteResult& result) {
+    if (result.failedStep == FileWriteStep::NewBytesAside) {
+        ReportNewBytesAside(target, result);
+        return;
+    }
     wxLogError(_("Could not write the file '%s' (error %lu: %s)."), target, result.systemError,
                wxSysErrorMsgStr(result.systemError));
     if (result.failedStep == FileWriteStep::Restore)
         wxLogError(_("The file '%s' could not be put back as it was."), target);
 }
 
-// A device or a pipe: written as it is, there is nothing to replace.
-bool WriteSpecialFile(const wxString& target, const std::string& bytes) {
-    wxFile file;
-    if (!file.Open(target, wxFile::write)) return false;  // the toolkit reports why
-    const bool written = bytes.empty() || file.Write(bytes.data(), bytes.size()) == bytes.size();
-    const bool flushed = written && file.Flush();
-    return file.Close() && flushed;
+// Another user's link in a shared folder (as the kernel's rule for sticky
+// folders judges it): neither followed nor replaced.
+void ReportForeignLink(const wxString& path, const wxString& link) {
+    wxLogError(_("Could not write the file '%s': the symbolic link '%s' belongs to another user of a "
+                 "shared folder and is not followed."),
+               path, link);
+}
+
+void ReportNotAFile(const wxString& target) {
+    wxLogError(_("Could not write the file '%s': it is not a regular file."), target);
 }
 
 }  // namespace
@@ -62,27 +70,45 @@ bool ReplaceFileContents(const wxString& path, const std::string& bytes) {
     // A loop of links or a link that cannot be read: the write goes to the
     // last link reached, which the checks below then judge.
     fs::path targetPath;
+#ifdef __WINDOWS__
     unsigned long linkError = 0;
     static_cast<void>(FinalLinkTarget(ToFsPath(path), targetPath, linkError));
+#else
+    const FileWriteResult followed = FollowLinksSafely(ToFsPath(path), targetPath);
+    if (followed.failedStep == FileWriteStep::ForeignLink) {
+        ReportForeignLink(path, FromFsPath(targetPath));
+        return false;
+    }
+#endif
     const wxString target = FromFsPath(targetPath);
 
     std::error_code ec;
     const fs::file_status status = fs::status(targetPath, ec);
     const bool exists = fs::exists(status);
+    // A pipe, a device or a socket is never written: a pipe would hold the
+    // save up until someone reads it. A folder is told by the probe below.
+    if (exists && !fs::is_regular_file(status) && !fs::is_directory(status)) {
+        ReportNotAFile(target);
+        return false;
+    }
     if (exists) {
         // Proves that the file may be written before anything replaces it;
         // the toolkit reports why not (a folder, no rights).
         wxFile probe;
         if (!probe.Open(target, wxFile::write_append)) return false;
     }
-    if (exists && !fs::is_regular_file(status)) {
-        if (WriteSpecialFile(target, bytes)) return true;
-        wxLogError(_("Could not write the file '%s'."), target);
+
+    FileWriteOptions options;
+#ifndef __WINDOWS__
+    // Followed once more by the writer, in the folder it holds.
+    options.followLinks = true;
+#endif
+    const FileWriteResult replaced = ReplaceFileAtomically(targetPath, bytes, options);
+    if (replaced.Ok()) return true;
+    if (replaced.failedStep == FileWriteStep::ForeignLink) {
+        ReportForeignLink(path, target);
         return false;
     }
-
-    const FileWriteResult replaced = ReplaceFileAtomically(targetPath, bytes);
-    if (replaced.Ok()) return true;
     if (replaced.failedStep != FileWriteStep::CreateTemp || !exists) {
         Report(target, replaced);
         return false;

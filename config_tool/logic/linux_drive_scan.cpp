@@ -2,6 +2,7 @@
 
 #include <wx/strconv.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,6 +21,7 @@ constexpr char USB_SUBSYSTEM[] = "usb";
 constexpr std::size_t MOUNTINFO_DEVICE = 2;
 constexpr std::size_t MOUNTINFO_ROOT = 3;
 constexpr std::size_t MOUNTINFO_MOUNT_POINT = 4;
+constexpr std::size_t MOUNTINFO_MOUNT_OPTIONS = 5;
 
 std::string ReadSmallFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -42,23 +44,42 @@ std::string DeviceNumber(const fs::path& blockFolder) {
     return TrimTrailing(ReadSmallFile(blockFolder / "dev"));
 }
 
+struct RootMount {
+    std::string mountPoint;
+    bool readOnly = false;
+};
+
+// Whether a comma-separated option list holds "ro".
+bool HoldsReadOnly(const std::string& options) {
+    std::istringstream list(options);
+    std::string option;
+    while (std::getline(list, option, ','))
+        if (option == "ro") return true;
+    return false;
+}
+
 // The first mount of each filesystem that shows its root (a bind mount of a
-// sub-folder has another root and is not where config.cfg belongs).
-std::map<std::string, std::string> RootMountsByDevice(const std::string& mountInfoPath) {
-    std::map<std::string, std::string> mounts;
+// sub-folder has another root and is not where config.cfg belongs). Read-only
+// when the mount or the filesystem itself (the options after "-") says "ro".
+std::map<std::string, RootMount> RootMountsByDevice(const std::string& mountInfoPath) {
+    std::map<std::string, RootMount> mounts;
     std::istringstream lines(ReadSmallFile(mountInfoPath));
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream fieldStream(line);
         std::vector<std::string> fields;
         std::string field;
-        while (fieldStream >> field && fields.size() <= MOUNTINFO_MOUNT_POINT) fields.push_back(field);
-        if (fields.size() <= MOUNTINFO_MOUNT_POINT) continue;
+        while (fieldStream >> field) fields.push_back(field);
+        if (fields.size() <= MOUNTINFO_MOUNT_OPTIONS) continue;
         if (fields[MOUNTINFO_ROOT] != "/") continue;
         const std::string mountPoint = DecodeMountInfoField(fields[MOUNTINFO_MOUNT_POINT]);
         // No path holds a NUL ("\000"): the text would end there and name another folder.
         if (mountPoint.find('\0') != std::string::npos) continue;
-        mounts.emplace(fields[MOUNTINFO_DEVICE], mountPoint);
+        bool readOnly = HoldsReadOnly(fields[MOUNTINFO_MOUNT_OPTIONS]);
+        const auto separator = std::find(fields.begin() + MOUNTINFO_MOUNT_OPTIONS, fields.end(), "-");
+        if (separator != fields.end() && fields.end() - separator > 3)
+            readOnly |= HoldsReadOnly(separator[3]);
+        mounts.emplace(fields[MOUNTINFO_DEVICE], RootMount{mountPoint, readOnly});
     }
     return mounts;
 }
@@ -81,8 +102,23 @@ bool HangsOnUsb(const fs::path& sysfsRoot, const fs::path& deviceFolder) {
     return false;
 }
 
-bool ReportsDeviceVendor(const fs::path& diskFolder) {
-    return TrimTrailing(ReadSmallFile(diskFolder / "device" / "vendor")) == DEVICE_VENDOR;
+// The vendor file as the kernel writes it, without its line feed; false when
+// there is none (a disk that is no SCSI device).
+bool ReadVendor(const fs::path& diskFolder, std::string& vendor) {
+    std::error_code ec;
+    const fs::path path = diskFolder / "device" / "vendor";
+    if (!fs::is_regular_file(path, ec)) return false;
+    vendor = ReadSmallFile(path);
+    if (!vendor.empty() && vendor.back() == '\n') vendor.pop_back();
+    return true;
+}
+
+// "usb", else the subsystem of the disk's device ("scsi", "nvme"), else empty.
+std::string BusOf(const fs::path& sysfsRoot, const fs::path& diskFolder) {
+    if (HangsOnUsb(sysfsRoot, diskFolder)) return USB_SUBSYSTEM;
+    std::error_code ec;
+    const fs::path link = fs::read_symlink(diskFolder / "device" / "subsystem", ec);
+    return ec ? std::string() : link.lexically_normal().filename().string();
 }
 
 // The disk itself and its partitions (sub-folders holding a "partition" file).
@@ -130,24 +166,58 @@ std::string DecodeMountInfoField(const std::string& field) {
 }
 
 DeviceDriveList FindLinuxDeviceDrives(const std::string& sysfsRoot, const std::string& mountInfoPath) {
-    const std::map<std::string, std::string> mounts = RootMountsByDevice(mountInfoPath);
+    return ScanLinuxDrives(sysfsRoot, mountInfoPath, [](const std::string&) { return true; }).drives;
+}
+
+LinuxDriveScan ScanLinuxDrives(const std::string& sysfsRoot, const std::string& mountInfoPath,
+                               const std::function<bool(const std::string&)>& userMayWrite) {
+    const std::map<std::string, RootMount> mounts = RootMountsByDevice(mountInfoPath);
     std::map<std::string, FoundDevice> found;  // by mount point, so ordered by it
+    LinuxDriveScan scan;
 
     std::error_code ec;
     const fs::path blockFolder = fs::path(sysfsRoot) / "block";
     for (fs::directory_iterator it(blockFolder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path disk = it->path();
-        if (!ReportsDeviceVendor(disk) || !HangsOnUsb(sysfsRoot, disk)) continue;
-        for (const fs::path& folder : DiskAndPartitions(disk)) {
-            const auto mount = mounts.find(DeviceNumber(folder));
-            if (mount != mounts.end())
-                found.emplace(mount->second, FoundDevice{mount->first, folder.string()});
-        }
-    }
+        DriveCandidate candidate;
+        candidate.name = "/dev/" + disk.filename().string();
+        candidate.bus = BusOf(sysfsRoot, disk);
+        candidate.vendorKnown = ReadVendor(disk, candidate.vendor);
+        const std::vector<fs::path> folders = DiskAndPartitions(disk);
+        for (std::size_t i = 1; i < folders.size(); ++i)
+            candidate.partitions.push_back("/dev/" + folders[i].filename().string());
+        std::sort(candidate.partitions.begin(), candidate.partitions.end());
 
-    DeviceDriveList drives;
-    for (const auto& [mountPoint, device] : found) drives.push_back(DriveAt(mountPoint, device));
-    return drives;
+        for (const fs::path& folder : folders) {
+            const auto mount = mounts.find(DeviceNumber(folder));
+            if (mount == mounts.end()) continue;
+            candidate.filesystems.push_back(
+                CandidateFilesystem{"/dev/" + folder.filename().string(), mount->second.mountPoint,
+                                    mount->second.readOnly, userMayWrite(mount->second.mountPoint)});
+        }
+        std::sort(candidate.filesystems.begin(), candidate.filesystems.end(),
+                  [](const CandidateFilesystem& a, const CandidateFilesystem& b) { return a.name < b.name; });
+
+        if (candidate.bus != USB_SUBSYSTEM) {
+            candidate.verdict = CandidateVerdict::NotUsb;
+        } else if (!candidate.vendorKnown) {
+            candidate.verdict = CandidateVerdict::NoVendor;
+        } else if (TrimTrailing(candidate.vendor) != DEVICE_VENDOR) {
+            candidate.verdict = CandidateVerdict::OtherVendor;
+        } else {
+            for (const fs::path& folder : folders) {
+                const auto mount = mounts.find(DeviceNumber(folder));
+                if (mount != mounts.end())
+                    found.emplace(mount->second.mountPoint, FoundDevice{mount->first, folder.string()});
+            }
+            candidate.verdict = MountedDeviceVerdict(candidate.filesystems);
+        }
+        scan.candidates.push_back(candidate);
+    }
+    std::sort(scan.candidates.begin(), scan.candidates.end(),
+              [](const DriveCandidate& a, const DriveCandidate& b) { return a.name < b.name; });
+    for (const auto& [mountPoint, device] : found) scan.drives.push_back(DriveAt(mountPoint, device));
+    return scan;
 }
 
 bool IsStillConnected(const DeviceDrive& drive) {

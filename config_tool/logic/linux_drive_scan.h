@@ -5,13 +5,26 @@
 // their own trees.
 
 #include "device_drives.h"
+#include "drive_candidates.h"
 
+#include <functional>
 #include <string>
 
 // `sysfsRoot` is normally "/sys", `mountInfoPath` "/proc/self/mountinfo".
 // Each drive is named by its mount point; config.cfg goes into that folder.
 // The list is ordered by mount point.
 DeviceDriveList FindLinuxDeviceDrives(const std::string& sysfsRoot, const std::string& mountInfoPath);
+
+struct LinuxDriveScan {
+    DeviceDriveList drives;         // as FindLinuxDeviceDrives gives them
+    DriveCandidateList candidates;  // every disk in sysfs/block, by name
+};
+
+// One scan, giving the device drives and what it saw of every disk.
+// `userMayWrite` is asked for each mount point of a device's disk (the
+// platform asks access(W_OK)); the drives do not depend on it.
+LinuxDriveScan ScanLinuxDrives(const std::string& sysfsRoot, const std::string& mountInfoPath,
+                               const std::function<bool(const std::string&)>& userMayWrite);
 
 // Whether the block device the scan found for the drive is still there: its
 // folder in sysfs holds the same device number. The kernel removes that

@@ -27,23 +27,63 @@ bool QueryDescriptor(StorageOperations& storage, StorageOperations::VolumeHandle
 }
 
 // The zero-terminated vendor text, its 8-bit characters being ISO-8859-1 and
-// so equal to their byte values, compared exactly (no trimming). Offset 0
-// means the device reports no vendor; nothing beyond the buffer is read.
-bool VendorIsDevice(const std::vector<std::uint8_t>& descriptor) {
+// so equal to their byte values. Offset 0 means the device reports no
+// vendor; nothing beyond the buffer is read.
+bool ReadVendor(const std::vector<std::uint8_t>& descriptor, std::string& vendor) {
     const std::uint32_t offset = ReadLittleEndian32(descriptor, DESCRIPTOR_VENDOR_ID_OFFSET);
     if (offset == 0 || offset >= descriptor.size()) return false;
-    std::string vendor;
     for (std::size_t i = offset; i < descriptor.size() && descriptor[i] != 0; ++i)
         vendor += static_cast<char>(descriptor[i]);
-    return vendor == DEVICE_VENDOR;
+    return true;
 }
 
-bool VolumeIsDevice(StorageOperations& storage, StorageOperations::VolumeHandle volume) {
+// Bus and vendor of an open volume; the verdict so far (Device: USB and
+// exactly "QLM", no trimming).
+CandidateVerdict AskVolume(StorageOperations& storage, StorageOperations::VolumeHandle volume,
+                           DriveCandidate& candidate) {
     std::vector<std::uint8_t> descriptor;
-    if (!QueryDescriptor(storage, volume, BUS_QUERY_SIZE, descriptor)) return false;
-    if (ReadLittleEndian32(descriptor, DESCRIPTOR_BUS_TYPE_OFFSET) != BUS_TYPE_USB) return false;
-    if (!QueryDescriptor(storage, volume, VENDOR_QUERY_SIZE, descriptor)) return false;
-    return VendorIsDevice(descriptor);
+    if (!QueryDescriptor(storage, volume, BUS_QUERY_SIZE, descriptor)) return CandidateVerdict::QueryFailed;
+    const std::uint32_t bus = ReadLittleEndian32(descriptor, DESCRIPTOR_BUS_TYPE_OFFSET);
+    candidate.bus = bus == BUS_TYPE_USB ? std::string("usb") : "type " + std::to_string(bus);
+    if (bus != BUS_TYPE_USB) return CandidateVerdict::NotUsb;
+    if (!QueryDescriptor(storage, volume, VENDOR_QUERY_SIZE, descriptor))
+        return CandidateVerdict::QueryFailed;
+    candidate.vendorKnown = ReadVendor(descriptor, candidate.vendor);
+    if (!candidate.vendorKnown) return CandidateVerdict::NoVendor;
+    return candidate.vendor == DEVICE_VENDOR ? CandidateVerdict::Device : CandidateVerdict::OtherVendor;
+}
+
+DriveCandidate CandidateAt(StorageOperations& storage, char letter) {
+    DriveCandidate candidate;
+    candidate.name = std::string(1, letter) + ":";
+    CandidateFilesystem root;
+    root.mountPoint = candidate.name + "\\";
+    root.writeChecked = false;
+    candidate.filesystems.push_back(root);
+
+    // Some devices report themselves as fixed disks: they pass the same test
+    // (USB bus, vendor "QLM") as removable ones, so that every listed drive
+    // is one of the devices.
+    const DriveKind kind = storage.DriveTypeOf(letter);
+    if (kind != DriveKind::Removable && kind != DriveKind::Fixed) {
+        candidate.verdict = CandidateVerdict::NotRemovableOrFixed;
+        return candidate;
+    }
+    StorageOperations::VolumeHandle volume = nullptr;
+    if (!storage.OpenVolume(letter, volume)) {
+        candidate.verdict = CandidateVerdict::VolumeNotOpened;
+        return candidate;
+    }
+    candidate.verdict = AskVolume(storage, volume, candidate);
+    storage.CloseVolume(volume);
+    if (candidate.verdict != CandidateVerdict::Device) return candidate;
+
+    CandidateFilesystem& mounted = candidate.filesystems.front();
+    mounted.writeChecked = true;
+    mounted.readOnly = storage.VolumeIsReadOnly(letter);
+    mounted.userMayWrite = storage.UserMayWriteRoot(letter);
+    candidate.verdict = MountedDeviceVerdict(candidate.filesystems);
+    return candidate;
 }
 
 }  // namespace
@@ -55,29 +95,32 @@ char DriveLetterFromMask(std::uint32_t mask) {
 }
 
 bool IsDeviceDrive(StorageOperations& storage, char letter) {
-    // Some devices report themselves as fixed disks: they pass the same test
-    // (USB bus, vendor "QLM") as removable ones, so that every listed drive
-    // is one of the devices.
     const DriveKind kind = storage.DriveTypeOf(letter);
     if (kind != DriveKind::Removable && kind != DriveKind::Fixed) return false;
 
     StorageOperations::VolumeHandle volume = nullptr;
     if (!storage.OpenVolume(letter, volume)) return false;
-    const bool device = VolumeIsDevice(storage, volume);
+    DriveCandidate candidate;
+    const bool device = AskVolume(storage, volume, candidate) == CandidateVerdict::Device;
     storage.CloseVolume(volume);
     return device;
 }
 
-std::string FindDeviceDrives(StorageOperations& storage) {
-    std::string letters;
+DriveCandidateList ScanDriveCandidates(StorageOperations& storage) {
+    DriveCandidateList candidates;
     const std::uint32_t mask = storage.LogicalDriveMask();
     // Bits above Z name no drive letter.
     for (int position = 0; position < DRIVE_LETTER_COUNT; ++position) {
         const std::uint32_t bit = 1u << position;
-        if ((mask & bit) == 0) continue;
-        const char letter = DriveLetterFromMask(bit);
-        if (IsDeviceDrive(storage, letter)) letters += letter;
+        if ((mask & bit) != 0) candidates.push_back(CandidateAt(storage, DriveLetterFromMask(bit)));
     }
+    return candidates;
+}
+
+std::string FindDeviceDrives(StorageOperations& storage) {
+    std::string letters;
+    for (const DriveCandidate& candidate : ScanDriveCandidates(storage))
+        if (IsListedDevice(candidate.verdict)) letters += candidate.name.front();
     return letters;
 }
 

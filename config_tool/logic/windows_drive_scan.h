@@ -4,6 +4,8 @@
 // interface of the five Windows storage operations, so that it builds and is
 // tested anywhere; the Win32 adapter lives in the Windows platform layer.
 
+#include "drive_candidates.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,6 +28,11 @@ public:
     virtual bool QueryStorageDescriptor(VolumeHandle volume, std::uint8_t* buffer, std::size_t size) = 0;
     // CloseHandle.
     virtual void CloseVolume(VolumeHandle volume) = 0;
+    // GetVolumeInformationW on "<letter>:\": the FILE_READ_ONLY_VOLUME flag.
+    virtual bool VolumeIsReadOnly(char letter) = 0;
+    // Whether this user may add a file to "<letter>:\" (asked of the folder's
+    // access rights; nothing is written).
+    virtual bool UserMayWriteRoot(char letter) = 0;
 };
 
 // Layout of STORAGE_DEVICE_DESCRIPTOR (winioctl.h), little-endian:
@@ -54,6 +61,11 @@ bool IsDeviceDrive(StorageOperations& storage, char letter);
 
 // The letters of the drives that are download devices, in drive order.
 std::string FindDeviceDrives(StorageOperations& storage);
+
+// Every drive letter the scan looks at, with what it saw and its verdict;
+// the letters of the listed devices are FindDeviceDrives' result. Only a
+// device's drive is asked whether it can be written.
+DriveCandidateList ScanDriveCandidates(StorageOperations& storage);
 
 // The scan's letters in upper case, without any A or B.
 std::string DeviceDriveLetters(const std::string& found);

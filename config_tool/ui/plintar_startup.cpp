@@ -53,8 +53,11 @@ bool SetUpLanguage(wxLocale& locale, int language, const wxString& installedCata
         // The working folder's catalogues first, then those installed with
         // the program, for a user who starts it from the menu; no other
         // folder (the translations object is the locale's, made by Init).
+        // The working folder may be shared: its catalogues count only where
+        // no other user may change them.
         if (wxTranslations* translations = wxTranslations::Get())
-            translations->SetLoader(new CatalogueFolders({"./lng/", installedCatalogues}));
+            translations->SetLoader(new CatalogueFolders(
+                {CatalogueFolder{"./lng/", true}, CatalogueFolder{installedCatalogues, false}}));
         // No catalogue for the language is no error: the texts stay English.
         locale.AddCatalog("vkr", static_cast<wxLanguage>(language), "utf-8");
     } catch (...) {

@@ -4,8 +4,7 @@
 
 #include <cstdlib>
 
-PlintarState::PlintarState()
-    : findDeviceDrives(RefreshDeviceDrives), exitProcess([](int status) { std::exit(status); }) {}
+PlintarState::PlintarState() : scanDrives(ScanDrives), exitProcess([](int status) { std::exit(status); }) {}
 
 PlintarState& ProcessState() {
     static PlintarState state;

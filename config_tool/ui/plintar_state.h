@@ -5,6 +5,7 @@
 #include "logic/device_config_record.h"
 #include "logic/device_drives.h"
 #include "logic/download_settings.h"
+#include "platform/device_discovery.h"
 
 #include <wx/language.h>
 
@@ -17,8 +18,9 @@ struct PlintarState {
     wxString settingsReadName;                // config.ini, as read
     wxString settingsWritePath;               // <cwd>/config.ini, as written
 
-    // Finds the connected device drives (the real drive scan by default).
-    std::function<DeviceDriveList()> findDeviceDrives;
+    // Finds the connected device drives and what the scan saw of every disk
+    // (the real drive scan by default).
+    std::function<DriveScan()> scanDrives;
     // Ends the process at once with the given status (exit() by default).
     std::function<void(int)> exitProcess;
     // Reads the PC's local date and time for a device record (ReadLocalClock

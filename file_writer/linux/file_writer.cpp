@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <vector>
@@ -26,14 +27,22 @@ constexpr int TEMP_NAME_ATTEMPTS = 8;
 // Links may point at links; give up on a loop after as many hops as Linux.
 constexpr int MAX_LINK_HOPS = 40;
 
-// What fsync answers for a file or folder it cannot flush (a filesystem
-// without folder flushes): nothing is lost, so no failure.
-bool SyncUnsupported(int error) {
-    return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == EROFS || error == EBADF;
+// What fsync answers for a folder on a filesystem that keeps no folder
+// flushes (some network and FUSE filesystems): the folder's entries are as
+// safe as that filesystem makes them, so no failure. For a file every
+// failure counts: a filesystem without flushes answers success (FUSE), and
+// EINVAL or EROFS are for pipes and sockets, which are never written here;
+// EROFS after the swap means the medium went read-only (a remount on errors).
+bool FolderSyncUnsupported(int error) {
+    return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
 bool Synced(int fd) {
-    return FileWriterPosixCalls().fsync(fd) == 0 || SyncUnsupported(errno);
+    return FileWriterPosixCalls().fsync(fd) == 0;
+}
+
+bool FolderSynced(int fd) {
+    return FileWriterPosixCalls().fsync(fd) == 0 || FolderSyncUnsupported(errno);
 }
 
 bool WriteAllAt(int fd, const std::string& bytes) {
@@ -126,27 +135,157 @@ FileWriteResult ReplaceInFolder(int folderFd, const std::string& name, const std
         error = errno;
     }
     if (!flushed) return Failed(FileWriteStep::Flush, error, true);
-    if (!Synced(folderFd)) return Failed(FileWriteStep::Flush, errno, true);
+    if (!FolderSynced(folderFd)) return Failed(FileWriteStep::Flush, errno, true);
     return FileWriteResult{FileWriteStep::None, 0, true};
+}
+
+// The folder a name was found in, held open, with the name itself.
+class HeldName {
+public:
+    HeldName() = default;
+    HeldName(const HeldName&) = delete;
+    HeldName& operator=(const HeldName&) = delete;
+    ~HeldName() { Close(); }
+
+    int Folder() const { return m_folder; }
+    void Hold(int folder) {
+        Close();
+        m_folder = folder;
+    }
+
+    std::string name;
+    fs::path shown;  // the folder's path as reached, for messages
+
+private:
+    void Close() {
+        if (m_folder >= 0) close(m_folder);
+        m_folder = -1;
+    }
+    int m_folder = -1;
+};
+
+// The kernel's rule for links in sticky folders that others may write
+// (fs.protected_symlinks): followed for the link's owner and for links the
+// folder's owner made; any link in another folder.
+bool MayFollow(const struct stat& link, const struct stat& folder) {
+    if (!(folder.st_mode & S_ISVTX) || !(folder.st_mode & S_IWOTH)) return true;
+    return link.st_uid == geteuid() || link.st_uid == folder.st_uid;
+}
+
+std::vector<std::string> NamesOf(const std::string& path) {
+    std::vector<std::string> names;
+    std::size_t begin = 0;
+    while (begin <= path.size()) {
+        const std::size_t end = std::min(path.find('/', begin), path.size());
+        if (end > begin) names.push_back(path.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return names;
+}
+
+int OpenFolder(const char* path) {
+    return open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Walks `path` name by name from the folder it starts in, each name looked
+// at through the folder held open: links are followed under MayFollow (and
+// at most MAX_LINK_HOPS of them), folders entered as the very folder seen.
+// Ends holding the folder of the last name, which need not exist.
+FileWriteResult WalkToFinalName(const fs::path& path, HeldName& held) {
+    const std::string text = path.native();
+    const bool absolute = !text.empty() && text[0] == '/';
+    held.Hold(OpenFolder(absolute ? "/" : "."));
+    held.shown = absolute ? fs::path("/") : fs::path();
+    if (held.Folder() < 0) return Failed(FileWriteStep::CreateTemp, errno);
+    std::vector<std::string> pending = NamesOf(text);
+    std::reverse(pending.begin(), pending.end());  // the next name at the back
+    if (pending.empty()) pending.push_back(".");
+    int hops = 0;
+    while (!pending.empty()) {
+        const std::string name = pending.back();
+        pending.pop_back();
+        const bool last = pending.empty();
+        if (name == "." && !last) continue;
+        const int found = openat(held.Folder(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        struct stat status {};
+        if (found < 0 || fstat(found, &status) != 0) {
+            const int error = errno;
+            if (found >= 0) close(found);
+            if (last && error == ENOENT) {
+                held.name = name;
+                return FileWriteResult{};
+            }
+            return Failed(last ? FileWriteStep::Check : FileWriteStep::CreateTemp, error);
+        }
+        if (S_ISLNK(status.st_mode)) {
+            struct stat folder {};
+            std::vector<char> link(PATH_MAX + 1);
+            ssize_t length = -1;
+            if (fstat(held.Folder(), &folder) != 0 || !MayFollow(status, folder)) {
+                close(found);
+                held.name = name;
+                return Failed(FileWriteStep::ForeignLink, EACCES);
+            }
+            if (++hops > MAX_LINK_HOPS) {
+                close(found);
+                held.name = name;
+                return Failed(FileWriteStep::Check, ELOOP);
+            }
+            // The link opened above, not whatever has its name by now.
+            length = readlinkat(found, "", link.data(), link.size() - 1);
+            const int error = errno;
+            close(found);
+            if (length <= 0) {
+                held.name = name;
+                return Failed(FileWriteStep::Check, length == 0 ? ENOENT : error);
+            }
+            const std::string target(link.data(), static_cast<std::size_t>(length));
+            std::vector<std::string> names = NamesOf(target);
+            if (names.empty()) names.push_back(".");
+            pending.insert(pending.end(), names.rbegin(), names.rend());
+            if (target[0] == '/') {
+                held.Hold(OpenFolder("/"));
+                held.shown = "/";
+                if (held.Folder() < 0) return Failed(FileWriteStep::CreateTemp, errno);
+            }
+            continue;
+        }
+        if (last) {
+            close(found);
+            held.name = name;
+            return FileWriteResult{};
+        }
+        if (!S_ISDIR(status.st_mode)) {
+            close(found);
+            return Failed(FileWriteStep::CreateTemp, ENOTDIR);
+        }
+        const int next = openat(found, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int error = errno;
+        close(found);
+        if (next < 0) return Failed(FileWriteStep::CreateTemp, error);
+        held.Hold(next);
+        held.shown = name == ".." && !held.shown.empty() && held.shown.filename() != ".."
+                         ? held.shown.parent_path()
+                         : held.shown / name;
+    }
+    return FileWriteResult{};
 }
 
 }  // namespace
 
+FileWriteResult FollowLinksSafely(const fs::path& path, fs::path& target) {
+    HeldName held;
+    const FileWriteResult result = WalkToFinalName(path, held);
+    target = held.shown / held.name;
+    if (held.name.empty()) target = path;
+    return result;
+}
+
 bool FinalLinkTarget(const fs::path& path, fs::path& target, unsigned long& error) {
-    target = path;
-    for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
-        struct stat status {};
-        if (lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return true;
-        std::vector<char> link(PATH_MAX + 1);
-        const ssize_t length = readlink(target.c_str(), link.data(), link.size() - 1);
-        if (length < 0) {
-            error = static_cast<unsigned long>(errno);
-            return false;
-        }
-        const fs::path next(std::string(link.data(), static_cast<std::size_t>(length)));
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
-    error = ELOOP;
+    const FileWriteResult result = FollowLinksSafely(path, target);
+    if (result.failedStep == FileWriteStep::None || result.failedStep == FileWriteStep::CreateTemp)
+        return true;
+    error = result.systemError;
     return false;
 }
 
@@ -156,22 +295,35 @@ FileWriteResult ReplaceFileInFolder(int folderFd, const std::string& name, const
 
 FileWriteResult ReplaceFileAtomically(const fs::path& given, const std::string& bytes,
                                       const FileWriteOptions& options) {
-    fs::path target = given;
-    unsigned long error = 0;
-    if (options.followLinks && !FinalLinkTarget(given, target, error))
-        return FileWriteResult{FileWriteStep::Check, error, false};
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (options.followLinks) {
+        HeldName held;
+        const FileWriteResult walked = WalkToFinalName(given, held);
+        if (!walked.Ok()) return walked;
+        return ReplaceInFolder(held.Folder(), held.name, bytes, options);
+    }
+    const fs::path folder = given.has_parent_path() ? given.parent_path() : fs::path(".");
+    const int folderFd = OpenFolder(folder.c_str());
     if (folderFd < 0) return Failed(FileWriteStep::CreateTemp, errno);
-    const FileWriteResult result = ReplaceInFolder(folderFd, target.filename().native(), bytes, options);
+    const FileWriteResult result = ReplaceInFolder(folderFd, given.filename().native(), bytes, options);
     close(folderFd);
     return result;
 }
 
 FileWriteResult OverwriteInPlace(const fs::path& target, const std::string& bytes,
                                  const std::string& previous) {
-    const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);  // not emptied: the old bytes stay
-    if (fd < 0) return Failed(FileWriteStep::Write, errno);
+    // Not emptied: the old bytes stay. A pipe does not hold the open up.
+    const int fd = open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        // ENXIO: a pipe no one reads, or a device without its unit.
+        if (errno == ENXIO) return Failed(FileWriteStep::Check, EINVAL);
+        return Failed(errno == ELOOP ? FileWriteStep::Check : FileWriteStep::Write, errno);
+    }
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const int error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+        close(fd);
+        return Failed(FileWriteStep::Check, error);
+    }
     FileWriteResult result{FileWriteStep::None, 0, true};
     if (!WriteWholeFile(fd, bytes)) {
         result = Failed(FileWriteStep::Write, errno);

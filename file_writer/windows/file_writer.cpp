@@ -90,7 +90,9 @@ HANDLE CreateTemporaryBeside(const fs::path& target, fs::path& temp) {
 // replacement half way: without a backup name, 1176 means the old file is
 // gone and the new one still has its temporary name, 1177 that the old one
 // was moved aside. The move is then finished, so that the name never ends up
-// empty; when even that is refused the new bytes are copied there.
+// empty; when even that is refused the new bytes are copied there. When the
+// copy is refused too, nothing is left at the name: the result says where the
+// new bytes are (NewBytesAside), for the caller to tell the user.
 FileWriteResult Swap(const fs::path& target, const fs::path& temp, bool exists) {
     Win32FileCalls& calls = Calls();
     const auto moveIntoPlace = [&] {
@@ -118,7 +120,9 @@ FileWriteResult Swap(const fs::path& target, const fs::path& temp, bool exists) 
     const DWORD moveError = GetLastError();
     if (calls.copyFile(temp.c_str(), target.c_str(), FALSE) == FALSE) {
         // The temporary file now holds the only copy of the new bytes: kept.
-        return Failed(FileWriteStep::Commit, moveError);
+        FileWriteResult aside = Failed(FileWriteStep::NewBytesAside, moveError);
+        aside.asideFile = temp;
+        return aside;
     }
     // The target holds the new bytes; a temporary file that cannot be
     // removed is left behind, and the caller hears of it.

@@ -11,6 +11,7 @@ namespace {
 
 const char* const HELP_INTRODUCTION =
     "Usage: drevlin-cli [--force] COMMAND FILE\n"
+    "  or:  drevlin-cli probe\n"
     "  or:  drevlin-cli --help | --version\n"
     "\n"
     "Updates the firmware of a Zorbix or Quenta through its USB bootloader, or reads\n"
@@ -20,15 +21,21 @@ const char* const HELP_INTRODUCTION =
 const char* const HELP_TEXT =
     "\n"
     "Commands:\n"
-    "  update FILE    save the EEPROM to eeprom.dat in the working folder, then erase,\n"
-    "                 write, read back and verify program memory from the Intel HEX FILE\n"
+    "  update FILE    save the EEPROM to eeprom.dat in the working folder, then\n"
+    "                 erase, write, read back and verify program memory from the\n"
+    "                 Intel HEX FILE\n"
     "  verify FILE    read program memory back and compare it with FILE; nothing is\n"
     "                 erased or written\n"
     "  read OUT.hex   save program memory 0x0700-0x7FFF to OUT.hex as Intel HEX\n"
     "  eeprom OUT.dat  save the 256-byte EEPROM to OUT.dat\n"
+    "  probe          when no device is found, say why: the USB library loaded (its\n"
+    "                 file and version), the bootloader devices it counts, whether\n"
+    "                 both pipes open (if not, why and what to do), and the\n"
+    "                 device's answer to Identify in hex; never erases or writes\n"
     "\n"
     "Options:\n"
-    "  --force        update from (or verify against) a firmware file with damaged lines\n"
+    "  --force        update from (or verify against) a firmware file with damaged\n"
+    "                 lines\n"
     "  -h, --help     show this text\n"
     "  --version      show the version\n"
     "\n"
@@ -37,11 +44,12 @@ const char* const HELP_TEXT =
     "Exit status:\n"
     "  0  done\n"
     "  2  bad arguments\n"
-    "  3  file refused: unreadable, too large, damaged (without --force), or no program\n"
-    "     data for 0x0700-0x7FFF\n"
-    "  4  no library or no device: mpusbapi cannot be loaded, no device is connected,\n"
-    "     or its pipes cannot be opened\n"
-    "  5  transfer failure: a command to the device failed, for example it vanished\n"
+    "  3  file refused: unreadable, too large, damaged (without --force), or no\n"
+    "     program data for 0x0700-0x7FFF\n"
+    "  4  no library or no device: mpusbapi cannot be loaded, no device is\n"
+    "     connected, or its pipes cannot be opened\n"
+    "  5  transfer failure: a command to the device failed, for example it\n"
+    "     vanished; for probe: no full answer to Identify\n"
     "  6  verification mismatch: the device does not hold the file's image\n"
     "  7  the output file of read or eeprom could not be written\n";
 
@@ -63,6 +71,8 @@ bool CommandNamed(const wxString& name, CliCommand& command) {
         command = CliCommand::Read;
     else if (name == "eeprom")
         command = CliCommand::Eeprom;
+    else if (name == "probe")
+        command = CliCommand::Probe;
     else
         return false;
     return true;
@@ -112,6 +122,13 @@ bool ParseCliArguments(const wxArrayString& arguments, CliArguments& parsed, wxS
     if (!CommandNamed(parser.GetParam(0), parsed.command)) {
         error = wxString::Format("Unknown command '%s'.", parser.GetParam(0));
         return false;
+    }
+    if (parsed.command == CliCommand::Probe) {
+        if (parser.GetParamCount() > 1 || parser.Found("force")) {
+            error = "The command 'probe' takes no file and no --force.";
+            return false;
+        }
+        return true;
     }
     if (parser.GetParamCount() < 2 || parser.GetParam(1).empty()) {
         error = wxString::Format("The command '%s' needs a file.", parser.GetParam(0));

@@ -1,11 +1,11 @@
 #pragma once
-// drevlin-cli's command line: a command, its file, and the options --force,
+// drevlin-cli's command line: a command, its file (probe takes none), and the options --force,
 // --help and --version, read with the toolkit's command-line parser.
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
-enum class CliCommand { Update, Verify, Read, Eeprom };
+enum class CliCommand { Update, Verify, Read, Eeprom, Probe };
 
 struct CliArguments {
     bool help = false;

@@ -5,7 +5,9 @@
 #include "cli_commands.h"
 #include "cli_console.h"
 #include "cli_environment.h"
+#include "platform/library_loader.h"
 #include "platform/terminal.h"
+#include "probe_command.h"
 
 #include <wx/app.h>
 #include <wx/log.h>
@@ -59,6 +61,9 @@ int DrevlinCliApp::OnRun() {
             break;
         case CliCommand::Eeprom:
             code = EepromCommand(parsed.file, environment, data);
+            break;
+        case CliCommand::Probe:
+            code = ProbeCommand(console, MPUSB_LIBRARY_NAME);
             break;
     }
     return static_cast<int>(code);

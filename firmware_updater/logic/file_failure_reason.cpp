@@ -52,6 +52,14 @@ wxString FileWriteFailureReason(const wxString& path) {
 }
 
 wxString FileWriteFailureReason(const wxString& path, const FileWriteResult& failed) {
+    // Nothing at the path to find: the result alone knows where the bytes are.
+    if (failed.failedStep == FileWriteStep::NewBytesAside)
+        return wxString::Format("%s; the old file is gone, the new content is in %s",
+                                wxSysErrorMsgStr(failed.systemError),
+                                wxString(failed.asideFile.c_str(), *wxConvFileName));
+    // What the path shows would not say it: the link leads to a file that may well be writable.
+    if (failed.failedStep == FileWriteStep::ForeignLink)
+        return "a symbolic link of another user in a shared folder, not followed";
     const wxString found = FileWriteFailureReason(path);
     if (!found.empty() || failed.Ok() || failed.systemError == 0) return found;
     return wxSysErrorMsgStr(failed.systemError);

@@ -22,5 +22,6 @@ wxString FileWriteFailureReason(const wxString& path);
 // The same after a write that failed with `failed`: the cause found at
 // `path` when there is one, otherwise the system's words for the error the
 // write met (a medium pulled out or full, a file size limit), which leaves
-// no trace at the path.
+// no trace at the path. A replacement that left the new bytes aside (the old
+// file gone) names the file that holds them.
 wxString FileWriteFailureReason(const wxString& path, const FileWriteResult& failed);

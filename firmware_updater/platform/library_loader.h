@@ -31,3 +31,7 @@ wxString LibrarySearchHint(const wxString& name);
 // For the command line's help: where the library is looked for, in lines of
 // at most 79 columns, each ending in a line feed.
 const char* LibrarySearchHelp();
+
+// The file the loaded library was read from (dlinfo / GetModuleFileName);
+// empty when the system does not say.
+wxString LoadedLibraryPath(const wxDynamicLibrary& library);

@@ -45,6 +45,7 @@ void PICConnector::BindLibrary(const wxString& libraryName) {
     const LibraryLoad load = LoadMpusbLibrary(*loaded, libraryName);
     if (!load.loaded) {
         delete loaded;
+        m_libraryFailure = load.failureReason;
         // The platform's reason on a second line, as for the pipes.
         m_messages.ShowConnectorMessage(wxGetTranslation("Error loading mpusbapi.dll\n") +
                                         load.failureReason);
@@ -89,6 +90,7 @@ bool PICConnector::Open() {
     if (writePipe == MPUSB_INVALID_HANDLE) openError = LastSystemError();
     readPipe = api.open(FIRST_INSTANCE, DEVICE_SELECTOR, ENDPOINT_NAME, DIRECTION_IN, RESERVED);
     if (readPipe == MPUSB_INVALID_HANDLE && writePipe != MPUSB_INVALID_HANDLE) openError = LastSystemError();
+    m_openError = openError;
     if (writePipe == MPUSB_INVALID_HANDLE || readPipe == MPUSB_INVALID_HANDLE) {
         // A pipe that did open stays open until ClosePipes or destruction.
         wxString text = wxGetTranslation("Failed to open data pipes.");
@@ -98,6 +100,18 @@ bool PICConnector::Open() {
         return false;
     }
     return true;
+}
+
+wxString PICConnector::LibraryPath() const {
+    return library ? LoadedLibraryPath(*library) : wxString();
+}
+
+std::uint32_t PICConnector::LibraryVersion() const {
+    return m_bound ? MpusbApi().getDLLVersion() : 0;
+}
+
+std::uint32_t PICConnector::DeviceCount() const {
+    return m_bound ? MpusbApi().getDeviceCount(DEVICE_SELECTOR) : 0;
 }
 
 int PICConnector::SendReceive(const std::uint8_t* packet, std::uint32_t bytesToSend, std::uint8_t* answer,

@@ -25,7 +25,7 @@ wxString& LibraryName() {
 // What the user sees is the same, since the main window is only ever painted
 // inside a step, while disabled; and input can reach it no more than before.
 // The progress dialog itself stays enabled: GTK draws a disabled gauge
-// without its bar, and its close box must still hide it.
+// without its bar, and a close request must reach it to be refused.
 class ProgressDialogView : public UpdateProgress {
 public:
     ProgressDialogView()
@@ -47,8 +47,8 @@ public:
     void RefreshWindow() override {
         if (m_changedGauge) m_changedGauge->Refresh();
     }
-    // Handles the pending events: the gauge is painted, a close box click
-    // hides the dialog.
+    // Handles the pending events: the gauge is painted, a close request is
+    // refused by the dialog.
     void Yield() override { wxYield(); }
 
 private:

@@ -79,7 +79,8 @@ void MainWindow::CreateControls() {
 void MainWindow::OnProgram(wxCommandEvent& WXUNUSED(event)) {
     // The file is the one the field shows. The picker's path keeps the last
     // existing file named there, so after an edit to a name that does not
-    // exist it would still hold the earlier file: such a field names no file.
+    // exist it would still hold the earlier file: such a field names no file,
+    // and neither does a field the user has emptied (the picker keeps it so).
     wxString path = m_filePicker->GetTextCtrlValue();
     if (!wxFileName::FileExists(path)) path.clear();
     DialogUpdateEnvironment environment;

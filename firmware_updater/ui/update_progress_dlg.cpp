@@ -10,9 +10,10 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(UpdateProgressDlg, wxDialog);
 
-wxBEGIN_EVENT_TABLE(UpdateProgressDlg, wxDialog) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(UpdateProgressDlg, wxDialog) EVT_CLOSE(UpdateProgressDlg::OnCloseWindow)
+    wxEND_EVENT_TABLE()
 
-    namespace {
+        namespace {
     constexpr int GAUGE_WIDTH = 250;
     constexpr int GAUGE_START_VALUE = 1;
 }  // namespace
@@ -54,6 +55,13 @@ void UpdateProgressDlg::CreateControls() {
     // The dialog is resizable: below the last box, room for the size grip,
     // which would otherwise cover the right end of the Verify gauge.
     mainSizer->AddSpacer(SizeGripHeight(this));
+}
+
+// The dialog goes when the update that owns it ends, not before. (A request
+// that cannot be refused, at the end of the session, leaves it to the same
+// end: the dialog belongs to the update and is not destroyed here.)
+void UpdateProgressDlg::OnCloseWindow(wxCloseEvent& event) {
+    if (event.CanVeto()) event.Veto();
 }
 
 wxGauge* UpdateProgressDlg::AddGaugeBox(wxSizer* mainSizer, const wxString& label, wxWindowID gaugeId) {

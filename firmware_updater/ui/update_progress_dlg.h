@@ -1,7 +1,9 @@
 #pragma once
 // The window that shows how far an update has got: three boxed gauges,
-// "Erase", "Program" and "Verify". It has no behaviour of its own; the update
-// sets its gauges and closes it.
+// "Erase", "Program" and "Verify". The update sets its gauges and closes it.
+// A close request while it is shown (its close box) is refused: the toolkit
+// would only hide it while the update goes on, and a user who takes that for
+// a cancel may pull the device out in the middle of a write.
 
 #include "logic/ports/update_environment.h"
 
@@ -46,5 +48,6 @@ public:
     wxGauge* m_verifyGauge;
 
 private:
+    void OnCloseWindow(wxCloseEvent& event);
     wxGauge* AddGaugeBox(wxSizer* mainSizer, const wxString& label, wxWindowID gaugeId);
 };

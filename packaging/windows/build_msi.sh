@@ -2,10 +2,10 @@
 # Builds the Windows installer from packaging/windows/zorbix-tools.wxs with
 # wixl (Debian's package wixl; msibuild is in msitools):
 #   build_msi.sh <windows build folder> <version> <output .msi>
-# The programs and plintar's catalogues (lng/<lang>/vkr.mo) are taken from
-# the build folder. Fails on any warning or critical message of wixl: it
-# skips what it does not know (attributes, some elements) with only a
-# warning and still builds a package without them.
+# The programs, the Start menu's launcher and plintar's catalogues
+# (lng/<lang>/vkr.mo) are taken from the build folder. Fails on any warning
+# or critical message of wixl: it skips what it does not know (attributes,
+# some elements) with only a warning and still builds a package without them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
@@ -62,17 +62,6 @@ if grep -qE "WARNING|CRITICAL" "$work/wixl.log"; then
     exit 1
 fi
 
-# The working folder's permissions, which wixl has no element for: SYSTEM and
-# administrators full control, users read, write and delete (Modify), handed
-# down to the files in it, so that every user of the PC can change the
-# settings another one saved. Windows Installer applies them when it creates
-# the folder (the CreateFolder table).
-printf '%s\t%s\t%s\t%s\t%s\n' MsiLockPermissionsEx LockObject Table SDDL Condition >"$work/MsiLockPermissionsEx.idt"
-printf '%s\t%s\t%s\t%s\t%s\n' s72 s72 s32 s0 S255 >>"$work/MsiLockPermissionsEx.idt"
-printf '%s\t%s\n' MsiLockPermissionsEx MsiLockPermissionsEx >>"$work/MsiLockPermissionsEx.idt"
-printf '%s\t%s\t%s\t%s\t%s\n' WorkingFolderUsersModify WORKDIR CreateFolder \
-    'D:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1301bf;;;BU)' '' >>"$work/MsiLockPermissionsEx.idt"
-msibuild "$out.tmp" -i "$work/MsiLockPermissionsEx.idt"
 # The action that sets ARPINSTALLLOCATION, as the plain immediate type 51
 # (wixl adds the deferred flag, 2048, under which it would set nothing).
 msibuild "$out.tmp" -q "UPDATE CustomAction SET Type = 51 WHERE Action = 'SetArpInstallLocation'"

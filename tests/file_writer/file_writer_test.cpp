@@ -167,13 +167,15 @@ TEST(FileWriter, AModeThatAlreadyMatchesIsNotSetAgain) {
     EXPECT_EQ(ReadTextFile(dir.File("eeprom.dat")), NEW_BYTES);
 }
 
-// The folder's flush: a filesystem that cannot flush a folder loses nothing;
-// any other failure is reported, with the new bytes in place.
+// The folder's flush: a filesystem that keeps no folder flushes loses
+// nothing; any other failure is reported, with the new bytes in place (EROFS
+// after the swap: the medium went read-only; EBADF: no folder was held).
 TEST(FileWriter, AFolderFlushFailsOnlyWhenTheFilesystemCouldFlushIt) {
     const struct {
         int error;
         bool ok;
-    } cases[] = {{EINVAL, true}, {EROFS, true}, {ENOTSUP, true}, {EIO, false}, {ENOSPC, false}};
+    } cases[] = {{EINVAL, true}, {ENOTSUP, true}, {EOPNOTSUPP, true}, {EROFS, false},
+                 {EBADF, false}, {EIO, false},    {ENOSPC, false}};
     for (const bool inHeldFolder : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::to_string(c.error) + (inHeldFolder ? " in a held folder" : ""));
@@ -205,21 +207,24 @@ TEST(FileWriter, AFolderFlushFailsOnlyWhenTheFilesystemCouldFlushIt) {
 
 // The file is flushed before the swap and again under its final name: a
 // failure before leaves the old file, one after is a Flush with the new bytes.
+// Every failure of a file's flush counts, EINVAL and EROFS too (only pipes and
+// sockets answer those, and a regular file is all that is written).
 TEST(FileWriter, AFailedFileFlushSaysWhichBytesTheFileHolds) {
-    for (const int failing : {1, 2}) {
-        SCOPED_TRACE(failing);
-        TempDir dir;
-        WriteTextFile(dir.File("config.cfg"), OLD_BYTES);
-        MediumFaults faults;
-        MediumFaults::state.failFileSyncNumber = failing;
-        MediumFaults::state.fileSyncError = EIO;
-        const FileWriteResult result = ReplaceFileAtomically(dir.File("config.cfg"), NEW_BYTES);
-        EXPECT_EQ(result.failedStep, failing == 1 ? FileWriteStep::Write : FileWriteStep::Flush);
-        EXPECT_EQ(result.systemError, static_cast<unsigned long>(EIO));
-        EXPECT_EQ(result.newBytesInPlace, failing == 2);
-        EXPECT_EQ(ReadTextFile(dir.File("config.cfg")), failing == 2 ? NEW_BYTES : OLD_BYTES);
-        EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.cfg"});
-    }
+    for (const int error : {EIO, EINVAL, EROFS})
+        for (const int failing : {1, 2}) {
+            SCOPED_TRACE(std::to_string(error) + " at flush " + std::to_string(failing));
+            TempDir dir;
+            WriteTextFile(dir.File("config.cfg"), OLD_BYTES);
+            MediumFaults faults;
+            MediumFaults::state.failFileSyncNumber = failing;
+            MediumFaults::state.fileSyncError = error;
+            const FileWriteResult result = ReplaceFileAtomically(dir.File("config.cfg"), NEW_BYTES);
+            EXPECT_EQ(result.failedStep, failing == 1 ? FileWriteStep::Write : FileWriteStep::Flush);
+            EXPECT_EQ(result.systemError, static_cast<unsigned long>(error));
+            EXPECT_EQ(result.newBytesInPlace, failing == 2);
+            EXPECT_EQ(ReadTextFile(dir.File("config.cfg")), failing == 2 ? NEW_BYTES : OLD_BYTES);
+            EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.cfg"});
+        }
 }
 
 // A medium that fills up half way (a file size limit in a child): the old
@@ -271,6 +276,69 @@ TEST(FileWriter, LinksAreFollowedOnlyWhenAsked) {
     EXPECT_EQ(ReadTextFile(dir.File("victim")), "keep");
 }
 
+// The kernel's rule for sticky shared folders, at every link on the way: a
+// link in a folder that is sticky and writable by all is followed only for
+// its owner or when the folder's owner made it. Links are given away with
+// lchown (the tests run as root; root's own links are always followed).
+TEST(FileWriter, LinksInStickySharedFoldersAreFollowedOnlyUnderTheKernelsRule) {
+    const uid_t otherUser = 4242;
+    const uid_t folderOwner = 4343;
+    const struct {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool followed;
+    } cases[] = {
+        {"another user's link in a sticky shared folder", 01777, 0, otherUser, false},
+        {"the folder owner's link there", 01777, folderOwner, folderOwner, true},
+        {"the user's own link there", 01777, folderOwner, 0, true},
+        {"another user's link in a folder all may write, not sticky", 0777, 0, otherUser, true},
+        {"another user's link in a sticky folder only its group may write", 01770, 0, otherUser, true},
+    };
+    for (const auto& c : cases) {
+        for (const bool onTheWay : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (onTheWay ? ", a link to a folder on the way" : ""));
+            TempDir dir;
+            MakeDirs(dir.File("shared"));
+            MakeDirs(dir.File("home"));
+            WriteTextFile(dir.File("home/eeprom.dat"), OLD_BYTES);
+            // The user's own link reaches the planted one: every hop is judged.
+            const std::string planted = onTheWay ? "shared/folder" : "shared/eeprom.dat";
+            ASSERT_EQ(
+                symlink(dir.File(onTheWay ? "home" : "home/eeprom.dat").c_str(), dir.File(planted).c_str()),
+                0);
+            if (lchown(dir.File(planted).c_str(), c.linkOwner, c.linkOwner) != 0) GTEST_SKIP() << "not root";
+            ASSERT_EQ(chown(dir.File("shared").c_str(), c.folderOwner, c.folderOwner), 0);
+            ASSERT_EQ(chmod(dir.File("shared").c_str(), c.folderMode), 0);
+            ASSERT_EQ(symlink(onTheWay ? "shared/folder/eeprom.dat" : "shared/eeprom.dat",
+                              dir.File("eeprom.dat").c_str()),
+                      0);
+
+            const std::string throughPlanted = dir.File(onTheWay ? "shared/folder/eeprom.dat" : planted);
+            for (const std::string& given : {dir.File("eeprom.dat"), throughPlanted}) {
+                fs::path target;
+                const FileWriteResult followed = FollowLinksSafely(given, target);
+                EXPECT_EQ(followed.Ok(), c.followed);
+                const FileWriteResult written = ReplaceFileAtomically(given, NEW_BYTES, DrevlinOptions());
+                if (c.followed) {
+                    EXPECT_TRUE(written.Ok());
+                    EXPECT_EQ(fs::canonical(target), fs::canonical(dir.File("home/eeprom.dat")));
+                } else {
+                    EXPECT_EQ(written.failedStep, FileWriteStep::ForeignLink);
+                    EXPECT_EQ(followed.failedStep, FileWriteStep::ForeignLink);
+                    EXPECT_EQ(target, fs::path(dir.File(planted))) << "the refused link is named";
+                    EXPECT_FALSE(written.newBytesInPlace);
+                }
+            }
+            EXPECT_EQ(ReadTextFile(dir.File("home/eeprom.dat")), c.followed ? NEW_BYTES : OLD_BYTES);
+            EXPECT_TRUE(fs::is_symlink(dir.File(planted)))
+                << "a link is never replaced when followed or refused";
+            EXPECT_EQ(Entries(dir.File("home")), std::set<std::string>{"eeprom.dat"});
+        }
+    }
+}
+
 TEST(FileWriter, WhatIsNoFileToReplaceIsRefusedAndKept) {
     TempDir dir;
     MakeDirs(dir.File("folder.dat/inside"));
@@ -319,12 +387,22 @@ TEST(FileWriter, AFileTheUserMayNotWriteIsKeptWhenOnlyWritableFilesAreReplaced) 
 }
 
 // A folder that takes no new file: written over in place, and when that fails
-// half way the old bytes are put back.
+// half way the old bytes are put back. A link or a pipe is refused at once.
 TEST(FileWriter, AWriteInPlaceThatFailsGetsTheOldBytesBack) {
     TempDir dir;
     const std::string path = dir.File("config.ini");
     WriteTextFile(path, OLD_BYTES);
     EXPECT_TRUE(OverwriteInPlace(path, NEW_BYTES, OLD_BYTES).Ok());
+    EXPECT_EQ(ReadTextFile(path), NEW_BYTES);
+
+    ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0644), 0);
+    ASSERT_EQ(symlink(path.c_str(), dir.File("link").c_str()), 0);
+    for (const char* name : {"pipe", "link"}) {
+        SCOPED_TRACE(name);
+        const FileWriteResult refused = OverwriteInPlace(dir.File(name), NEW_BYTES, OLD_BYTES);
+        EXPECT_EQ(refused.failedStep, FileWriteStep::Check);
+        EXPECT_EQ(refused.systemError, static_cast<unsigned long>(name[0] == 'p' ? EINVAL : ELOOP));
+    }
     EXPECT_EQ(ReadTextFile(path), NEW_BYTES);
 
     WriteTextFile(path, OLD_BYTES);

@@ -59,7 +59,9 @@ expected=(
     "$prefix/share/doc/zorbix-tools/copyright" "$prefix/share/doc/zorbix-tools/changelog.gz"
 )
 for page in plintar plintar-cli drevlin drevlin-cli zorbix-launch; do expected+=("$prefix/share/man/man1/$page.1.gz"); done
-for lang in de es fr; do expected+=("$prefix/share/locale/$lang/LC_MESSAGES/vkr.mo"); done
+for po in "$SOURCE_DIR"/config_tool/lng/*.po; do
+    expected+=("$prefix/share/locale/$(basename "$po" .po)/LC_MESSAGES/vkr.mo")
+done
 for program in plintar drevlin; do
     expected+=("$prefix/share/applications/$program.desktop"
         "$prefix/share/metainfo/example.vaskor.$program.metainfo.xml"

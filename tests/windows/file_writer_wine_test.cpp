@@ -2,12 +2,21 @@
 // its table of Win32 calls: a swap that stops half way (1176, 1177), a virus
 // scanner holding the new file for a moment or for good, a flush that fails.
 // After each case the target must hold the old bytes or the new ones, never
-// nothing, and the result must say which. A console program that checks
-// itself and prints one line per case (run under wine by
-// file_writer_test.sh); exit status 0 when every case passed.
+// nothing, and the result must say which; where Windows took the old file
+// away and refuses every way of putting the new one there, the result must
+// name the file holding the new bytes, and what plintar and drevlin-cli tell
+// the user must name it too. A console program that checks itself and prints
+// one line per case (run under wine by file_writer_test.sh); exit status 0
+// when every case passed.
 
 #include "file_writer.h"
+#include "logic/device_write_reports.h"
+#include "logic/file_failure_reason.h"
+#include "logic/file_replace.h"
 #include "win32_file_calls.h"
+
+#include <wx/init.h>
+#include <wx/log.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +24,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -178,6 +188,13 @@ void Case(const std::string& name, const Faults& setup, const Expected& expected
           "error " + std::to_string(result.systemError) + ", expected " + std::to_string(expected.error));
     Check(result.newBytesInPlace == expected.newBytesInPlace, "the result says which bytes the target holds");
     Check(result.Ok() == ok, "Ok()");
+    if (expected.step == FileWriteStep::NewBytesAside) {
+        Check(result.asideFile.parent_path() == folder && fs::exists(result.asideFile) &&
+                  Read(result.asideFile) == NEW_BYTES,
+              "the result names the file holding the new bytes: '" + result.asideFile.string() + "'");
+    } else {
+        Check(result.asideFile.empty(), "a file aside named: " + result.asideFile.string());
+    }
     // Old or new, never nothing (a target that did not exist stays absent),
     // unless Windows took the old file away and refuses every way of putting
     // the new one there: then the new bytes stay under the temporary name.
@@ -211,10 +228,8 @@ void Case(const std::string& name, const Faults& setup, const Expected& expected
             Check(false, "unexpected file left behind");
         }
     }
-    const bool tempExpected =
-        expected.step == FileWriteStep::Commit &&
-        (expected.newBytesInPlace || setup.replaceError == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
-         setup.replaceError == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+    const bool tempExpected = expected.step == FileWriteStep::NewBytesAside ||
+                              (expected.step == FileWriteStep::Commit && expected.newBytesInPlace);
     Check(temporaries == (tempExpected ? 1 : 0), "temporary files left: " + std::to_string(temporaries));
 
     faults = Faults{};
@@ -223,9 +238,93 @@ void Case(const std::string& name, const Faults& setup, const Expected& expected
     if (caseFailed) ++failures;
 }
 
+// The toolkit's error log, kept.
+class Messages : public wxLog {
+public:
+    std::vector<wxString> errors;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) override {
+        if (level == wxLOG_Error) errors.push_back(message);
+    }
+};
+
+bool AlwaysConnected(const DeviceDrive&) {
+    return true;
+}
+
+// The 1176 case that leaves the new bytes aside, as each caller tells it:
+// plintar's save of config.ini and of config.cfg on a device (the toolkit's
+// error box), drevlin-cli's line after "Cannot write the file:". Each names
+// the target and the file that holds the new bytes.
+void ToldCases() {
+    currentCase = "1176, nothing left at the name: what the user is told";
+    caseFailed = false;
+    const fs::path folder =
+        fs::temp_directory_path() / ("file_writer_told_" + std::to_string(GetCurrentProcessId()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path target = folder / L"config.ini";
+    const wxString targetText(target.wstring());
+    const auto stranding = [] {
+        Faults f;
+        f.replaceError = ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+        f.moveRefusals = -1;
+        f.copyError = ERROR_DISK_FULL;
+        return f;
+    };
+    const auto asideText = [&] {
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (IsTemporary(entry.path().c_str())) return wxString(entry.path().wstring());
+        return wxString();
+    };
+    const wxString reason = wxSysErrorMsgStr(ERROR_SHARING_VIOLATION);
+
+    Messages* messages = new Messages;
+    delete wxLog::SetActiveTarget(messages);
+
+    Write(target, OLD_BYTES);
+    faults = stranding();
+    Check(!ReplaceFileContents(targetText, NEW_BYTES), "plintar's save of config.ini said it was done");
+    wxString aside = asideText();
+    wxString expected = "Could not write the file '" + targetText + "' (error 32: " + reason +
+                        "): the old file is gone, the new content is in '" + aside + "'.";
+    Check(!aside.empty() && messages->errors.size() == 1 && messages->errors[0] == expected,
+          "plintar (config.ini) said: '" +
+              (messages->errors.empty() ? std::string() : messages->errors[0].ToStdString()) +
+              "', expected '" + expected.ToStdString() + "'");
+    fs::remove(fs::path(aside.ToStdWstring()));
+
+    messages->errors.clear();
+    const fs::path device = folder / L"config.cfg";
+    Write(device, OLD_BYTES);
+    faults = stranding();
+    const FileWriteResult onDevice = ReplaceFileAtomically(device, NEW_BYTES);
+    ReportDeviceWriteResult(DeviceDrive{}, wxString(device.wstring()), onDevice, AlwaysConnected);
+    aside = asideText();
+    expected = "Could not write the file '" + wxString(device.wstring()) + "' (error 32: " + reason +
+               "): the old file is gone, the new content is in '" + aside + "'.";
+    Check(!aside.empty() && messages->errors.size() == 1 && messages->errors[0] == expected,
+          "plintar (config.cfg) said: '" +
+              (messages->errors.empty() ? std::string() : messages->errors[0].ToStdString()) +
+              "', expected '" + expected.ToStdString() + "'");
+
+    const wxString line = FileWriteFailureReason(wxString(device.wstring()), onDevice);
+    expected = reason + "; the old file is gone, the new content is in " + aside;
+    Check(line == expected,
+          "drevlin-cli's reason: '" + line.ToStdString() + "', expected '" + expected.ToStdString() + "'");
+
+    delete wxLog::SetActiveTarget(nullptr);
+    faults = Faults{};
+    fs::remove_all(folder);
+    std::printf("%s %s\n", caseFailed ? "FAIL" : "PASS", currentCase.c_str());
+    if (caseFailed) ++failures;
+}
+
 }  // namespace
 
 int main() {
+    wxInitializer toolkit;
     Win32FileCalls& calls = FileWriterWin32Calls();
     real = calls;
     calls.replaceFile = &FakeReplaceFile;
@@ -274,8 +373,17 @@ int main() {
     f.replaceError = ERROR_UNABLE_TO_MOVE_REPLACEMENT;
     f.moveRefusals = -1;
     f.copyError = ERROR_DISK_FULL;
-    Case("1176, the move and the copy refused: the new bytes kept under the temporary name", f,
-         Expected{FileWriteStep::Commit, ERROR_SHARING_VIOLATION, false}, 5, 4, 0);
+    Case("1176, the move and the copy refused: the new bytes kept under the temporary name, named", f,
+         Expected{FileWriteStep::NewBytesAside, ERROR_SHARING_VIOLATION, false}, 5, 4, 0);
+
+    f = Faults{};
+    f.replaceError = ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+    f.moveRefusals = -1;
+    f.copyError = ERROR_DISK_FULL;
+    Case("1177, the move and the copy refused: the new bytes kept under the temporary name, named", f,
+         Expected{FileWriteStep::NewBytesAside, ERROR_SHARING_VIOLATION, false}, 5, 4, 0);
+
+    ToldCases();
 
     f = Faults{};
     f.replaceRefusals = -1;

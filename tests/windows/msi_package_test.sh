@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The installer's tables as msiinfo reads them: the programs and plintar's
-# catalogues (and nothing of the simulated device or mpusbapi.dll), an x86
-# package of 32-bit components (none shared with the 1.0.0 x64 package), per
-# machine under the 32-bit Program Files\Vaskor, the Apps & Features entry's
-# install location and links, the Start menu entries
-# with their icons and a start folder under the common application data
-# folder that users may write, the fixed upgrade code, the project's
-# version. And wixl's warnings fail the package: a source with an attribute
+# The installer's tables as msiinfo reads them: the programs, the launcher
+# and plintar's catalogues (and nothing of the simulated device or
+# mpusbapi.dll), an x86 package of 32-bit components (none shared with the
+# 1.0.0 x64 package), per machine under the 32-bit Program Files\Vaskor, the
+# Apps & Features entry's install location and links, the Start menu entries
+# starting the launcher with the program's name, with their icons; no folder
+# outside Program Files and the Start menu, and no rights granted on any (the
+# rights of a folder cannot be read under wine: the tables that would set
+# them must be absent), the fixed upgrade code, the project's version. And
+# wixl's warnings fail the package: a source with an attribute
 # wixl does not know gives no package.
 set -euo pipefail
 : "${WIN_BUILD:?the Windows build folder (build-win32)}"
@@ -51,7 +53,7 @@ sequence() { field InstallExecuteSequence 3 "$1"; }
 files=$(table File | awk -F'\t' '{ print $2 "|" $3 }' | sort)
 expected=$(
     printf '%s\n' "PlintarProgram|plintar.exe" "PlintarCliProgram|plintar-cli.exe" "DrevlinProgram|drevlin.exe" \
-        "DrevlinCliProgram|drevlin-cli.exe"
+        "DrevlinCliProgram|drevlin-cli.exe" "LauncherProgram|zorbix-launch.exe"
     for po in "$SOURCE_DIR"/config_tool/lng/*.po; do echo "Catalogue_$(basename "$po" .po)|vkr.mo"; done
 )
 [ "$files" = "$(echo "$expected" | sort)" ] || fail "files: $(echo "$files" | paste -sd' ')"
@@ -93,18 +95,31 @@ table Registry | awk -F'\t' '{ print $2 "|" $3 "|" $4 "|" $5 }' |
     grep -qxF '2|Software\Vaskor\Zorbix Tools|InstallFolder|[INSTALLDIR]' ||
     fail "no InstallFolder value: $(table Registry | paste -sd' ')"
 
-# The Start menu entries: target, icon, and the shared working folder as
-# their start folder, made at install with users' Modify rights.
-shortcuts=$(table Shortcut | awk -F'\t' '{ print $3 "|" $5 "|" $9 "|" $12 }' | sort)
-[ "$shortcuts" = "$(printf '%s\n' 'Drevlin|[INSTALLDIR]drevlin.exe|drevlin.ico|WORKDIR' \
-                                  'Plintar|[INSTALLDIR]plintar.exe|plintar.ico|WORKDIR')" ] ||
+# The Start menu entries: the launcher with the program's name, the icon, the
+# program folder as start folder (the launcher leaves it for the user's own).
+shortcuts=$(table Shortcut | awk -F'\t' '{ print $3 "|" $5 "|" $6 "|" $9 "|" $12 }' | sort)
+[ "$shortcuts" = "$(printf '%s\n' 'Drevlin|[INSTALLDIR]zorbix-launch.exe|drevlin|drevlin.ico|INSTALLDIR' \
+                                  'Plintar|[INSTALLDIR]zorbix-launch.exe|plintar|plintar.ico|INSTALLDIR')" ] ||
     fail "shortcuts: $(echo "$shortcuts" | paste -sd' ')"
 [ "$(dir_path "$(field Shortcut 2 PlintarShortcut)")" = 'ProgramMenuFolder\Vaskor' ] || fail "shortcuts' folder"
-[ "$(dir_path WORKDIR)" = 'CommonAppDataFolder\Vaskor\Zorbix Tools' ] || fail "start folder $(dir_path WORKDIR)"
-table CreateFolder | grep -q $'^WORKDIR\t' || fail "the start folder is not made at install"
-[ "$(table MsiLockPermissionsEx | cut -f2-4)" = \
-  $'WORKDIR\tCreateFolder\tD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1301bf;;;BU)' ] ||
-    fail "the start folder's rights: $(table MsiLockPermissionsEx)"
+
+# No folder of the package is shared for writing: every folder lies under the
+# programs' root folder or the Start menu, none is made empty at install
+# (CreateFolder, where rights would be set), and no table sets rights
+# (LockPermissions, MsiLockPermissionsEx; a grant to users, BU, would be one).
+root=$(dir_path INSTALLDIR | cut -d'\' -f1)
+while IFS=$'\t' read -r id _; do
+    [ "$id" = TARGETDIR ] && continue
+    path=$(dir_path "$id")
+    case $path in "$root" | "$root\\"* | ProgramMenuFolder | 'ProgramMenuFolder\'*) ;;
+        *) fail "a folder outside the programs' folder and the Start menu: $id ($path)" ;;
+    esac
+done < <(table Directory)
+[ -z "$(table CreateFolder 2>/dev/null)" ] || fail "folders made at install: $(table CreateFolder | paste -sd' ')"
+tables=$(msiinfo tables "$msi" | tr -d '\r')
+for rights in LockPermissions MsiLockPermissionsEx; do
+    ! grep -qx "$rights" <<<"$tables" || fail "the package sets rights ($rights): $(table "$rights" | paste -sd' ')"
+done
 table Icon | cut -f1 | sort | paste -sd' ' | grep -qx 'drevlin.ico plintar.ico' || fail "icons: $(table Icon | cut -f1)"
 
 # An upgrade replaces older versions; an older package is refused.

@@ -5,7 +5,8 @@
 # installed, and replaced by the major upgrade: one entry left, of the new
 # version; nothing left in the 64-bit Program Files folder or in the 64-bit
 # registry view; the programs and their values in the 32-bit ones; the
-# user's files in the working folder kept. The upgraded drevlin-cli then
+# user's files in the old package's shared working folder kept (the new one
+# makes no such folder and takes nothing from it). The upgraded drevlin-cli then
 # updates the simulated device from a 32-bit mpusbapi.dll an administrator
 # copied beside it, and the uninstall leaves that library, which is not the
 # package's.

@@ -37,13 +37,24 @@ has_line "plintar-cli $(sed -n 's/^project(zorbix_tools VERSION \([0-9.]*\) .*/\
 
 run_cli plintar_cli_standin_drive.exe list
 expect 0 "list"
-has_line "E:: no config.cfg"
+has_line "E: no config.cfg"
+# show without a record: E:'s line among the results when the scan finds it;
+# a message, on standard error only, when the user names the drive.
+run_cli plintar_cli_standin_drive.exe show
+expect 5 "show without config.cfg"
+[ "$out" = "E: no config.cfg" ] || fail "show without config.cfg: '$out'"
+[ ! -s "$WORK/cli.err" ] || fail "show without config.cfg: a message as well: $(cat "$WORK/cli.err")"
+run_cli plintar_cli_standin_drive.exe show E:
+expect 5 "show E: without config.cfg"
+[ -z "$out" ] || fail "show E: without config.cfg: output '$out'"
+[ "$(tr -d '\r' <"$WORK/cli.err")" = 'plintar-cli: E:\config.cfg: no config.cfg' ] ||
+    fail "show E: without config.cfg: '$(cat "$WORK/cli.err")'"
 
 printf '[VUDownload]\r\nActivitiesFormLast=1\r\nActivitiesStart=2010-06-01\r\nFileType=3\r\nfileNameV=V\xc3\xa9h.DTC\r\n' \
     >"$WORK/run/config.ini"
 run_cli plintar_cli_standin_drive.exe write
 expect 0 "write"
-has_line "E:: config.cfg written"
+has_line "E: config.cfg written"
 [ "$(stat -c %s "$device/config.cfg")" = 80 ] || fail "E:\\config.cfg is not 80 bytes"
 # The period from 2010-06-01 (4C 04 4D 80) with no end, hand-computed.
 [ "$(od -An -tx1 -N9 "$device/config.cfg" | tr -d ' \n')" = "3e4c044d80ffffffff" ] ||
@@ -51,7 +62,7 @@ has_line "E:: config.cfg written"
 
 run_cli plintar_cli_standin_drive.exe list
 expect 0 "list after write"
-has_line "E:: config.cfg"
+has_line "E: config.cfg"
 for target in "" "E:" "E:\\config.cfg"; do
     run_cli plintar_cli_standin_drive.exe show $target
     expect 0 "show $target"
@@ -62,7 +73,7 @@ for target in "" "E:" "E:\\config.cfg"; do
 done
 run_cli plintar_cli_standin_drive.exe check
 expect 0 "check"
-has_line "E:: matches config.ini"
+has_line "E: matches config.ini"
 
 # A write that fails (a folder where config.cfg goes): with the device still
 # there the system's reason is told; when the device is gone by the time the
@@ -72,11 +83,11 @@ rm -f "$device/config.cfg"
 mkdir "$device/config.cfg"
 run_cli plintar_cli_standin_drive.exe write
 expect 5 "write onto a folder"
-grep -qE "^E:: not written: Could not write the file 'E:.config\.cfg' \(error [0-9]+: .+\)\.$" <<<"$out" ||
+grep -qE "^E: not written: Could not write the file 'E:.config\.cfg' \(error [0-9]+: .+\)\.$" <<<"$out" ||
     fail "write onto a folder: $out"
 STANDIN_DEVICE_GONE_AT=3 run_cli plintar_cli_standin_drive.exe write
 expect 5 "write with the device gone"
-has_line "E:: not written: The Zorbix at 'E' is no longer connected: config.cfg was not written."
+has_line "E: not written: The Zorbix at 'E' is no longer connected: config.cfg was not written."
 [ -d "$device/config.cfg" ] || fail "the folder in the way was touched"
 rmdir "$device/config.cfg"
 echo "ok"

@@ -3,10 +3,11 @@
 # pixels), version information (company Vaskor, the project's version) and a
 # manifest for x86 asking for common controls 6 and declaring per-monitor DPI
 # awareness (v2), and needs no DLL but the system's (linked statically).
-# drevlin-cli.exe is a console program needing only the system's DLLs. All
-# are 32-bit (x86) programs. The simulated mpusbapi.dll, 32-bit too, exports
-# the seven entry points by their plain names, as C-convention functions
-# (a leading underscore, no "@<bytes>" suffix).
+# So does the launcher zorbix-launch.exe. drevlin-cli.exe is a console
+# program needing only the system's DLLs. All are 32-bit (x86) programs. The
+# simulated mpusbapi.dll, 32-bit too, exports the seven entry points by their
+# plain names, as C-convention functions (a leading underscore, no
+# "@<bytes>" suffix).
 set -euo pipefail
 : "${WIN_BUILD:?the Windows build folder (build-win32)}"
 : "${SOURCE_DIR:?source folder}"
@@ -75,6 +76,8 @@ check_program() {
 
 check_program "$WIN_BUILD/config_tool/plintar.exe" Plintar
 check_program "$WIN_BUILD/firmware_updater/drevlin.exe" Drevlin
+# The Start menu's launcher: a window program too (no console flashes up).
+check_program "$WIN_BUILD/windows_startup/zorbix-launch.exe" "Zorbix Tools launcher"
 
 # drevlin-cli.exe: the console subsystem (3), so that Windows gives it the
 # console it is started from; only the system's DLLs.

@@ -1,7 +1,12 @@
 // Stand-in storage operations for plintar under wine, which shows no USB
-// drives: drive E: is a removable USB drive whose vendor reads "QLM", so the
-// real drive scan finds one device there. The test maps E: to a folder of its
-// own. Linked only into the test build, never into plintar.exe. With
+// drives. By default drive E: is a removable USB drive whose vendor reads
+// "QLM", so the real drive scan finds one device there; the test maps E: to
+// a folder of its own. STANDIN_DRIVES describes other drives instead, each
+// "<letter>:<kind>:<bus>:<vendor>[:<flags>]", separated by "|": kind r
+// (removable), f (fixed) or o (other); bus the STORAGE_BUS_TYPE number, or x
+// when the volume cannot be opened, or q when its query fails; vendor "-"
+// for none; flags "ro" (read-only volume) and "nw" (this user may not write
+// its root). Linked only into the test build, never into plintar.exe. With
 // STANDIN_DEVICE_GONE_AT=N the N-th look at E: and every later one find it
 // gone, as after the device is pulled out.
 
@@ -9,11 +14,15 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
 constexpr char DEVICE_LETTER = 'E';
-constexpr char VENDOR[] = "QLM";
+constexpr char DEFAULT_DRIVES[] = "E:r:7:QLM";
 constexpr std::uint32_t VENDOR_TEXT_OFFSET = 40;
 
 void PutUint32(std::uint8_t* buffer, std::size_t offset, std::uint32_t value) {
@@ -26,34 +35,88 @@ int GoneAt() {
     return text ? std::atoi(text) : 0;
 }
 
+struct StandInDrive {
+    DriveKind kind = DriveKind::Removable;
+    bool opens = true;
+    bool queryFails = false;
+    std::uint32_t bus = 0;
+    bool hasVendor = false;
+    std::string vendor;
+    bool readOnly = false;
+    bool userMayWrite = true;
+};
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::istringstream stream(text);
+    std::string part;
+    while (std::getline(stream, part, separator)) parts.push_back(part);
+    return parts;
+}
+
+std::map<char, StandInDrive> ReadDrives() {
+    const char* text = std::getenv("STANDIN_DRIVES");
+    std::map<char, StandInDrive> drives;
+    for (const std::string& entry : Split(text ? text : DEFAULT_DRIVES, '|')) {
+        const std::vector<std::string> fields = Split(entry, ':');
+        if (fields.size() < 4 || fields[0].size() != 1) continue;
+        StandInDrive drive;
+        drive.kind = fields[1] == "r"   ? DriveKind::Removable
+                     : fields[1] == "f" ? DriveKind::Fixed
+                                        : DriveKind::Other;
+        drive.opens = fields[2] != "x";
+        drive.queryFails = fields[2] == "q";
+        drive.bus = static_cast<std::uint32_t>(std::atoi(fields[2].c_str()));
+        drive.hasVendor = fields[3] != "-";
+        drive.vendor = drive.hasVendor ? fields[3] : std::string();
+        for (std::size_t i = 4; i < fields.size(); ++i) {
+            if (fields[i] == "ro") drive.readOnly = true;
+            if (fields[i] == "nw") drive.userMayWrite = false;
+        }
+        drives[fields[0][0]] = drive;
+    }
+    return drives;
+}
+
 class StandInStorage : public StorageOperations {
 public:
-    std::uint32_t LogicalDriveMask() override { return (1u << ('C' - 'A')) | (1u << (DEVICE_LETTER - 'A')); }
+    std::uint32_t LogicalDriveMask() override {
+        std::uint32_t mask = 1u << ('C' - 'A');
+        for (const auto& [letter, drive] : m_drives) mask |= 1u << (letter - 'A');
+        return mask;
+    }
     DriveKind DriveTypeOf(char letter) override {
-        return letter == DEVICE_LETTER ? DriveKind::Removable : DriveKind::Fixed;
+        const auto it = m_drives.find(letter);
+        return it == m_drives.end() ? DriveKind::Fixed : it->second.kind;
     }
     bool OpenVolume(char letter, VolumeHandle& volume) override {
-        volume = this;
-        if (letter != DEVICE_LETTER) return false;
+        const auto it = m_drives.find(letter);
+        if (it == m_drives.end() || !it->second.opens) return false;
+        volume = &it->second;
+        if (letter != DEVICE_LETTER) return true;
         ++m_looks;
         return m_goneAt == 0 || m_looks < m_goneAt;
     }
-    // A descriptor as Windows fills it for a USB stick: bus USB, the vendor
+    // A descriptor as Windows fills it for a USB stick: the bus, the vendor
     // text after the fixed part, when the buffer has room for it.
-    bool QueryStorageDescriptor(VolumeHandle, std::uint8_t* buffer, std::size_t size) override {
-        if (size < DESCRIPTOR_BUS_TYPE_OFFSET + 4) return false;
+    bool QueryStorageDescriptor(VolumeHandle volume, std::uint8_t* buffer, std::size_t size) override {
+        const StandInDrive& drive = *static_cast<const StandInDrive*>(volume);
+        if (drive.queryFails || size < DESCRIPTOR_BUS_TYPE_OFFSET + 4) return false;
         std::memset(buffer, 0, size);
         PutUint32(buffer, DESCRIPTOR_SIZE_OFFSET, static_cast<std::uint32_t>(size));
-        PutUint32(buffer, DESCRIPTOR_BUS_TYPE_OFFSET, BUS_TYPE_USB);
-        if (size >= VENDOR_TEXT_OFFSET + sizeof VENDOR) {
+        PutUint32(buffer, DESCRIPTOR_BUS_TYPE_OFFSET, drive.bus);
+        if (drive.hasVendor && size >= VENDOR_TEXT_OFFSET + drive.vendor.size() + 1) {
             PutUint32(buffer, DESCRIPTOR_VENDOR_ID_OFFSET, VENDOR_TEXT_OFFSET);
-            std::memcpy(buffer + VENDOR_TEXT_OFFSET, VENDOR, sizeof VENDOR);
+            std::memcpy(buffer + VENDOR_TEXT_OFFSET, drive.vendor.c_str(), drive.vendor.size() + 1);
         }
         return true;
     }
     void CloseVolume(VolumeHandle) override {}
+    bool VolumeIsReadOnly(char letter) override { return m_drives.at(letter).readOnly; }
+    bool UserMayWriteRoot(char letter) override { return m_drives.at(letter).userMayWrite; }
 
 private:
+    std::map<char, StandInDrive> m_drives = ReadDrives();
     const int m_goneAt = GoneAt();
     int m_looks = 0;
 };

@@ -4,14 +4,22 @@
 #include "platform/windows/system_storage.h"
 
 DeviceDriveList RefreshDeviceDrives() {
-    DeviceDriveList drives;
-    for (char letter : DeviceDriveLetters(FindDeviceDrives(SystemStorageOperations()))) {
+    return ScanDrives().drives;
+}
+
+DriveScan ScanDrives() {
+    DriveScan scan;
+    scan.candidates = ScanDriveCandidates(SystemStorageOperations());
+    std::string found;
+    for (const DriveCandidate& candidate : scan.candidates)
+        if (IsListedDevice(candidate.verdict)) found += candidate.name.front();
+    for (char letter : DeviceDriveLetters(found)) {
         DeviceDrive drive;
         drive.name = wxString(letter);
         drive.rootFolder = wxString::Format("%c:\\", letter);
-        drives.push_back(drive);
+        scan.drives.push_back(drive);
     }
-    return drives;
+    return scan;
 }
 
 wxString DriveNameSeparator() {

@@ -42,3 +42,22 @@ bool Win32StorageOperations::QueryStorageDescriptor(VolumeHandle volume, std::ui
 void Win32StorageOperations::CloseVolume(VolumeHandle volume) {
     CloseHandle(static_cast<HANDLE>(volume));
 }
+
+bool Win32StorageOperations::VolumeIsReadOnly(char letter) {
+    const wchar_t root[] = {static_cast<wchar_t>(letter), L':', L'\\', L'\0'};
+    DWORD flags = 0;
+    if (!GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0)) return false;
+    return (flags & FILE_READ_ONLY_VOLUME) != 0;
+}
+
+bool Win32StorageOperations::UserMayWriteRoot(char letter) {
+    // Opening the folder for the right to add a file checks this user's
+    // access to it without creating anything.
+    const wchar_t root[] = {static_cast<wchar_t>(letter), L':', L'\\', L'\0'};
+    const HANDLE folder =
+        CreateFileW(root, FILE_ADD_FILE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(folder);
+    return true;
+}

@@ -1,5 +1,5 @@
 #pragma once
-// The five Windows storage operations the drive scan needs, done by Win32.
+// The Windows storage operations the drive scan needs, done by Win32.
 
 #include "logic/windows_drive_scan.h"
 
@@ -10,4 +10,6 @@ public:
     bool OpenVolume(char letter, VolumeHandle& volume) override;
     bool QueryStorageDescriptor(VolumeHandle volume, std::uint8_t* buffer, std::size_t size) override;
     void CloseVolume(VolumeHandle volume) override;
+    bool VolumeIsReadOnly(char letter) override;
+    bool UserMayWriteRoot(char letter) override;
 };

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 LibraryLoad LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name) {
@@ -87,4 +88,15 @@ wxString LibrarySearchHint(const wxString& name) {
     hint += "and in the system's library folders: name its folder in LD_LIBRARY_PATH";
     if (!runpath.empty()) hint += wxString::Format(" or install it into %s", runpath[0]);
     return hint + ".";
+}
+
+wxString LoadedLibraryPath(const wxDynamicLibrary& library) {
+    link_map* map = nullptr;
+    if (!library.GetLibHandle() || dlinfo(library.GetLibHandle(), RTLD_DI_LINKMAP, &map) != 0 || !map ||
+        !map->l_name)
+        return wxString();
+    // The loader keeps the name it found the file by, relative where
+    // LD_LIBRARY_PATH named a relative folder.
+    char resolved[PATH_MAX];
+    return wxString::FromUTF8(realpath(map->l_name, resolved) ? resolved : map->l_name);
 }

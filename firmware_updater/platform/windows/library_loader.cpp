@@ -82,7 +82,10 @@ LibraryLoad LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name) {
         error = GetLastError();
     } else {
         // The program's folder and the system folder only, never the working
-        // directory, where anyone could leave a library of the same name.
+        // directory, where anyone could leave a library of the same name. (The
+        // whole process searches only these two from its start as well:
+        // windows_startup/dll_search_limit.cpp. This load keeps its own
+        // flags, so that it holds on a Windows without that limit too.)
         module = LoadLibraryExW(file.wc_str(), nullptr,
                                 LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
         error = GetLastError();
@@ -130,4 +133,12 @@ const char* LibrarySearchHelp() {
            "the system folder (SysWOW64 on a 64-bit Windows, System32 on a 32-bit one); it\n"
            "must be a 32-bit library, as this program is.\n";
 #endif
+}
+
+wxString LoadedLibraryPath(const wxDynamicLibrary& library) {
+    std::vector<wchar_t> buffer(32768);
+    const DWORD length = GetModuleFileNameW(static_cast<HMODULE>(library.GetLibHandle()), buffer.data(),
+                                            static_cast<DWORD>(buffer.size()));
+    if (length == 0 || length >= buffer.size()) return wxString();
+    return wxString(buffer.data(), length);
 }

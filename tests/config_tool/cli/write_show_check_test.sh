@@ -18,6 +18,9 @@ for text in "Usage: plintar-cli COMMAND [DRIVE|FILE]" "  list " "  show [DRIVE|F
     "  0  done; for check: every device matches" "  6  a record plintar would never write"; do
     grep -qF -- "$text" <<<"$out" || fail "--help lacks '$text'"
 done
+# No line an 80-column console would wrap, mid-word.
+long=$(awk 'length($0) > 79' <<<"$out")
+[ -z "$long" ] || fail "--help lines over 79 columns: $long"
 cli_in "$work" --version
 expect_status 0 "--version"
 [ "$out" = "plintar-cli $ZORBIX_VERSION" ] || fail "--version: '$out'"
@@ -26,6 +29,7 @@ for args in "" "frobnicate" "write E" "list x" "show a b" "--force list"; do
     cli_in "$work" $args
     expect_status 2 "arguments '$args'"
     grep -q "Try 'plintar-cli --help'" <<<"$err" || fail "arguments '$args': $err"
+    [ -z "$(awk 'length($0) > 79' <<<"$err")" ] || fail "arguments '$args': a line over 79 columns: $err"
 done
 
 # --- No device: a sysfs without disks.
@@ -49,7 +53,10 @@ expect_line "$a: no config.cfg"
 expect_line "$b: no config.cfg"
 cli_in "$work" show
 expect_status 5 "show without config.cfg"
+# One result line per drive, no message as well.
 expect_line "$a: no config.cfg"
+expect_line "$b: no config.cfg"
+[ -z "$err" ] || fail "show without config.cfg: a message besides the drives' lines: $err"
 
 # Without config.ini: the defaults, said so, and config.ini not created.
 cli_in "$work" write
@@ -149,18 +156,37 @@ bad filetype 41 '\005'
 bad reserved 20 '\001'
 head -c 79 "$good" >"$root/short.cfg"
 { cat "$good"; printf x; } >"$root/long.cfg"
+# Only 81 bytes of a larger file are read: 300 MB (sparse) take no more memory than 81 bytes.
+truncate -s 300000000 "$root/huge.cfg"
 for record in "month13|fault: ClockMonth: 13, not 1-12" "tag|fault: ClockTag: 54 45, not 54 44 (\"TD\")" \
     "flags|fault: ContentFlags: FE: bits 6-7 set" "filetype|fault: FileType: 5, not 0-4" \
     "reserved|fault: reserved bytes 17-40: not zero: 20=01" "short|fault: size: 79 bytes, not 80" \
-    "long|fault: size: 81 bytes, not 80"; do
+    "long|fault: size: 81 bytes, not 80" "huge|fault: size: 300000000 bytes, not 80"; do
     file="$root/${record%%|*}.cfg"
     cli_in "$work" show "$file"
     expect_status 6 "show of ${record%%|*}"
     expect_line "$file: not a record plintar writes"
     expect_line "  ${record#*|}"
 done
+memory=$(/usr/bin/time -f %M "$PLINTAR_CLI" show "$root/huge.cfg" 2>&1 >/dev/null | tail -1)
+[ "$memory" -lt 100000 ] || fail "show of a 300 MB file took $memory KB"
 cli_in "$work" show "$good"
 expect_status 0 "show of the record before the changes"
+
+# Texts from a record are printed with their control characters escaped: an
+# escape sequence in a template never reaches the terminal.
+cp "$good" "$root/escapes.cfg"
+flip "$root/escapes.cfg" 48 '\033'
+flip "$root/escapes.cfg" 49 '['
+flip "$root/escapes.cfg" 64 '\233'
+cli_in "$work" show "$root/escapes.cfg"
+grep -q $'\x1b' <<<"$out" && fail "an escape character reached the output: $out"
+grep -q $'\x9b' <<<"$out" && fail "a C1 control reached the output: $out"
+grep -qE '^  fileNameC=\\x1B\[' <<<"$out" || fail "no escaped card template: $out"
+grep -qE '^  fileNameV=\\x9B' <<<"$out" || fail "no escaped vehicle template: $out"
 cli_in "$work" show "$root/none.cfg"
 expect_status 5 "show of a file that is not there"
+# A message, on standard error only, once.
+[ -z "$out" ] || fail "show of a file that is not there: output '$out'"
+[ "$err" = "plintar-cli: $root/none.cfg: no config.cfg" ] || fail "show of a file that is not there: '$err'"
 echo "ok"

@@ -70,10 +70,12 @@ make_stand_in_stick() {
     mount --bind "$sys" /sys || fail "cannot mount the stand-in sysfs"
 }
 
-# Starts plintar in English, in a new working folder, with a stand-in stick
-# mounted beside it. Sets root, stick, work and pid; everything is undone
-# when the test ends. Needs in_private_mounts.
+# Starts plintar in English (or under the system locale $1), in a new
+# working folder, with a stand-in stick mounted beside it. Sets root, stick,
+# work and pid; everything is undone when the test ends. Needs
+# in_private_mounts.
 start_plintar_with_stand_in_stick() {
+    local language=${1:-C.UTF-8}
     root=$(mktemp -d)
     stick="$root/stick"
     work="$root/work"
@@ -82,6 +84,13 @@ start_plintar_with_stand_in_stick() {
     mkdir -p "$work"
     make_stand_in_stick "$stick" "$root/sys"
     cd "$work"
-    env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 "$PLINTAR" &
+    [ -z "${CATALOGUES:-}" ] || cp -r "$CATALOGUES" "$work/lng"
+    start_plintar "$language"
+}
+
+# Starts plintar again in $work under the system locale $1 (after the
+# previous run has ended). Sets pid.
+start_plintar() {
+    env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG="$1" "$PLINTAR" &
     pid=$!
 }

@@ -8,7 +8,10 @@
 #include "private_dev.h"
 #include "temp_dir.h"
 
+#include <wx/convauto.h>
+#include <wx/fileconf.h>
 #include <wx/language.h>
+#include <wx/mstream.h>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +243,89 @@ TEST(LoadSettings, MalformedLinesAreReportedUnderTheFilesName) {
     }
 }
 
+namespace {
+
+bool assertionFailed = false;
+
+void NoteAssertion(const wxString&, int, const wxString&, const wxString&, const wxString&) {
+    assertionFailed = true;
+}
+
+// Drops what is logged (wxLogNull would skip the reports that assert).
+class Dropped : public wxLog {
+protected:
+    void DoLogRecord(wxLogLevel, const wxString&, const wxLogRecordInfo&) override {}
+};
+
+// The toolkit's own verdict on a text: whether parsing it fails an assertion.
+bool ToolkitAsserts(const std::string& text) {
+    Dropped dropped;
+    wxLog* const log = wxLog::SetActiveTarget(&dropped);
+    assertionFailed = false;
+    const wxAssertHandler_t previous = wxSetAssertHandler(&NoteAssertion);
+    {
+        wxMemoryInputStream stream(text.data(), text.size());
+        wxFileConfig config(stream, wxConvAuto(wxFONTENCODING_ISO8859_1));
+    }
+    wxSetAssertHandler(previous);
+    wxLog::SetActiveTarget(log);
+    return assertionFailed;
+}
+
+// The lines to be left out, found the slow way: each line is added to those
+// taken so far and kept when the toolkit still parses them.
+std::vector<unsigned long> RefusedLinesOneByOne(const std::string& text) {
+    std::vector<unsigned long> refused;
+    std::string accepted;
+    std::size_t i = 0;
+    for (unsigned long line = 1; i < text.size(); ++line) {
+        std::size_t next = text.find('\n', i);
+        next = next == std::string::npos ? text.size() : next + 1;
+        const std::string current = text.substr(i, next - i);
+        if (ToolkitAsserts(accepted + current)) {
+            accepted += ";" + current;
+            refused.push_back(line);
+        } else {
+            accepted += current;
+        }
+        i = next;
+    }
+    return refused;
+}
+
+}  // namespace
+
+// The lines left out are those a line-by-line search with the toolkit finds,
+// for group headers in every spelling and quoting faults anywhere.
+TEST(LoadSettings, UnparsableLinesAreThoseTheToolkitRefusesOneByOne) {
+    const char* const contents[] = {
+        "[A/B]\nx=1\n[A]\ny=2\n[A/B]\nz=3\n",
+        "[A]\n[a]\n[ A ]\n[A ]\n[/A]\n[A/]\n[A/../A]\n[./A]\n",
+        "[]\n[]\n[/]\nx=1\n",
+        "x=\"a\"b\n[VUDownload]\nfileNameC=\"ab\"cd\nfileNameV=\"x\"\n[VUDownload]\n[VUDownload/"
+        "sub]\nk=\"q\"\"r\"\n",
+        "[A]\n[B]\n[A]\n[B]\n[C/A]\n[C]\n[C/A]\n[B/..]\n[B/../A]\n",
+        "[VUDownload]\nOverview=0\n[VUDownload]\nOverview=1\n[VUDownload]\nTechnical=0",
+    };
+    for (const char* content : contents) {
+        SCOPED_TRACE(content);
+        std::vector<unsigned long> expected = RefusedLinesOneByOne(content);
+        TempDir dir;
+        WriteTextFile(dir.File("config.ini"), content);
+        LogCapture log;
+        Load(dir.File("config.ini"));
+        std::vector<unsigned long> found;
+        for (const wxString& e : log.Errors()) {
+            unsigned long line = 0;
+            const int start = e.Find(", line ");
+            if (e.EndsWith("line not understood, ignored.") && start != wxNOT_FOUND &&
+                e.Mid(start + 7).BeforeFirst(':').ToULong(&line))
+                found.push_back(line);
+        }
+        EXPECT_EQ(found, expected);
+    }
+}
+
 TEST(SettingsFile, ValuesReadBackExactlyAsWritten) {
     ScopedEnv home("HOME", "/home/expanded");
     ScopedEnv path("PATH", "/usr/bin");
@@ -446,6 +532,114 @@ TEST(WriteSettingsFile, AFileWithoutWriteRightsIsReportedAndKept) {
     DownloadSettings s;
     EXPECT_EQ(RunInChild([&] { return SaveReport(s, path); }, true), 2);  // refused and reported
     EXPECT_EQ(ReadTextFile(path), "; old\n");
+}
+
+// What is not a regular file is refused at load and at save with the reason,
+// without waiting on it: a pipe nobody writes to or reads from would hold
+// either up for good (each case runs in a child that an alarm ends).
+TEST(SettingsFile, WhatIsNoRegularFileIsRefusedAtLoadAndSaveWithoutWaiting) {
+    const char* const kinds[] = {"pipe", "socket", "device"};
+    for (const char* kind : kinds) {
+        SCOPED_TRACE(kind);
+        TempDir dir;
+        const std::string path = dir.File("config.ini");
+        if (kind[0] == 'p') {
+            ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+        } else if (kind[0] == 's') {
+            ASSERT_EQ(mknod(path.c_str(), S_IFSOCK | 0666, 0), 0);
+        } else {
+            fs::create_symlink("/dev/null", path);
+        }
+        // A save names the file the link leads to.
+        const std::string written = kind[0] == 'd' ? "/dev/null" : path;
+        const int code = RunInChild(
+            [&path, &written] {
+                alarm(5);
+                LogCapture log;
+                DownloadSettings s;
+                const bool read = ReadSettingsFile(s, wxLANGUAGE_ENGLISH_US, wxString::FromUTF8(path));
+                const bool loadTold =
+                    log.HasError("Could not read the file '" + path + "': it is not a regular file.");
+                const bool defaults = s.Overview && !s.CardDownload && s.ActivitiesEnd == "90";
+                log.Clear();
+                const bool saved = WriteSettingsFile(s, wxString::FromUTF8(path));
+                const bool saveTold =
+                    log.HasError("Could not write the file '" + written + "': it is not a regular file.");
+                return (!read && loadTold && defaults ? 1 : 0) + (!saved && saveTold ? 2 : 0);
+            },
+            false);
+        EXPECT_EQ(code, 3) << "1: refused at load with the reason, 2: at save";
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(path)));
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// ReadSettingsFile (plintar-cli) tells a file that is there but cannot be
+// read from one that is missing: no rights, a folder, a link to nothing.
+TEST(ReadSettingsFile, AFileThatIsThereButCannotBeReadIsAFailure) {
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0755);
+    const struct {
+        const char* name;
+        bool read;
+        const char* reported;  // the start of the error, "" for none
+    } cases[] = {
+        {"missing.ini", true, ""},
+        {"plain.ini", true, ""},
+        {"no-rights.ini", false, "can't open file '"},
+        {"folder.ini", false, "Could not read the file '"},
+        {"dangling.ini", false, "Could not read the file '"},
+    };
+    WriteTextFile(dir.File("plain.ini"), "[VUDownload]\r\nCardDownload=1\r\n");
+    WriteTextFile(dir.File("no-rights.ini"), "[VUDownload]\r\nCardDownload=1\r\n");
+    chmod(dir.File("no-rights.ini").c_str(), 0);
+    MakeDirs(dir.File("folder.ini"));
+    fs::create_symlink("nowhere.ini", dir.File("dangling.ini"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name);
+        const std::string reported = c.reported;
+        const int code = RunInChild(
+            [&] {
+                LogCapture log;
+                DownloadSettings s;
+                const bool read = ReadSettingsFile(s, wxLANGUAGE_ENGLISH_US, wxString::FromUTF8(path));
+                const std::vector<wxString> errors = log.Errors();
+                const bool told = reported.empty()
+                                      ? errors.empty()
+                                      : errors.size() == 1 && errors[0].StartsWith(reported + path);
+                return (read ? 1 : 0) + (told ? 2 : 0);
+            },
+            true);
+        EXPECT_EQ(code, (c.read ? 1 : 0) + 2);
+    }
+    EXPECT_FALSE(FileExists(dir.File("missing.ini"))) << "never created";
+}
+
+// Another user's link in a shared sticky folder (as the kernel's rule for
+// such folders judges it) is neither followed nor replaced by Save; the
+// user's own link there is followed.
+TEST(WriteSettingsFile, AnotherUsersLinkInAStickySharedFolderIsRefused) {
+    TempDir dir;
+    MakeDirs(dir.File("shared"));
+    MakeDirs(dir.File("home"));
+    WriteTextFile(dir.File("home/victim.ini"), "; someone's file\n");
+    const std::string link = dir.File("shared/config.ini");
+    fs::create_symlink(dir.File("home/victim.ini"), link);
+    if (lchown(link.c_str(), 4242, 4242) != 0) GTEST_SKIP() << "not root: no link can be given away";
+    chmod(dir.File("shared").c_str(), 01777);
+    LogCapture log;
+    EXPECT_FALSE(WriteSettingsFile(DownloadSettings{}, wxString::FromUTF8(link)));
+    EXPECT_TRUE(log.HasError("Could not write the file '" + link + "': the symbolic link '" + link +
+                             "' belongs to another user of a shared folder and is not followed."));
+    EXPECT_EQ(ReadTextFile(dir.File("home/victim.ini")), "; someone's file\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+
+    ASSERT_EQ(lchown(link.c_str(), 0, 0), 0);
+    log.Clear();
+    EXPECT_TRUE(WriteSettingsFile(DownloadSettings{}, wxString::FromUTF8(link)));
+    EXPECT_EQ(ReadTextFile(dir.File("home/victim.ini")).rfind("[VUDownload]\r\nOverview=0\r\n", 0), 0u);
+    EXPECT_TRUE(log.Errors().empty());
 }
 
 }  // namespace

@@ -9,12 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A disk whose device has no vendor file.
+const std::string NO_VENDOR = "<no vendor file>";
 
 struct Partition {
     std::string name;
@@ -69,14 +73,22 @@ public:
     }
 
     // One mountinfo line; `mountPoint` as mountinfo writes it (escaped).
-    void AddMount(const std::string& dev, const std::string& root, const std::string& mountPoint) {
+    // `options` are the mount's, `superOptions` the filesystem's (after "-").
+    void AddMount(const std::string& dev, const std::string& root, const std::string& mountPoint,
+                  const std::string& options = "rw,nosuid,nodev,relatime",
+                  const std::string& superOptions = "rw,fmask=0022") {
         const std::string id = std::to_string(++m_mountId);
         WriteTextFile(m_mountInfo, ReadTextFile(m_mountInfo) + id + " 22 " + dev + " " + root + " " +
-                                       mountPoint + " rw,nosuid,nodev,relatime shared:" + id +
-                                       " - vfat /dev/sdx rw,fmask=0022\n");
+                                       mountPoint + " " + options + " shared:" + id + " - vfat /dev/sdx " +
+                                       superOptions + "\n");
     }
 
     DeviceDriveList Scan() const { return FindLinuxDeviceDrives(m_root, m_mountInfo); }
+
+    // The scan with its report; `userMayWrite` stands for access(W_OK).
+    LinuxDriveScan ScanAll(const std::function<bool(const std::string&)>& userMayWrite) const {
+        return ScanLinuxDrives(m_root, m_mountInfo, userMayWrite);
+    }
 
 private:
     struct Node {
@@ -96,7 +108,7 @@ private:
             if (!FileExists(m_root + "/" + node.path + "/subsystem"))
                 Link(m_root + "/" + node.subsystem, m_root + "/" + node.path + "/subsystem");
         }
-        WriteTextFile(m_root + "/" + scsiDevice + "/vendor", vendor);
+        if (vendor != NO_VENDOR) WriteTextFile(m_root + "/" + scsiDevice + "/vendor", vendor);
         const std::string block = m_root + "/" + scsiDevice + "/block/" + disk;
         MakeDirs(block);
         Link(m_root + "/class/block", block + "/subsystem");
@@ -222,6 +234,114 @@ TEST(FindLinuxDeviceDrives, AMountPointWithAnEscapedNulIsSkipped) {
 TEST(FindLinuxDeviceDrives, NothingToReadGivesNoDrives) {
     TempDir dir;
     EXPECT_TRUE(FindLinuxDeviceDrives(dir.File("no-sys"), dir.File("no-mountinfo")).empty());
+}
+
+// Every verdict of list --all on one disk sdb (partition sdb1) in a tree that
+// also holds the PC's own SATA disk; the device list must agree with it.
+struct VerdictCase {
+    const char* what;
+    bool onUsb;
+    std::string vendor;
+    const char* mountOptions;  // null: sdb1 not mounted
+    const char* superOptions;
+    const char* mountRoot;
+    bool userMayWrite;
+    CandidateVerdict verdict;
+    const char* verdictText;
+};
+
+TEST(ScanLinuxDrives, EveryVerdictWithItsReason) {
+    const char* rw = "rw,nosuid,nodev";
+    const VerdictCase cases[] = {
+        {"a device", true, VENDOR, rw, "rw", "/", true, CandidateVerdict::Device, "a device"},
+        {"not mounted", true, VENDOR, nullptr, "", "/", true, CandidateVerdict::DeviceNotMounted,
+         "a device, but not mounted: open it in the file manager or mount it"},
+        {"only a sub-folder bound", true, VENDOR, rw, "rw", "/VU", true, CandidateVerdict::DeviceNotMounted,
+         "a device, but not mounted: open it in the file manager or mount it"},
+        {"mounted read-only", true, VENDOR, "ro,nosuid", "rw", "/", true, CandidateVerdict::DeviceReadOnly,
+         "a device, mounted read-only: config.cfg cannot be written"},
+        {"filesystem read-only", true, VENDOR, rw, "ro,fmask=0022", "/", true,
+         CandidateVerdict::DeviceReadOnly, "a device, mounted read-only: config.cfg cannot be written"},
+        {"an option like ro", true, VENDOR, "rw,errors=remount-ro", "rw", "/", true, CandidateVerdict::Device,
+         "a device"},
+        {"not this user's", true, VENDOR, rw, "rw", "/", false, CandidateVerdict::DeviceNotWritable,
+         "a device, but this user may not write to it: config.cfg cannot be written"},
+        {"another vendor", true, "SanDisk \n", rw, "rw", "/", true, CandidateVerdict::OtherVendor,
+         "not a device: vendor 'SanDisk '"},
+        {"control characters", true, "QLM\t\x7f'\\\n", rw, "rw", "/", true, CandidateVerdict::OtherVendor,
+         "not a device: vendor 'QLM\\x09\\x7f\\'\\\\'"},
+        {"no vendor file", true, NO_VENDOR, rw, "rw", "/", true, CandidateVerdict::NoVendor,
+         "not a device: no vendor text"},
+        {"not on USB", false, VENDOR, rw, "rw", "/", true, CandidateVerdict::NotUsb,
+         "not a device: not on the USB bus"},
+    };
+    for (const VerdictCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sysfs sys;
+        sys.AddSataDisk("sda", "8:0", "ATA     \n", {{"sda1", "8:1"}});
+        if (c.onUsb)
+            sys.AddUsbDisk("sdb", "8:16", c.vendor, {{"sdb1", "8:17"}});
+        else
+            sys.AddSataDisk("sdb", "8:16", c.vendor, {{"sdb1", "8:17"}});
+        if (c.mountOptions) sys.AddMount("8:17", c.mountRoot, "/media/u/Z", c.mountOptions, c.superOptions);
+        std::vector<std::string> asked;
+        const LinuxDriveScan scan = sys.ScanAll([&](const std::string& folder) {
+            asked.push_back(folder);
+            return c.userMayWrite;
+        });
+        ASSERT_EQ(scan.candidates.size(), 2u);
+        EXPECT_EQ(scan.candidates[0].name, "/dev/sda");
+        EXPECT_EQ(scan.candidates[0].verdict, CandidateVerdict::NotUsb);
+        const DriveCandidate& disk = scan.candidates[1];
+        EXPECT_EQ(disk.name, "/dev/sdb");
+        EXPECT_EQ(disk.partitions, NameList{"/dev/sdb1"});
+        EXPECT_EQ(disk.bus, c.onUsb ? "usb" : "scsi");
+        EXPECT_EQ(disk.verdict, c.verdict);
+        EXPECT_EQ(VerdictText(disk), c.verdictText);
+        // The device list is the same scan's: exactly the listed verdicts give a drive.
+        EXPECT_EQ(Names(scan.drives), IsListedDevice(c.verdict) ? NameList{"/media/u/Z"} : NameList{});
+        const bool rootMounted = c.mountOptions && std::string(c.mountRoot) == "/";
+        EXPECT_EQ(asked, rootMounted ? NameList{"/media/u/Z"} : NameList{});
+    }
+}
+
+TEST(ScanLinuxDrives, TheBlockOfADiskShowsWhatTheSystemReports) {
+    Sysfs sys;
+    sys.AddUsbDisk("sdc", "8:32", VENDOR, {{"sdc1", "8:33"}, {"sdc2", "8:34"}});
+    sys.AddUsbDisk("sdb", "8:16", "SanDisk \n");
+    sys.AddMount("8:34", "/", "/media/u/MY\\040Z\\011", "ro", "ro");
+    sys.AddMount("8:33", "/", "/media/u/A");
+    const LinuxDriveScan scan = sys.ScanAll([](const std::string& folder) { return folder == "/media/u/A"; });
+    ASSERT_EQ(scan.candidates.size(), 2u);
+    EXPECT_EQ(DescribeCandidate(scan.candidates[0]), (NameList{
+                                                         "/dev/sdb",
+                                                         "  bus: usb",
+                                                         "  vendor: 'SanDisk '",
+                                                         "  not mounted",
+                                                         "  verdict: not a device: vendor 'SanDisk '",
+                                                     }));
+    EXPECT_EQ(
+        DescribeCandidate(scan.candidates[1]),
+        (NameList{
+            "/dev/sdc, partitions /dev/sdc1 /dev/sdc2",
+            "  bus: usb",
+            "  vendor: 'QLM     '",
+            "  /dev/sdc1: mounted on /media/u/A, read-write, this user may write its root folder",
+            "  /dev/sdc2: mounted on /media/u/MY Z\\x09, read-only, this user may not write its root folder",
+            "  verdict: a device",
+        }));
+    EXPECT_EQ(FirstUnmountedDevice(scan.candidates), nullptr);
+}
+
+TEST(ScanLinuxDrives, TheFirstDeviceDiskNotMounted) {
+    Sysfs sys;
+    sys.AddUsbDisk("sdb", "8:16", "SanDisk \n");
+    sys.AddUsbDisk("sdc", "8:32", VENDOR, {{"sdc1", "8:33"}});
+    sys.AddUsbDisk("sdd", "8:48", VENDOR);
+    const LinuxDriveScan scan = sys.ScanAll([](const std::string&) { return true; });
+    const DriveCandidate* unmounted = FirstUnmountedDevice(scan.candidates);
+    ASSERT_NE(unmounted, nullptr);
+    EXPECT_EQ(unmounted->name, "/dev/sdc");
 }
 
 TEST(DecodeMountInfoField, OctalEscapes) {

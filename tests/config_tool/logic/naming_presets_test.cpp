@@ -58,8 +58,18 @@ TEST(NamingPresets, ByDetectedSystemLanguage) {
         const char* pair;
     };
     const Case cases[] = {
-        {"es_ES.UTF-8", SPAIN},  {"fr_FR.UTF-8", FRANCE}, {"fr_BE.UTF-8", FRANCE},
-        {"fr_CA.UTF-8", CUSTOM}, {"de_DE.UTF-8", CUSTOM}, {"C.UTF-8", CUSTOM},
+        {"es_ES.UTF-8", SPAIN},
+        {"fr_FR.UTF-8", FRANCE},
+        {"fr_BE.UTF-8", FRANCE},
+        {"fr_CA.UTF-8", CUSTOM},
+        {"de_DE.UTF-8", CUSTOM},
+        {"C.UTF-8", CUSTOM},
+        // Languages with a catalogue of their own but no templates of their own.
+        {"pt_PT.UTF-8", CUSTOM},
+        {"pl_PL.UTF-8", CUSTOM},
+        {"nb_NO.UTF-8", CUSTOM},
+        {"el_GR.UTF-8", CUSTOM},
+        {"bg_BG.UTF-8", CUSTOM},
     };
     for (const Case& c : cases) {
         ScopedEnv all("LC_ALL", c.locale), messages("LC_MESSAGES", c.locale), lang("LANG", c.locale);

@@ -50,6 +50,8 @@ struct FakeDrive {
     Bytes descriptor;
     bool opens = true;
     int failingQuery = 0;  // 1 or 2: that query fails
+    bool readOnly = false;
+    bool userMayWrite = true;
 };
 
 struct QueryRecord {
@@ -100,6 +102,13 @@ public:
         EXPECT_TRUE(m_queriesOf.count(volume)) << "closed a volume that was never opened";
         --openVolumes;
     }
+    bool VolumeIsReadOnly(char letter) override {
+        writeChecked.push_back(letter);
+        return drives.at(letter).readOnly;
+    }
+    bool UserMayWriteRoot(char letter) override { return drives.at(letter).userMayWrite; }
+
+    std::vector<char> writeChecked;
 
 private:
     std::map<VolumeHandle, int> m_queriesOf;
@@ -215,6 +224,96 @@ TEST(FindDeviceDrives, OnlyTheTwentySixLettersAreVisited) {
     storage.extraMaskBits = 1u << 26 | 1u << 31;
     EXPECT_EQ(FindDeviceDrives(storage), "Z");
     EXPECT_EQ(storage.typeAsked, std::vector<char>{'Z'});
+}
+
+// Every verdict of list --all, for drive E: beside the PC's own C:; only a
+// device's drive is asked whether it can be written.
+TEST(ScanDriveCandidates, EveryVerdictWithItsReason) {
+    struct Case {
+        const char* what;
+        FakeDrive drive;
+        CandidateVerdict verdict;
+        const char* verdictText;
+        const char* bus;
+        const char* mountLine;
+    };
+    FakeDrive readOnly = Device();
+    readOnly.readOnly = true;
+    FakeDrive notWritable = Device();
+    notWritable.userMayWrite = false;
+    FakeDrive unopened = Device();
+    unopened.opens = false;
+    FakeDrive firstQueryFails = Device();
+    firstQueryFails.failingQuery = 1;
+    FakeDrive secondQueryFails = Device();
+    secondQueryFails.failingQuery = 2;
+    const char* writableLine = "  mounted on E:\\, read-write, this user may write its root folder";
+    const char* unaskedLine = "  mounted on E:\\";
+    const Case cases[] = {
+        {"the device", Device(), CandidateVerdict::Device, "a device", "usb", writableLine},
+        {"reported as fixed", Device(DriveKind::Fixed), CandidateVerdict::Device, "a device", "usb",
+         writableLine},
+        {"read-only volume", readOnly, CandidateVerdict::DeviceReadOnly,
+         "a device, mounted read-only: config.cfg cannot be written", "usb",
+         "  mounted on E:\\, read-only, this user may write its root folder"},
+        {"not this user's", notWritable, CandidateVerdict::DeviceNotWritable,
+         "a device, but this user may not write to it: config.cfg cannot be written", "usb",
+         "  mounted on E:\\, read-write, this user may not write its root folder"},
+        {"padded vendor",
+         {DriveKind::Removable, Descriptor(BUS_USB, "QLM ")},
+         CandidateVerdict::OtherVendor,
+         "not a device: vendor 'QLM '",
+         "usb",
+         unaskedLine},
+        {"Latin-1 vendor",
+         {DriveKind::Removable, Descriptor(BUS_USB, "Z\xe9\x01")},
+         CandidateVerdict::OtherVendor,
+         "not a device: vendor 'Z\\xe9\\x01'",
+         "usb",
+         unaskedLine},
+        {"no vendor",
+         {DriveKind::Removable, Descriptor(BUS_USB, "")},
+         CandidateVerdict::NoVendor,
+         "not a device: no vendor text",
+         "usb",
+         unaskedLine},
+        {"SATA",
+         {DriveKind::Removable, Descriptor(BUS_SATA, "QLM")},
+         CandidateVerdict::NotUsb,
+         "not a device: not on the USB bus",
+         "type 11",
+         unaskedLine},
+        {"a network drive", Device(DriveKind::Other), CandidateVerdict::NotRemovableOrFixed,
+         "not a device: neither a removable nor a fixed drive", "", unaskedLine},
+        {"volume not opened", unopened, CandidateVerdict::VolumeNotOpened,
+         "not a device: its volume cannot be opened", "", unaskedLine},
+        {"first query fails", firstQueryFails, CandidateVerdict::QueryFailed,
+         "not a device: the storage query failed", "", unaskedLine},
+        {"second query fails", secondQueryFails, CandidateVerdict::QueryFailed,
+         "not a device: the storage query failed", "usb", unaskedLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeStorage storage;
+        storage.drives['C'] = {DriveKind::Fixed, Descriptor(BUS_SATA, "ATA")};
+        storage.drives['E'] = c.drive;
+        const DriveCandidateList candidates = ScanDriveCandidates(storage);
+        ASSERT_EQ(candidates.size(), 2u);
+        EXPECT_EQ(candidates[0].name, "C:");
+        EXPECT_EQ(candidates[0].verdict, CandidateVerdict::NotUsb);
+        const DriveCandidate& drive = candidates[1];
+        EXPECT_EQ(drive.name, "E:");
+        EXPECT_EQ(drive.verdict, c.verdict);
+        EXPECT_EQ(drive.bus, c.bus);
+        EXPECT_EQ(VerdictText(drive), c.verdictText);
+        const std::vector<std::string> block = DescribeCandidate(drive);
+        ASSERT_EQ(block.size(), 5u);
+        EXPECT_EQ(block[3], c.mountLine);
+        const bool listed = IsListedDevice(c.verdict);
+        EXPECT_EQ(storage.writeChecked, listed ? std::vector<char>{'E'} : std::vector<char>{});
+        EXPECT_EQ(FindDeviceDrives(storage), listed ? "E" : "");
+        EXPECT_EQ(storage.openVolumes, 0);
+    }
 }
 
 TEST(DriveLetterFromMask, CountsTheZeroBitsBelowTheSetBit) {

@@ -35,12 +35,12 @@ protected:
         MakeDirs(m_driveFolder);
         m_drives = {{wxString::FromUTF8(m_driveFolder), wxString::FromUTF8(m_driveFolder),
                      DeviceNumberOf(m_driveFolder)}};
-        m_state.findDeviceDrives = [this] {
+        m_state.scanDrives = [this] {
             ++m_scans;
-            if (m_scanResults.empty()) return m_drives;
+            if (m_scanResults.empty()) return DriveScan{m_drives, m_candidates};
             DeviceDriveList result = m_scanResults.front();
             m_scanResults.pop_front();
-            return result;
+            return DriveScan{result, m_candidates};
         };
         m_state.exitProcess = [this](int status) { m_exits.push_back(status); };
     }
@@ -69,6 +69,7 @@ protected:
     std::string m_driveFolder;
     DeviceDriveList m_drives;
     std::deque<DeviceDriveList> m_scanResults;  // what the next scans find; then m_drives
+    DriveCandidateList m_candidates;            // what every scan saw besides the drives
     int m_scans = 0;
     std::vector<int> m_exits;
     PlintarState m_state;

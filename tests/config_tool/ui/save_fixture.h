@@ -58,11 +58,13 @@ protected:
         MakeDirs(m_driveG);
         m_state.settingsReadName = "config.ini";
         m_state.settingsWritePath = wxString::FromUTF8(m_work.File("config.ini"));
-        m_state.findDeviceDrives = [this] {
-            return DeviceDriveList{
-                {wxString::FromUTF8(m_driveE), wxString::FromUTF8(m_driveE), DeviceNumberOf(m_driveE)},
-                {wxString::FromUTF8(m_driveG), wxString::FromUTF8(m_driveG), DeviceNumberOf(m_driveG)},
-            };
+        m_state.scanDrives = [this] {
+            return DriveScan{
+                DeviceDriveList{
+                    {wxString::FromUTF8(m_driveE), wxString::FromUTF8(m_driveE), DeviceNumberOf(m_driveE)},
+                    {wxString::FromUTF8(m_driveG), wxString::FromUTF8(m_driveG), DeviceNumberOf(m_driveG)},
+                },
+                {}};
         };
         m_state.exitProcess = [](int status) { ADD_FAILURE() << "the process would end with " << status; };
         m_state.readClock = [this] {

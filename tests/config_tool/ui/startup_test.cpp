@@ -70,6 +70,44 @@ TEST_F(PlintarWindowTest, NoDeviceAsksUntilOneIsFoundAndOkScansAgain) {
     EXPECT_TRUE(m_exits.empty());
 }
 
+// A device's disk attached but not mounted (Linux): the box keeps its text
+// and caption, and a second line says which disk and what to do. Other
+// disks the scan refused add nothing.
+DriveCandidate DiskSeen(const char* name, const char* vendor, CandidateVerdict verdict) {
+    DriveCandidate disk;
+    disk.name = name;
+    disk.bus = "usb";
+    disk.vendorKnown = true;
+    disk.vendor = vendor;
+    disk.verdict = verdict;
+    return disk;
+}
+
+TEST_F(PlintarWindowTest, ADeviceAttachedButNotMountedIsNamedOnASecondLine) {
+    m_candidates = {DiskSeen("/dev/sda", "SanDisk ", CandidateVerdict::OtherVendor),
+                    DiskSeen("/dev/sdb", "QLM     ", CandidateVerdict::DeviceNotMounted)};
+    m_scanResults = {DeviceDriveList{}};
+    m_recorder.QueueAnswer(wxID_OK);
+    Open();
+    ASSERT_EQ(m_recorder.Dialogs().size(), 1u);
+    const RecordedDialog& box = m_recorder.Dialogs()[0];
+    EXPECT_EQ(box.message,
+              "Please connect the Zorbix!\n"
+              "A Zorbix is attached (/dev/sdb) but not mounted: open it in the file manager, then press OK.");
+    EXPECT_EQ(box.caption, "Zorbix not connected!");
+    EXPECT_EQ(box.style & WAIT_STYLE, WAIT_STYLE);
+}
+
+TEST_F(PlintarWindowTest, DisksThatAreNoDeviceAddNothingToTheBox) {
+    m_candidates = {DiskSeen("/dev/sda", "SanDisk ", CandidateVerdict::OtherVendor),
+                    DiskSeen("/dev/sdc", "QLM     ", CandidateVerdict::NotUsb)};
+    m_scanResults = {DeviceDriveList{}};
+    m_recorder.QueueAnswer(wxID_OK);
+    Open();
+    ASSERT_EQ(m_recorder.Dialogs().size(), 1u);
+    ExpectDeviceQuestion(m_recorder.Dialogs()[0]);
+}
+
 TEST_F(PlintarWindowTest, CancelInTheWaitEndsTheProcessWithZeroAndSavesNothing) {
     m_scanResults = {DeviceDriveList{}};
     m_recorder.QueueAnswer(wxID_CANCEL);

@@ -59,6 +59,20 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// The lines of `text` longer than 79 columns, which an 80-column console
+// would wrap (mid-word); empty when none is.
+std::string LinesOver79(const std::string& text) {
+    std::string over;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (end - start > 79) over += text.substr(start, end - start) + "\n";
+        start = end + 1;
+    }
+    return over;
+}
+
 class DrevlinCliTest : public testing::Test {
 protected:
     DrevlinCliTest() {
@@ -129,6 +143,7 @@ TEST_P(BadArgumentsTest, ExitWithTheBadArgumentsStatusBeforeTheLibraryIsLoaded) 
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(Contains(run.err, GetParam().complaint)) << run.err;
     EXPECT_TRUE(Contains(run.err, "--help")) << run.err;
+    EXPECT_EQ(LinesOver79(run.err), "");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(SimLog(), "");
 }
@@ -152,6 +167,7 @@ TEST_F(DrevlinCliTest, HelpListsTheCommandsAndEveryExitStatus) {
           "  2  bad arguments", "  3  file refused", "  4  no library or no device", "  5  transfer failure",
           "  6  verification mismatch", "  7  the output file"})
         EXPECT_TRUE(Contains(run.out, part)) << part;
+    EXPECT_EQ(LinesOver79(run.out), "") << "lines an 80-column console wraps";
     EXPECT_EQ(run.err, "");
 }
 
@@ -484,6 +500,81 @@ TEST_F(DrevlinCliTest, MissingLibraryTellsWhereItWasLookedForAndHowToPointAtIt) 
                   runpath + ".\n");
     EXPECT_EQ(SimLog(), "");
 }
+
+// ---- probe -------------------------------------------------------------------
+
+// The simulated device's identification answer: the header, then the text.
+std::string IdentifyHex() {
+    std::string hex = "7a 09 00 00 00";
+    for (const char c : std::string(MPUSB_IDENT_TEXT)) {
+        char byte[4];
+        std::snprintf(byte, sizeof byte, " %02x", static_cast<unsigned char>(c));
+        hex += byte;
+    }
+    return hex;
+}
+
+TEST_F(DrevlinCliTest, ProbeNamesTheLibraryCountsTheDeviceOpensThePipesAndShowsTheAnswer) {
+    const CliRun run = Run("probe");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string library = std::filesystem::canonical(SIM_LIB_DIR "/libmpusbapi.so").string();
+    EXPECT_EQ(run.out, "library: " + library +
+                           ", version 1.0 (0x00010000)\n"
+                           "bootloader devices (vid_04d8&pid_000b): 1\n"
+                           "pipes: write (OUT) open, read (IN) open\n"
+                           "identify sent: " +
+                           IdentifyHex() + "\nidentify answer (14 of 14 bytes): " + IdentifyHex() + "\n");
+    EXPECT_EQ(run.err, "");
+    // Only Identify went to the device: nothing erased or written.
+    EXPECT_EQ(State(), m_initialState);
+    EXPECT_TRUE(Contains(SimLog(), "GetDLLVersion")) << SimLog();
+    EXPECT_FALSE(Contains(SimLog(), "erase")) << SimLog();
+    EXPECT_FALSE(Contains(SimLog(), "write ")) << SimLog();
+}
+
+struct ProbeCase {
+    const char* name;
+    const char* variable;
+    const char* value;
+    int status;
+    const char* lastResult;  // how the last line on standard output begins
+    const char* message;     // what standard error holds
+};
+
+class ProbeTest : public DrevlinCliTest, public testing::WithParamInterface<ProbeCase> {};
+
+TEST_P(ProbeTest, StopsAtTheFirstStepThatFailsAndSaysWhatToDo) {
+    const ProbeCase& c = GetParam();
+    const std::string value = std::string(c.value) == "EMPTY_DIR" ? m_dir.Path() : c.value;
+    ScopedEnv fault(c.variable, value.c_str());
+    const CliRun run = Run("probe");
+    EXPECT_EQ(run.status, c.status) << run.err;
+    const std::size_t lastLine = run.out.rfind('\n', run.out.size() - 2);
+    const std::string last = run.out.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+    EXPECT_EQ(last.rfind(c.lastResult, 0), 0u) << run.out;
+    EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+    EXPECT_EQ(State(), m_initialState);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Probe, ProbeTest,
+    testing::Values(
+        ProbeCase{"NoLibrary", "LD_LIBRARY_PATH", "EMPTY_DIR", 4,
+                  "library: not loaded (Error loading mpusbapi.dll)",
+                  "drevlin-cli: libmpusbapi.so was looked for in LD_LIBRARY_PATH"},
+        ProbeCase{"NoDevice", "MPUSB_SIM_DEVICES", "0", 4, "bootloader devices (vid_04d8&pid_000b): 0",
+                  "drevlin-cli: no device in its bootloader answers to vid_04d8&pid_000b"},
+        ProbeCase{
+            "ReadPipeHeld", "MPUSB_SIM_FAIL_OPEN", "in", 4, "pipes: write (OUT) open, read (IN) not open",
+            "drevlin-cli: another program holds the device (drevlin, or another drevlin-cli): close it, "
+            "then try again.\n"},
+        ProbeCase{"BothPipesHeld", "MPUSB_SIM_FAIL_OPEN", "both", 4,
+                  "pipes: write (OUT) not open, read (IN) not open", "another program holds the device"},
+        ProbeCase{"NoAnswer", "MPUSB_SIM_FAULTS", "identify:1:none", 5, "identify answer: none (Error Code ",
+                  ""},
+        ProbeCase{"ShortAnswer", "MPUSB_SIM_FAULTS", "identify:1:short", 5,
+                  "identify answer (13 of 14 bytes): 7a 09 00 00 00", ""}),
+    [](const testing::TestParamInfo<ProbeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DrevlinCliTest, VanishedInTheWritePassSaysToUpdateAgainWhichThenSucceeds) {
     {

@@ -132,7 +132,8 @@ TEST(ReplaceFileWith, AWriteCutOffHalfWayLeavesTheOldContentWhole) {
 // The medium's answers, through the file writer's table of system calls: a
 // FAT stick mounted for all users refuses the mode change (no failure); a
 // folder that cannot be flushed on its filesystem loses nothing (no failure);
-// any other failure of the folder's flush is one, with the new bytes in place.
+// any other failure of the folder's flush is one, with the new bytes in place
+// (EROFS after the swap: the medium went read-only).
 int folderSyncError = 0;
 
 int RefusedFchmod(int, mode_t) {
@@ -152,7 +153,7 @@ TEST(ReplaceFileWith, ARefusedModeChangeIsNoFailureAndOnlyARealFolderFlushFailur
     const struct {
         int folderError;
         bool replaced;
-    } cases[] = {{0, true}, {EINVAL, true}, {EROFS, true}, {EIO, false}};
+    } cases[] = {{0, true}, {EINVAL, true}, {EROFS, false}, {EIO, false}};
     const PosixFileCalls saved = FileWriterPosixCalls();
     FileWriterPosixCalls().fchmod = &RefusedFchmod;
     FileWriterPosixCalls().fsync = &FolderSyncFailingWith;

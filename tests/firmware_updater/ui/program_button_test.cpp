@@ -275,6 +275,36 @@ TEST_F(ProgramButtonTest, UsesTheFileTheFieldShows) {
     EXPECT_TRUE(DeviceProgramRange() == otherImage) << "the device does not hold the typed file";
 }
 
+// A field the user has emptied stays empty when it loses focus (the toolkit's
+// picker would put its path back then, before the click on "Program..." is
+// handled) and names no file; a file chosen afterwards still shows in it.
+TEST_F(ProgramButtonTest, AnEmptiedFieldStaysEmptyAndNamesNoFile) {
+    ChooseFirmware(FirmwarePath());
+    wxTextCtrl* field = m_window->m_filePicker->GetTextCtrl();
+    const auto loseFocus = [field]() {
+        wxFocusEvent focusLost(wxEVT_KILL_FOCUS, field->GetId());
+        focusLost.SetEventObject(field);
+        field->GetEventHandler()->ProcessEvent(focusLost);
+    };
+    field->Clear();
+    loseFocus();
+    EXPECT_EQ(field->GetValue(), "") << "the picker put its path back";
+
+    ExpectBoxes(1);
+    PressProgram();
+    ASSERT_EQ(Messages(), Boxes({"Message|No file to update Zorbix or Quenta!"}));
+    EXPECT_FALSE(FileExists(LogPath())) << "the simulated device was called";
+    EXPECT_FALSE(FileExists(EepromPath()));
+    EXPECT_EQ(DeviceProgram(), InitialProgram());
+
+    // The same file chosen again (as the browse dialog hands it over) shows.
+    m_window->m_filePicker->SetPath(wxString::FromUTF8(FirmwarePath()));
+    EXPECT_EQ(field->GetValue(), wxString::FromUTF8(FirmwarePath()));
+    // A field that loses focus with text in it keeps that text.
+    loseFocus();
+    EXPECT_EQ(field->GetValue(), wxString::FromUTF8(FirmwarePath()));
+}
+
 TEST_F(ProgramButtonTest, FileWithoutProgramDataIsRefusedBeforeErasing) {
     const std::string bootOnly = m_dir.File("boot-only.hex");
     WriteTextFile(bootOnly, ":0406000001020304EC\n:020000040001F9\n:0407000001020304EB\n:00000001FF\n");
@@ -301,11 +331,11 @@ TEST_F(ProgramButtonTest, EepromCopyThatCannotBeWrittenDoesNotStopTheUpdate) {
 }
 
 // Inside the first progress step: the main window cannot be used, the
-// progress dialog can (so that GTK paints its gauges), and its close box only
-// hides it while the update carries on.
+// progress dialog can (so that GTK paints its gauges), and a close request
+// (its close box) is refused: the dialog stays until the update has ended.
 TEST_F(ProgramButtonTest, ProgressDialogDuringAStepAndItsCloseBox) {
     ChooseFirmware(FirmwarePath());
-    bool ran = false, wasShown = false, hiddenByClose = false, programGaugeAtStart = false;
+    bool ran = false, wasShown = false, closed = true, shownAfterClose = false, programGaugeAtStart = false;
     bool mainEnabled = true, progressEnabled = false;
     PressProgram(1, [&]() {
         m_window->CallAfter([&]() {
@@ -316,8 +346,8 @@ TEST_F(ProgramButtonTest, ProgressDialogDuringAStepAndItsCloseBox) {
             mainEnabled = m_window->IsEnabled();
             progressEnabled = progress->IsEnabled();
             programGaugeAtStart = progress->m_programGauge->GetValue() == 1;
-            progress->Close();
-            hiddenByClose = !progress->IsShown();
+            closed = progress->Close();
+            shownAfterClose = progress->IsShown();
         });
     });
 
@@ -326,8 +356,9 @@ TEST_F(ProgramButtonTest, ProgressDialogDuringAStepAndItsCloseBox) {
     EXPECT_FALSE(mainEnabled);
     EXPECT_TRUE(progressEnabled);
     EXPECT_TRUE(programGaugeAtStart);
-    EXPECT_TRUE(hiddenByClose);
-    EXPECT_TRUE(m_recorder.Dialogs().empty());
+    EXPECT_FALSE(closed) << "the close request was not refused";
+    EXPECT_TRUE(shownAfterClose);
+    EXPECT_TRUE(m_recorder.Dialogs().empty()) << "a good update shows no box";
     EXPECT_TRUE(DeviceProgramRange() == m_expectedImage) << "the update carries on";
     EXPECT_EQ(wxWindow::FindWindowById(ID_UPDATEPROGRESSDLG), nullptr);
     EXPECT_TRUE(m_window->IsEnabled()) << "the main window is usable again";

@@ -1,7 +1,9 @@
-// Test build: plintar's settings window as start-up makes it, with one
+// Test build: plintar's settings window as start-up makes it, in the
+// system's language with the catalogue start-up finds for it, with one
 // device drive (E:) found, its layout listed to the file named by the first
-// argument. Exit status 0 when every control has at least its best size and
-// lies inside its parent, 1 otherwise, 2 when the report cannot be written.
+// argument (after a line naming the language). Exit status 0 when every
+// control has at least its best size and lies inside its parent, 1
+// otherwise, 2 when the report cannot be written or the language not set up.
 
 #include "layout_report.h"
 #include "ui/general_settings_window.h"
@@ -9,6 +11,8 @@
 #include "ui/plintar_state.h"
 
 #include <wx/app.h>
+#include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/notebook.h>
 
 #include <cstdio>
@@ -21,9 +25,23 @@ public:
         if (argc < 2) return 2;
         std::FILE* out = std::fopen(argv[1].utf8_str(), "w");
         if (!out) return 2;
+        // Alive as long as the window.
+        static wxLocale locale;
+        const int language = DetectSystemLanguage();
+        bool languageSetUp = false;
+        {
+            wxLogNull quiet;  // a failure is told in the report, not in a box
+            languageSetUp = SetUpLanguage(locale, language, InstalledCatalogueFolder());
+        }
+        std::fprintf(out, "language %s\n",
+                     static_cast<const char*>(wxLocale::GetLanguageCanonicalName(language).utf8_str()));
+        if (!languageSetUp) {
+            std::fclose(out);
+            return 2;
+        }
         // Alive as long as the window, which is deleted after OnRun.
         static PlintarState state;
-        state.findDeviceDrives = [] { return DeviceDriveList{DeviceDrive{"E", "E:\\", ""}}; };
+        state.scanDrives = [] { return DriveScan{DeviceDriveList{DeviceDrive{"E", "E:\\", ""}}, {}}; };
         GeneralSettingsWindow* window = CreateSettingsWindow(state);
         window->Show();
         wxYield();
