@@ -87,7 +87,8 @@ int ReportChildren(wxWindow* parent, const wxRect& grip, int depth, std::FILE* o
         // A date picker is measured whole: GTK's is the toolkit's generic
         // one, whose parts (a combo box and its text) are sized by the
         // picker to the date format, not to their own best sizes.
-        if (!dynamic_cast<wxDatePickerCtrlBase*>(child)) faults += ReportChildren(child, wxRect(), depth + 1, out);
+        if (!dynamic_cast<wxDatePickerCtrlBase*>(child))
+            faults += ReportChildren(child, wxRect(), depth + 1, out);
     }
     return faults;
 }
