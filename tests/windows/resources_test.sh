@@ -65,7 +65,7 @@ check_program() {
         xmllint --noout "$work/manifest.xml" || fail "$name: the manifest is not well-formed XML"
     fi
     [ "$(wrestool -l --type=24 "$exe" | wc -l)" -eq 1 ] || fail "$name: more than one manifest"
-    grep -q "<assemblyIdentity type=\"win32\" name=\"Vaskor\.[A-Za-z]*\" version=\"[0-9.]*\" processorArchitecture=\"x86\"/>" \
+    grep -q "<assemblyIdentity type=\"win32\" name=\"Vaskor\.[A-Za-z-]*\" version=\"[0-9.]*\" processorArchitecture=\"x86\"/>" \
         "$work/manifest.xml" || fail "$name: the manifest does not name the x86 architecture: $(grep -m1 assemblyIdentity "$work/manifest.xml")"
 
     local foreign
