@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Builds the libraries the Windows (64-bit, MinGW-w64) programs link against:
-# libpng, libjpeg-turbo and wxWidgets 3.2 (base, core, adv) from Debian's source
+# Builds the libraries the Windows (MinGW-w64) programs link against: libpng,
+# libjpeg-turbo and wxWidgets 3.2 (base, core, adv) from Debian's source
 # packages, over zlib from libz-mingw-w64-dev. Static libraries only.
 #
-# They go into a prefix outside the repository that is kept between runs:
-#   ${ZORBIX_WIN64_CACHE:-/var/cache/zorbix-win64}/<key>/
-# where <key> comes from the source versions fetched and the recipe below (this
-# file's build functions), so a new Debian point release or a changed recipe
-# builds a new prefix.
+# The architecture is i686 (32-bit x86, what the programs ship as) unless
+# ZORBIX_WIN_ARCH=x86_64 asks for 64-bit ones. They go into a prefix outside
+# the repository that is kept between runs, one cache folder per architecture:
+#   i686:   ${ZORBIX_WIN32_CACHE:-/var/cache/zorbix-win32}/<key>/
+#   x86_64: ${ZORBIX_WIN64_CACHE:-/var/cache/zorbix-win64}/<key>/
+# where <key> comes from the source versions fetched, the compilers and the
+# recipe below (this file's build functions), so a new Debian point release or
+# a changed recipe builds a new prefix.
 # A prefix is used only once it is complete (the ".complete" stamp).
 #
 #   scripts/build-windows-deps.sh                 builds when missing, prints the prefix last
@@ -17,9 +20,16 @@
 # ZORBIX_JOBS sets the parallel jobs (default: number of cores).
 set -euo pipefail
 
-cache="${ZORBIX_WIN64_CACHE:-/var/cache/zorbix-win64}"
+arch="${ZORBIX_WIN_ARCH:-i686}"
+case "$arch" in
+  i686) cache="${ZORBIX_WIN32_CACHE:-/var/cache/zorbix-win32}" cmake_processor=X86 ;;
+  x86_64) cache="${ZORBIX_WIN64_CACHE:-/var/cache/zorbix-win64}" cmake_processor=AMD64 ;;
+  *) echo "ZORBIX_WIN_ARCH must be i686 or x86_64, not '$arch'" >&2; exit 2 ;;
+esac
+# Debian spells the architecture with a dash in package names.
+pkg_arch=${arch//_/-}
 jobs="${ZORBIX_JOBS:-$(nproc)}"
-host=x86_64-w64-mingw32
+host=$arch-w64-mingw32
 # The posix thread model: the simulated device uses std::thread and std::mutex,
 # and everything linked into one program must come from the same libstdc++.
 cc="$host-gcc-posix"
@@ -60,12 +70,12 @@ fetched_versions() {
     apt-get source --print-uris -qq "$s/$codename" | grep -o "'[^']*\.dsc'" | tr -d "'" | xargs -n1 basename
   done
   dpkg-query -W -f='libz-mingw-w64-dev_${Version}\n' libz-mingw-w64-dev
-  dpkg-query -W -f='gcc-mingw-w64-x86-64-posix_${Version}\n' gcc-mingw-w64-x86-64-posix
+  dpkg-query -W -f="gcc-mingw-w64-$pkg_arch-posix_\${Version}\n" "gcc-mingw-w64-$pkg_arch-posix"
 }
 
 ensure_tools() {
-  local need=(dpkg-dev make cmake g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-    binutils-mingw-w64-x86-64 libz-mingw-w64-dev xz-utils)
+  local need=(dpkg-dev make cmake "g++-mingw-w64-$pkg_arch-posix" "gcc-mingw-w64-$pkg_arch-posix"
+    "binutils-mingw-w64-$pkg_arch" libz-mingw-w64-dev xz-utils)
   local missing=() p
   for p in "${need[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -91,7 +101,7 @@ build_png() (
 build_jpeg() (
   log "libjpeg-turbo"
   cd "$(srcdir libjpeg-turbo)"
-  cmake -S . -B build -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=AMD64 \
+  cmake -S . -B build -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=$cmake_processor \
     -DCMAKE_C_COMPILER="$cc" -DCMAKE_RC_COMPILER=$host-windres -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
     -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF >&2

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds both programs for 64-bit Windows into ./build-win64 (MinGW-w64 cross
-# build): plintar.exe and drevlin.exe, linked statically so that they need only
-# the system's DLLs, and the simulated device as lib/sim/mpusbapi.dll. The
-# libraries come from scripts/build-windows-deps.sh, built on first use (long:
-# see there) and kept outside the repository.
+# Builds both programs for 32-bit Windows (x86) into ./build-win32 (MinGW-w64
+# cross build): plintar.exe and drevlin.exe, linked statically so that they
+# need only the system's DLLs, and the simulated device as lib/sim/mpusbapi.dll.
+# The libraries come from scripts/build-windows-deps.sh, built on first use
+# (long: see there) and kept outside the repository.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-prefix=$(bash scripts/build-windows-deps.sh | tail -n 1)
+build=build-win32
+toolchain=cmake/mingw-w64-i686.cmake
+prefix=$(ZORBIX_WIN_ARCH=i686 bash scripts/build-windows-deps.sh | tail -n 1)
 [ -x "$prefix/bin/wx-config" ] || { echo "no wx-config in $prefix" >&2; exit 1; }
 
 launcher=()
@@ -14,9 +16,20 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd .. && pwd)}" CCACHE_NOHASHDIR=1
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-# The toolchain file counts only when the build folder is made.
-toolchain=()
-[ -f build-win64/CMakeCache.txt ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake)
-cmake -S . -B build-win64 "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DZORBIX_WIN64_PREFIX="$prefix" \
+# CMake reads the toolchain file only when it configures a fresh cache: a
+# folder configured with other compilers (an older tree's 64-bit ones) is
+# configured afresh instead of kept.
+fresh=()
+if [ -f "$build/CMakeCache.txt" ]; then
+  compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+  if [ "$(basename "$compiler")" != i686-w64-mingw32-g++-posix ]; then
+    echo "$build was configured with $compiler: configuring it afresh" >&2
+    fresh=(--fresh)
+  fi
+fi
+# The libraries' prefix on every run: a new one (a new recipe or source
+# version) replaces the cached wx-config.
+cmake "${fresh[@]}" -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DZORBIX_WIN_PREFIX="$prefix" -DwxWidgets_CONFIG_EXECUTABLE="$prefix/bin/wx-config" \
   "${launcher[@]}" >/dev/null
-cmake --build build-win64 -j"${ZORBIX_JOBS:-$(nproc)}"
+cmake --build "$build" -j"${ZORBIX_JOBS:-$(nproc)}"

@@ -5,7 +5,7 @@
 #   check_naming.sh [SOURCE_DIR [BUILD_DIR]]    BUILD_DIR holds compile_commands.json
 # The files are those the build compiles: every file of the source tree that
 # has a compile command in BUILD_DIR (on Linux the Windows-only ones have
-# none; the Windows cross build's folder, build-win64, lists them).
+# none; the Windows cross build's folder, build-win32, lists them).
 # Headers are checked through the files that include them, in every folder
 # of the tree outside the build folders.
 set -euo pipefail

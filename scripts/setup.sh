@@ -3,7 +3,9 @@
 # (scripts/start.sh), and with --tests also what the tests add
 # (scripts/test.sh): GoogleTest, Google Benchmark, Xvfb and xdotool, clang for
 # the fuzzers, clang-format and clang-tidy for the style checks, MinGW-w64 and
-# wine for the Windows stage, QEMU for the USB test bench (with setfacl, which
+# wine for the Windows stage (the programs are 32-bit: wine32 from the i386
+# architecture, which it adds; the 64-bit C compiler makes the tests' library
+# of the other bitness), QEMU for the USB test bench (with setfacl, which
 # grants the bench's ordinary user the device), the accessibility stack the
 # window tests read boxes through, and the locales the language tests use.
 # With --package, also what the package adds (help2man for the manual
@@ -32,7 +34,8 @@ TEST_PACKAGES=(
   clang libclang-rt-14-dev clang-format clang-tidy
   xvfb xauth xdotool x11-apps imagemagick
   binutils
-  g++-mingw-w64-x86-64 gcc-mingw-w64-i686 libz-mingw-w64-dev dpkg-dev make xz-utils wine wine64 icoutils wixl msitools
+  g++-mingw-w64-i686 gcc-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev make xz-utils
+  wine wine64 wine32:i386 icoutils wixl msitools
   qemu-system-x86 busybox-static dosfstools acl
   desktop-file-utils appstream help2man lintian xdg-user-dirs
   at-spi2-core python3-pyatspi dbus python3
@@ -54,6 +57,25 @@ esac
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+# wine32 is an i386 package: the architecture must be known to dpkg, and the
+# machine's sources must serve it.
+needs_i386() {
+  local p
+  for p in "${PACKAGES[@]}"; do [[ "$p" == *:i386 ]] && return 0; done
+  return 1
+}
+if needs_i386; then
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    echo "Adding the i386 architecture (for wine32)"
+    $SUDO dpkg --add-architecture i386
+    $SUDO apt-get update -q
+  fi
+  if ! apt-cache show wine32:i386 >/dev/null 2>&1; then
+    echo "setup: the machine's package sources serve no i386 packages (no wine32:i386): the 32-bit Windows programs cannot be tested under wine" >&2
+    exit 1
+  fi
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -9,5 +9,5 @@ t0=$SECONDS
 bash scripts/build-windows.sh
 echo "Windows build: $((SECONDS - t0)) s"
 # The Windows-only files have compile commands only here.
-bash scripts/check_naming.sh . build-win64
-xvfb-run -a -s "-screen 0 1280x1024x24" bash tests/windows/run_wine_tests.sh build-win64 "$@"
+bash scripts/check_naming.sh . build-win32
+xvfb-run -a -s "-screen 0 1280x1024x24" bash tests/windows/run_wine_tests.sh build-win32 "$@"

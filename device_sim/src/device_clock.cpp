@@ -26,7 +26,7 @@ DeviceClockScope::~DeviceClockScope() {
 
 // Not one of the USB library's entry points: only the simulated device has
 // it. Either pointer may be null.
-SIM_EXPORT void _MPUSBSimDeviceTime(std::uint64_t* latency, std::uint64_t* bookkeeping) {
+SIM_EXPORT void SIM_CALL _MPUSBSimDeviceTime(std::uint64_t* latency, std::uint64_t* bookkeeping) {
     if (latency) *latency = sim::latencyNs.load();
     if (bookkeeping) *bookkeeping = sim::bookkeepingNs.load();
 }

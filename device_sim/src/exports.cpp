@@ -50,21 +50,21 @@ std::uint32_t ReadCall(const char* name, void* handle, void* data, std::uint32_t
 
 }  // namespace
 
-SIM_EXPORT std::uint32_t _MPUSBGetDLLVersion(void) {
+SIM_EXPORT std::uint32_t SIM_CALL _MPUSBGetDLLVersion(void) {
     std::lock_guard<std::mutex> lock(Lock());
     Log("GetDLLVersion");
     return DLL_VERSION;
 }
 
-SIM_EXPORT std::uint32_t _MPUSBGetDeviceCount(const char* vidPid) {
+SIM_EXPORT std::uint32_t SIM_CALL _MPUSBGetDeviceCount(const char* vidPid) {
     std::lock_guard<std::mutex> lock(Lock());
     TheBus().Refresh();
     Log("GetDeviceCount");
     return TheBus().DeviceCount(vidPid);
 }
 
-SIM_EXPORT void* _MPUSBOpen(std::uint32_t instance, const char* vidPid, const char* endpoint,
-                            std::uint32_t direction, std::uint32_t /*reserved*/) {
+SIM_EXPORT void* SIM_CALL _MPUSBOpen(std::uint32_t instance, const char* vidPid, const char* endpoint,
+                                     std::uint32_t direction, std::uint32_t /*reserved*/) {
     std::lock_guard<std::mutex> lock(Lock());
     TheBus().Refresh();
     Log("Open " + std::to_string(direction));
@@ -75,8 +75,8 @@ SIM_EXPORT void* _MPUSBOpen(std::uint32_t instance, const char* vidPid, const ch
     return INVALID_HANDLE;
 }
 
-SIM_EXPORT std::uint32_t _MPUSBWrite(void* handle, const void* data, std::uint32_t length,
-                                     std::uint32_t* written, std::uint32_t /*timeoutMs*/) {
+SIM_EXPORT std::uint32_t SIM_CALL _MPUSBWrite(void* handle, const void* data, std::uint32_t length,
+                                              std::uint32_t* written, std::uint32_t /*timeoutMs*/) {
     std::lock_guard<std::mutex> lock(Lock());
     Log(sim::DescribeWrite(data, length));
     int error = TheBus().Write(handle, data, length);
@@ -85,17 +85,17 @@ SIM_EXPORT std::uint32_t _MPUSBWrite(void* handle, const void* data, std::uint32
 }
 
 // Time-outs are not waited for: a missing answer fails the read at once.
-SIM_EXPORT std::uint32_t _MPUSBRead(void* handle, void* data, std::uint32_t length, std::uint32_t* received,
-                                    std::uint32_t /*timeoutMs*/) {
+SIM_EXPORT std::uint32_t SIM_CALL _MPUSBRead(void* handle, void* data, std::uint32_t length,
+                                             std::uint32_t* received, std::uint32_t /*timeoutMs*/) {
     return ReadCall("Read", handle, data, length, received);
 }
 
-SIM_EXPORT std::uint32_t _MPUSBReadInt(void* handle, void* data, std::uint32_t length,
-                                       std::uint32_t* received, std::uint32_t /*timeoutMs*/) {
+SIM_EXPORT std::uint32_t SIM_CALL _MPUSBReadInt(void* handle, void* data, std::uint32_t length,
+                                                std::uint32_t* received, std::uint32_t /*timeoutMs*/) {
     return ReadCall("ReadInt", handle, data, length, received);
 }
 
-SIM_EXPORT std::int32_t _MPUSBClose(void* handle) {
+SIM_EXPORT std::int32_t SIM_CALL _MPUSBClose(void* handle) {
     std::lock_guard<std::mutex> lock(Lock());
     Log("Close");
     return static_cast<std::int32_t>(Result(TheBus().Close(handle)));

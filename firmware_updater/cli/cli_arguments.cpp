@@ -1,5 +1,7 @@
 #include "cli_arguments.h"
 
+#include "platform/library_loader.h"
+
 #include <wx/cmdline.h>
 #include <wx/msgout.h>
 
@@ -7,14 +9,16 @@
 
 namespace {
 
-const char* const HELP_TEXT =
+const char* const HELP_INTRODUCTION =
     "Usage: drevlin-cli [--force] COMMAND FILE\n"
     "  or:  drevlin-cli probe\n"
     "  or:  drevlin-cli --help | --version\n"
     "\n"
     "Updates the firmware of a Zorbix or Quenta through its USB bootloader, or reads\n"
-    "the device. The USB library mpusbapi is found through the system's library\n"
-    "search.\n"
+    "the device.\n";
+
+// After the platform's lines on where the USB library is looked for.
+const char* const HELP_TEXT =
     "\n"
     "Commands:\n"
     "  update FILE    save the EEPROM to eeprom.dat in the working folder, then\n"
@@ -140,5 +144,5 @@ bool ParseCliArguments(const wxArrayString& arguments, CliArguments& parsed, wxS
 }
 
 wxString CliHelpText() {
-    return HELP_TEXT;
+    return wxString(HELP_INTRODUCTION) + LibrarySearchHelp() + HELP_TEXT;
 }

@@ -23,9 +23,11 @@ wxString FileReasonLine(const wxString& path, const wxString& reason) {
 }
 
 wxString LibraryNotFoundLine() {
-    const wxString architecture = LibraryArchitectureHint(MPUSB_LIBRARY_NAME);
-    if (!architecture.empty()) return PREFIX + architecture;
     return PREFIX + LibrarySearchHint(MPUSB_LIBRARY_NAME);
+}
+
+wxString LibraryFailureLine(const wxString& reason) {
+    return reason.empty() ? wxString() : PREFIX + reason;
 }
 
 wxString PipeOpenFailureLine(unsigned long error) {

@@ -8,9 +8,13 @@
 // "drevlin-cli: <path>: <reason>"; empty when there is no reason to give.
 wxString FileReasonLine(const wxString& path, const wxString& reason);
 
-// Where the USB library was looked for and how to point the program at it;
-// for a library of the wrong architecture in the program's folder, that.
+// Where the USB library was looked for and how to point the program at it.
 wxString LibraryNotFoundLine();
+
+// The platform's reason why the library did not load (on Windows a library
+// of the other bitness, none in the folders searched, or not a library), as
+// a line of its own; empty when there is no reason to give.
+wxString LibraryFailureLine(const wxString& reason);
 
 // When a pipe's open failed with `error`: the udev rule (no right to open
 // it), another program holding the device, or the system's error number.

@@ -36,7 +36,12 @@ CliExitCode ProbeCommand(CliConsole& console, const wxString& libraryName) {
     KeptMessages messages;
     PICConnector connector(messages, libraryName);
     if (!connector.IsLibraryLoaded()) {
-        console.Result("library: not loaded (" + messages.text + ")");
+        // The message's first line here; its second, the platform's reason
+        // (a library of the other bitness, say), on standard error before
+        // where the library was looked for.
+        console.Result("library: not loaded (" + messages.text.BeforeFirst('\n') + ")");
+        const wxString reason = LibraryFailureLine(connector.LibraryFailureReason());
+        if (!reason.empty()) console.Message(reason);
         console.Message(LibraryNotFoundLine());
         return CliExitCode::NoDevice;
     }

@@ -11,7 +11,15 @@ class wxDynamicLibrary;
 // The USB library's name, completed to the platform's file name when loaded.
 constexpr const char* MPUSB_LIBRARY_NAME = "mpusbapi";
 
-bool LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name);
+struct LibraryLoad {
+    bool loaded = false;
+    // When not loaded: why, in one line for the user (on Windows a library of
+    // the other bitness, no library in the folders searched, or the system's
+    // reason); empty when the platform has nothing to add.
+    wxString failureReason;
+};
+
+LibraryLoad LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name);
 
 // For a user whose library could not be loaded by its name `name` (not a
 // path): where it was looked for (on Linux the folders of LD_LIBRARY_PATH,
@@ -20,12 +28,9 @@ bool LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name);
 // at it. One line, no line feed.
 wxString LibrarySearchHint(const wxString& name);
 
-// When the library `name` in this program's folder is built for another
-// processor architecture than the program (a 32-bit DLL beside a 64-bit
-// program, or the other way round), which each is and what to do; empty
-// otherwise, and always on Linux, where the library search goes on past
-// such a file. One line, no line feed.
-wxString LibraryArchitectureHint(const wxString& name);
+// For the command line's help: where the library is looked for, in lines of
+// at most 79 columns, each ending in a line feed.
+const char* LibrarySearchHelp();
 
 // The file the loaded library was read from (dlinfo / GetModuleFileName);
 // empty when the system does not say.

@@ -42,9 +42,13 @@ PICConnector::~PICConnector() {
 
 void PICConnector::BindLibrary(const wxString& libraryName) {
     auto* loaded = new wxDynamicLibrary;
-    if (!LoadMpusbLibrary(*loaded, libraryName)) {
+    const LibraryLoad load = LoadMpusbLibrary(*loaded, libraryName);
+    if (!load.loaded) {
         delete loaded;
-        m_messages.ShowConnectorMessage(wxGetTranslation("Error loading mpusbapi.dll\n"));
+        m_libraryFailure = load.failureReason;
+        // The platform's reason on a second line, as for the pipes.
+        m_messages.ShowConnectorMessage(wxGetTranslation("Error loading mpusbapi.dll\n") +
+                                        load.failureReason);
         return;
     }
     library = loaded;

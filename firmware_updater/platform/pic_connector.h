@@ -38,6 +38,10 @@ public:
     // False when the library itself could not be loaded ("Error loading
     // mpusbapi.dll"), true when it was, even if it lacks entry points.
     bool IsLibraryLoaded() const { return library != nullptr; }
+    // When the library could not be loaded: the platform's reason, the second
+    // line of that message (on Windows a library of the other bitness, none
+    // in the folders searched, or not a library); empty when it has none.
+    const wxString& LibraryFailureReason() const { return m_libraryFailure; }
 
     // For drevlin-cli's probe, which tells what each step saw: the loaded
     // library's file; its version (_MPUSBGetDLLVersion) and the count of
@@ -61,4 +65,5 @@ private:
     MpusbHandle readPipe = MPUSB_INVALID_HANDLE;   // NOLINT(readability-identifier-naming)
     bool m_bound = false;                          // all seven entry points resolved
     unsigned long m_openError = 0;
+    wxString m_libraryFailure;
 };

@@ -1,6 +1,7 @@
 #include "update_progress_dlg.h"
 
 #include "ui/accessible_name.h"
+#include "ui/size_grip.h"
 
 #include <wx/gauge.h>
 #include <wx/intl.h>
@@ -51,6 +52,9 @@ void UpdateProgressDlg::CreateControls() {
     m_eraseGauge = AddGaugeBox(mainSizer, _("Erase"), ID_ERASE_GAUGE);
     m_programGauge = AddGaugeBox(mainSizer, _("Program"), ID_PROGRAM_GAUGE);
     m_verifyGauge = AddGaugeBox(mainSizer, _("Verify"), ID_VERIFY_GAUGE);
+    // The dialog is resizable: below the last box, room for the size grip,
+    // which would otherwise cover the right end of the Verify gauge.
+    mainSizer->AddSpacer(SizeGripHeight(this));
 }
 
 // The dialog goes when the update that owns it ends, not before. (A request

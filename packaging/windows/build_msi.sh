@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Windows installer from packaging/windows/zorbix-tools.wxs with
-# wixl (Debian's package wixl):
+# wixl (Debian's package wixl; msibuild is in msitools):
 #   build_msi.sh <windows build folder> <version> <output .msi>
 # The programs, the Start menu's launcher and plintar's catalogues
 # (lng/<lang>/vkr.mo) are taken from the build folder. Fails on any warning
@@ -27,7 +27,7 @@ trap 'rm -rf "$work"' EXIT
         [[ "$lang" =~ ^[A-Za-z_@]+$ ]] || { echo "odd catalogue folder: $lang" >&2; exit 1; }
         id=$(echo "$lang" | tr '@' '_')
         echo "    <Directory Id=\"Catalogue_$id\" Name=\"$lang\">"
-        echo "      <Component Id=\"Catalogue_$id\" Guid=\"*\" Win64=\"yes\">"
+        echo "      <Component Id=\"Catalogue_$id\" Guid=\"*\">"
         echo "        <File Id=\"vkr.mo_$id\" Name=\"vkr.mo\" Source=\"build/lng/$lang/vkr.mo\" KeyPath=\"yes\"/>"
         echo "      </Component>"
         echo "    </Directory>"
@@ -48,7 +48,7 @@ ln -s "$here/../icons" "$work/icons"
 defines=(-D "Version=$version" -D "BuildDir=build" -D "IconDir=icons")
 out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
 rm -f "$out"
-if ! (cd "$work" && wixl -a x64 "${defines[@]}" -o "$out.tmp" "$here/zorbix-tools.wxs" catalogues.wxs) \
+if ! (cd "$work" && wixl -a x86 "${defines[@]}" -o "$out.tmp" "$here/zorbix-tools.wxs" catalogues.wxs) \
     2>"$work/wixl.log"; then
     cat "$work/wixl.log" >&2
     rm -f "$out.tmp"
@@ -61,4 +61,8 @@ if grep -qE "WARNING|CRITICAL" "$work/wixl.log"; then
     echo "wixl warned: the package would lack what it skipped" >&2
     exit 1
 fi
+
+# The action that sets ARPINSTALLLOCATION, as the plain immediate type 51
+# (wixl adds the deferred flag, 2048, under which it would set nothing).
+msibuild "$out.tmp" -q "UPDATE CustomAction SET Type = 51 WHERE Action = 'SetArpInstallLocation'"
 mv "$out.tmp" "$out"

@@ -3,11 +3,11 @@
 # value, which wine hands to the programs as it is): test builds lay out
 # plintar's settings window (both pages) and drevlin's main window and
 # progress dialog and list every control's size against its best size; a
-# control smaller than its best size, outside its window or over another
-# fails. At 96 and 192 DPI plintar's window is measured in every language it
-# ships, under that language's system locale: start-up must find the
-# catalogue (its title is the catalogue's) and the layout must hold. With
-# SCREENSHOT_DIR, pictures of each at each DPI.
+# control smaller than its best size, outside its window, over another or
+# under a resizable window's size grip fails. At 96 and 192 DPI plintar's
+# window is measured in every language it ships, under that language's system
+# locale: start-up must find the catalogue (its title is the catalogue's) and
+# the layout must hold. With SCREENSHOT_DIR, pictures of each at each DPI.
 source "$(dirname "$0")/wine_e2e.sh"
 
 # The system locale of each catalogue (config_tool/lng/<folder>.po).
@@ -39,7 +39,7 @@ check_language() {
     title="$(translation "$folder" "Vaskor Configuration Utility") (E)"
     grep -qF "GeneralSettingsWindow 10060 \"$title\" at $dpi DPI" "$report" ||
         fail "$dpi DPI, $folder: not the window '$title' at $dpi DPI: $(head -n 2 "$report")"
-    [ "$status" -eq 0 ] || fail "$dpi DPI, $folder: plintar's layout: $(grep -E 'SMALLER|OUTSIDE|OVERLAPS' "$report")"
+    [ "$status" -eq 0 ] || fail "$dpi DPI, $folder: plintar's layout: $(grep -E 'SMALLER|OUTSIDE|OVERLAPS|UNDER' "$report")"
     echo "--- plintar at $dpi DPI in $folder: $(head -n 2 "$report" | tr '\n' ' ')"
 }
 
@@ -78,7 +78,7 @@ for dpi in 96 144 192; do
         >/dev/null 2>&1) || status=$?
     [ -s "$report" ] || fail "$dpi DPI: plintar's layout check wrote no report (status $status)"
     grep -q "at $dpi DPI" "$report" || fail "$dpi DPI: plintar was laid out at another DPI: $(head -n 1 "$report")"
-    [ "$status" -eq 0 ] || fail "$dpi DPI: plintar's layout: $(grep -E 'SMALLER|OUTSIDE|OVERLAPS' "$report")"
+    [ "$status" -eq 0 ] || fail "$dpi DPI: plintar's layout: $(grep -E 'SMALLER|OUTSIDE|OVERLAPS|UNDER' "$report")"
     echo "--- plintar at $dpi DPI"; cat "$report"
     if [ "$dpi" != 144 ]; then
         for folder in "${languages[@]}"; do check_language "$dpi" "$folder"; done
@@ -96,7 +96,7 @@ for dpi in 96 144 192; do
     wait "$PROGRAM_PID" || status=$?
     PROGRAM_PID=""
     grep -q "at $dpi DPI" "$report" || fail "$dpi DPI: drevlin was laid out at another DPI: $(head -n 1 "$report")"
-    [ "$status" -eq 0 ] || fail "$dpi DPI: drevlin's layout (status $status): $(grep -E 'SMALLER|OUTSIDE|OVERLAPS' "$report")"
+    [ "$status" -eq 0 ] || fail "$dpi DPI: drevlin's layout (status $status): $(grep -E 'SMALLER|OUTSIDE|OVERLAPS|UNDER' "$report")"
     echo "--- drevlin at $dpi DPI"; cat "$report"
 done
 echo "ok"

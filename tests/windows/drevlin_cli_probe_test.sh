@@ -63,6 +63,14 @@ echo 'int _MPUSBGetDLLVersion(void) { return 1; }' >"$WORK/other.c"
 run_cli probe
 [ "$STATUS" -eq 4 ] || fail "other bitness: status $STATUS: $OUT"
 [ "$OUT" = "library: not loaded (Error loading mpusbapi.dll)" ] || fail "other bitness: $OUT"
-[ "$ERR" = "drevlin-cli: mpusbapi.dll in this program's folder ($(windows_path "$WORK/app")) is built for \
-$other_name, this program for $own_name: put the $own_name mpusbapi.dll there." ] || fail "other bitness: $ERR"
+# The reason line the other commands and drevlin's box give, then where
+# the library was looked for.
+expected="drevlin-cli: $(windows_path "$WORK/app")\\mpusbapi.dll is a $other_name library, and this program is \
+$own_name: it needs a $own_name mpusbapi.dll."
+[ "$(head -n 1 <<<"$ERR")" = "$expected" ] || fail "other bitness: $ERR
+expected first:
+$expected"
+[[ "$(sed -n 2p <<<"$ERR")" == "drevlin-cli: mpusbapi.dll was looked for in this program's folder"*"put the \
+$own_name mpusbapi.dll of the device's driver package into the program's folder." ]] || fail "other bitness: $ERR"
+[ "$(wc -l <<<"$ERR")" -eq 2 ] || fail "other bitness: more than two lines: $ERR"
 echo "ok"

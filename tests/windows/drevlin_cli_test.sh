@@ -81,13 +81,34 @@ expect 5 "" $'Erase 100%\nWrite 12%\nError UPDATING! (2)\n'"drevlin-cli: the dev
 run the update again. The bootloader is not touched by an update, so the device still takes one." "vanished device"
 ! grep -q '^Write read' "$WORK/sim.log" || fail "vanished device: read back after it vanished"
 
-# No library beside the program: one in the working folder is not loaded,
-# and the user is told where it was looked for.
+# --help says where this 32-bit program loads the library from.
+run_cli --help
+[ "$STATUS" -eq 0 ] || fail "--help: status $STATUS"
+library_help="The USB library mpusbapi.dll is loaded only from this program's folder or from
+the system folder (SysWOW64 on a 64-bit Windows, System32 on a 32-bit one); it
+must be a 32-bit library, as this program is."
+[[ "$OUT" == *$'\n'"$library_help"$'\n'* ]] || fail "--help does not say where the library is loaded from: $OUT"
+
+# The library that cannot be loaded: a second line says why (none in the
+# folders searched, one of the other bitness, a file that is no library),
+# then where it was looked for; one in the working folder is not loaded.
+search_line="drevlin-cli: mpusbapi.dll was looked for in this program's folder ($(windows_path "$WORK/app")) and in \
+the system folder (C:\\windows\\syswow64), never in the working folder: put the 32-bit (x86) mpusbapi.dll of the \
+device's driver package into the program's folder."
+beside="$(windows_path "$WORK/app")\\mpusbapi.dll"
 mv "$WORK/app/mpusbapi.dll" "$WORK/run/"
-new_device
-run_cli verify firmware.hex
-expect 4 "" "Error loading mpusbapi.dll"$'\n'"drevlin-cli: mpusbapi.dll was looked for in this program's folder \
-($(windows_path "$WORK/app")) and in the system folder (C:\\windows\\system32), never in the working folder: \
-put it into the program's folder." "missing library"
-[ ! -e "$WORK/sim.log" ] || fail "missing library: the working folder's library was loaded"
+other_bitness_library "$WORK/other64.dll"
+echo "not a library" >"$WORK/text.dll"
+for case in "missing|There is no mpusbapi.dll in this program's folder ($(windows_path "$WORK/app")) or in the system \
+folder (C:\\windows\\syswow64)." \
+    "other64.dll|$beside is a 64-bit (x64) library, and this program is 32-bit (x86): it needs a 32-bit (x86) mpusbapi.dll." \
+    "text.dll|$beside is not a Windows library."; do
+    library=${case%%|*}
+    rm -f "$WORK/app/mpusbapi.dll"
+    [ "$library" = missing ] || cp "$WORK/$library" "$WORK/app/mpusbapi.dll"
+    new_device
+    run_cli verify firmware.hex
+    expect 4 "" "Error loading mpusbapi.dll"$'\n'"${case#*|}"$'\n'"$search_line" "library $library"
+    [ ! -e "$WORK/sim.log" ] || fail "library $library: the working folder's library was loaded"
+done
 echo "ok"

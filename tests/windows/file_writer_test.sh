@@ -4,7 +4,7 @@
 # that clears and one that does not, a failed flush): the program checks that
 # the target holds the old or the new bytes and that the result says which.
 set -euo pipefail
-: "${WIN_BUILD:?the Windows build folder (build-win64)}"
+: "${WIN_BUILD:?the Windows build folder (build-win32)}"
 exe="$WIN_BUILD/tests/windows/file_writer_wine_test.exe"
 [ -f "$exe" ] || { echo "FAIL: $exe was not built" >&2; exit 1; }
 out=$(mktemp)

@@ -6,16 +6,19 @@
 # device box, writing config.ini there and finding the installed catalogues,
 # drevlin updating the simulated device (its mpusbapi.dll placed beside it
 # for the test) and saving eeprom.dat there, neither writing inside Program
-# Files, no folder made outside it; the launcher refusing a name it does not
-# know and telling when the user's folder cannot be made; a newer package
-# replacing this one, this one then refused over the newer; the uninstall
-# removing all it installed and leaving the user's files.
+# Files, no folder made outside it; the package's Apps & Features entry
+# with its install location and links, its values in the registry's 32-bit
+# view; the launcher refusing a name it does not know and telling when the
+# user's folder cannot be made; a newer package replacing this one, this one
+# then refused over the newer; the uninstall removing all it installed and
+# leaving the user's files.
 source "$(dirname "$0")/drevlin_wine.sh"
 
 version=$(sed -n 's/^project(zorbix_tools VERSION \([0-9.]*\) .*/\1/p' "$SOURCE_DIR/CMakeLists.txt")
-msi="$WIN_BUILD/zorbix-tools-$version-x64.msi"
+msi="$WIN_BUILD/zorbix-tools-$version-x86.msi"
 [ -f "$msi" ] || fail "$msi was not built"
-install_dir="$WINEPREFIX/drive_c/Program Files/Vaskor/Zorbix Tools"
+# An x86 package: the 32-bit Program Files folder.
+install_dir="$WINEPREFIX/drive_c/Program Files (x86)/Vaskor/Zorbix Tools"
 # The user's profile. Wine links its documents folder to $HOME: made a
 # folder of the prefix here, so that nothing is written outside it.
 profile=$(winepath -u "$(wine cmd /c 'echo %USERPROFILE%' 2>/dev/null | tr -d '\r')" 2>/dev/null)
@@ -23,23 +26,7 @@ profile=$(winepath -u "$(wine cmd /c 'echo %USERPROFILE%' 2>/dev/null | tr -d '\
 if [ -L "$profile/Documents" ]; then rm "$profile/Documents" && mkdir "$profile/Documents"; fi
 user_dir="$profile/Documents/Zorbix"
 
-# msiexec with its log in the test's folder; sets MSI_STATUS.
-msiexec() {
-    MSI_STATUS=0
-    wine msiexec "$@" /qn /l*v "$(windows_path "$WORK/msiexec.log")" >/dev/null 2>&1 || MSI_STATUS=$?
-    wineserver -w
-}
-# The Apps & Features entries of the package: "name|version|publisher" lines.
-# In the registry's 64-bit view, where Windows Installer keeps them: with
-# wine's 32-bit part installed, "wine reg" may otherwise read the 32-bit one.
-entries() {
-    wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s /reg:64 2>/dev/null | tr -d '\r' |
-        awk '/^HKEY/ { if (name == "Zorbix Tools") print name "|" version "|" publisher; name = version = publisher = "" }
-             $1 == "DisplayName" { sub(/^ *DisplayName +REG_SZ +/, ""); name = $0 }
-             $1 == "DisplayVersion" { version = $3 }
-             $1 == "Publisher" { publisher = $3 }
-             END { if (name == "Zorbix Tools") print name "|" version "|" publisher }'
-}
+source "$(dirname "$0")/msi_wine.sh"
 # The Start menu entry $1 (.lnk), read as the shell reads it: sets TARGET and
 # START_FOLDER (Unix paths) and ARGUMENTS.
 read_shortcut() {
@@ -129,6 +116,10 @@ done
 [ ! -e "$WINEPREFIX/drive_c/ProgramData/Vaskor" ] || fail "install: a folder in ProgramData"
 [ ! -e "$user_dir" ] || fail "install: the user's folder exists before the first start"
 [ "$(entries)" = "Zorbix Tools|$version|Vaskor" ] || fail "install: entries $(entries)"
+[ "$(entry_details)" = "C:\\Program Files (x86)\\Vaskor\\Zorbix Tools\\|https://vaskor.example/zorbix-tools/help|https://vaskor.example/zorbix-tools" ] ||
+    fail "install: the entry's location and links: $(entry_details)"
+[ "$(registry_value 'HKLM\Software\WOW6432Node\Vaskor\Zorbix Tools' InstallFolder)" = 'C:\Program Files (x86)\Vaskor\Zorbix Tools\' ] ||
+    fail "install: InstallFolder in the 32-bit view: '$(registry_value 'HKLM\Software\WOW6432Node\Vaskor\Zorbix Tools' InstallFolder)'"
 listing "$install_dir" >"$WORK/installed.txt"
 
 # plintar from its Start menu entry: the device box; config.ini in the
@@ -240,8 +231,8 @@ grep -aq "WIX_DOWNGRADE_DETECTED = {" "$WORK/msiexec.log" || fail "downgrade: no
 # The uninstall: all it installed goes, the user's files stay as they were.
 msiexec /x "$(windows_path "$WORK/newer.msi")"
 [ "$MSI_STATUS" -eq 0 ] || fail "uninstall: msiexec exited $MSI_STATUS"
-[ ! -e "$WINEPREFIX/drive_c/Program Files/Vaskor" ] ||
-    fail "uninstall left: $(find "$WINEPREFIX/drive_c/Program Files/Vaskor")"
+[ ! -e "$WINEPREFIX/drive_c/Program Files (x86)/Vaskor" ] ||
+    fail "uninstall left: $(find "$WINEPREFIX/drive_c/Program Files (x86)/Vaskor")"
 [ -z "$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Vaskor*')" ] || fail "uninstall left the Start menu entries"
 [ -z "$(entries)" ] || fail "uninstall left the entry: $(entries)"
 cmp "$user_dir/config.ini" "$WORK/config.ini" || fail "uninstall changed config.ini"

@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
 # The installer's tables as msiinfo reads them: the programs, the launcher
 # and plintar's catalogues (and nothing of the simulated device or
-# mpusbapi.dll), 64-bit components, per machine under Program Files\Vaskor,
-# the Start menu entries starting the launcher with the program's name, with
-# their icons; no folder outside Program Files and the Start menu, and no
-# rights granted on any (the rights of a folder cannot be read under wine:
-# the tables that would set them must be absent), the fixed upgrade code,
-# the project's version. And wixl's warnings fail the package: a source with an attribute
+# mpusbapi.dll), an x86 package of 32-bit components (none shared with the
+# 1.0.0 x64 package), per machine under the 32-bit Program Files\Vaskor, the
+# Apps & Features entry's install location and links, the Start menu entries
+# starting the launcher with the program's name, with their icons; no folder
+# outside Program Files and the Start menu, and no rights granted on any (the
+# rights of a folder cannot be read under wine: the tables that would set
+# them must be absent), the fixed upgrade code, the project's version. And
+# wixl's warnings fail the package: a source with an attribute
 # wixl does not know gives no package.
 set -euo pipefail
-: "${WIN_BUILD:?the Windows build folder (build-win64)}"
+: "${WIN_BUILD:?the Windows build folder (build-win32)}"
 : "${SOURCE_DIR:?source folder}"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 version=$(sed -n 's/^project(zorbix_tools VERSION \([0-9.]*\) .*/\1/p' "$SOURCE_DIR/CMakeLists.txt")
-msi="$WIN_BUILD/zorbix-tools-$version-x64.msi"
+msi="$WIN_BUILD/zorbix-tools-$version-x86.msi"
 [ -f "$msi" ] || fail "$msi was not built"
 # In the test's folder: exporting a table with binary columns (Icon) writes
 # their streams into the working folder.
@@ -31,7 +33,21 @@ field() { table "$1" | awk -F'\t' -v key="$3" -v n="$2" '$1 == key { print $n }'
 [ "$(field Property 2 Manufacturer)" = "Vaskor" ] || fail "Manufacturer $(field Property 2 Manufacturer)"
 [ "$(field Property 2 ALLUSERS)" = "1" ] || fail "not per machine: ALLUSERS '$(field Property 2 ALLUSERS)'"
 [ "$(field Property 2 ARPPRODUCTICON)" = "plintar.ico" ] || fail "no icon for Apps & Features"
-msiinfo suminfo "$msi" | grep -q '^Template: x64;' || fail "not an x64 package: $(msiinfo suminfo "$msi" | grep Template)"
+msiinfo suminfo "$msi" | grep -q '^Template: Intel;' || fail "not an x86 package: $(msiinfo suminfo "$msi" | grep Template)"
+
+# Apps & Features: the maker's links, and the install folder set once the
+# folders are known (an immediate action of type 51 before RegisterProduct).
+[ "$(field Property 2 ARPHELPLINK)" = "https://vaskor.example/zorbix-tools/help" ] ||
+    fail "ARPHELPLINK '$(field Property 2 ARPHELPLINK)'"
+[ "$(field Property 2 ARPURLINFOABOUT)" = "https://vaskor.example/zorbix-tools" ] ||
+    fail "ARPURLINFOABOUT '$(field Property 2 ARPURLINFOABOUT)'"
+[ "$(table CustomAction | awk -F'\t' '$3 == "ARPINSTALLLOCATION" { print $2 "|" $4 }')" = "51|[INSTALLDIR]" ] ||
+    fail "the action setting ARPINSTALLLOCATION: $(table CustomAction | paste -sd' ')"
+arp_action=$(table CustomAction | awk -F'\t' '$3 == "ARPINSTALLLOCATION" { print $1 }')
+sequence() { field InstallExecuteSequence 3 "$1"; }
+[ -n "$(sequence "$arp_action")" ] && [ "$(sequence "$arp_action")" -gt "$(sequence CostFinalize)" ] &&
+    [ "$(sequence "$arp_action")" -lt "$(sequence RegisterProduct)" ] ||
+    fail "ARPINSTALLLOCATION set at $(sequence "$arp_action"), not between CostFinalize and RegisterProduct"
 
 # The files: each program and one catalogue per translation, by name and folder.
 files=$(table File | awk -F'\t' '{ print $2 "|" $3 }' | sort)
@@ -56,17 +72,28 @@ dir_path() {
     done
     echo "$path"
 }
-[ "$(dir_path INSTALLDIR)" = 'ProgramFiles64Folder\Vaskor\Zorbix Tools' ] || fail "install folder $(dir_path INSTALLDIR)"
+[ "$(dir_path INSTALLDIR)" = 'ProgramFilesFolder\Vaskor\Zorbix Tools' ] || fail "install folder $(dir_path INSTALLDIR)"
 for lang in "$SOURCE_DIR"/config_tool/lng/*.po; do
     lang=$(basename "$lang" .po)
-    [ "$(dir_path "$(field Component 3 "Catalogue_$lang")")" = "ProgramFiles64Folder\\Vaskor\\Zorbix Tools\\lng\\$lang" ] ||
+    [ "$(dir_path "$(field Component 3 "Catalogue_$lang")")" = "ProgramFilesFolder\\Vaskor\\Zorbix Tools\\lng\\$lang" ] ||
         fail "catalogue $lang in $(dir_path "$(field Component 3 "Catalogue_$lang")")"
 done
 
-# 64-bit components, all of them (msidbComponentAttributes64bit).
-while IFS=$'\t' read -r component _ _ attributes _; do
-    [ $((attributes & 256)) -ne 0 ] || fail "component $component is 32-bit (attributes $attributes)"
+# 32-bit components, all of them (no msidbComponentAttributes64bit), and
+# none with a GUID of the 1.0.0 x64 package: the same GUID for a file or
+# registry value in another place would break the component rules.
+old_guids=$(grep -o 'Guid="[0-9A-F-]\{36\}"' "$SOURCE_DIR/tests/windows/old_package/zorbix-tools-1.0.0-x64.wxs" |
+    sed 's/Guid="\(.*\)"/{\1}/')
+[ "$(echo "$old_guids" | wc -l)" -eq 8 ] || fail "the 1.0.0 x64 package's GUIDs: $old_guids"
+while IFS=$'\t' read -r component guid _ attributes _; do
+    [ $((attributes & 256)) -eq 0 ] || fail "component $component is 64-bit (attributes $attributes)"
+    ! grep -qixF "$guid" <<<"$old_guids" || fail "component $component keeps the x64 package's GUID $guid"
 done < <(table Component)
+# The install folder's registry value, in HKLM's Software key (msi_install_test.sh
+# finds it where Windows keeps a 32-bit component's values).
+table Registry | awk -F'\t' '{ print $2 "|" $3 "|" $4 "|" $5 }' |
+    grep -qxF '2|Software\Vaskor\Zorbix Tools|InstallFolder|[INSTALLDIR]' ||
+    fail "no InstallFolder value: $(table Registry | paste -sd' ')"
 
 # The Start menu entries: the launcher with the program's name, the icon, the
 # program folder as start folder (the launcher leaves it for the user's own).

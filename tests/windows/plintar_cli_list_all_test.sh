@@ -93,7 +93,7 @@ $(diff <(echo "$expected") <(echo "$out"))"
 # Plain list from the same scan: the drives with a device verdict, as before.
 run_cli list
 [ "$status" -eq 0 ] || fail "list: status $status: $err"
-[ "$out" = $'E:: no config.cfg\nK:: no config.cfg\nL:: no config.cfg' ] || fail "list printed: $out"
+[ "$out" = $'E: no config.cfg\nK: no config.cfg\nL: no config.cfg' ] || fail "list printed: $out"
 
 # No device among the drives: the report still comes, with the status of no device.
 STANDIN_DRIVES='F:r:7:SanDisk ' run_cli list --all

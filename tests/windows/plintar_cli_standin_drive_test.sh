@@ -33,7 +33,7 @@ grep -q "^Subsystem.*00000003" <<<"$headers" ||
     fail "plintar-cli.exe is not a console program: $(grep Subsystem <<<"$headers")"
 run_cli plintar-cli.exe --version
 expect 0 "plintar-cli.exe --version"
-has_line "plintar-cli 1.0.0"
+has_line "plintar-cli $(sed -n 's/^project(zorbix_tools VERSION \([0-9.]*\) .*/\1/p' "$SOURCE_DIR/CMakeLists.txt")"
 
 run_cli plintar_cli_standin_drive.exe list
 expect 0 "list"

@@ -2,7 +2,7 @@
 # Runs every tests/windows/*_test.sh against the Windows build in folder $1,
 # under wine on the current (virtual) display, in one fresh wine prefix made
 # for this run. Prints "N passed, N failed"; fails when a test fails.
-#   tests/windows/run_wine_tests.sh build-win64 [name-filter]
+#   tests/windows/run_wine_tests.sh build-win32 [name-filter]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export SOURCE_DIR=$(cd "$here/../.." && pwd)

@@ -4,7 +4,7 @@
 
 set -euo pipefail
 
-: "${WIN_BUILD:?the Windows build folder (build-win64)}"
+: "${WIN_BUILD:?the Windows build folder (build-win32)}"
 : "${SOURCE_DIR:?source folder}"
 : "${WINEPREFIX:?a wine prefix made by run_wine_tests.sh}"
 : "${DISPLAY:?an X display (run under xvfb-run)}"
@@ -29,6 +29,14 @@ fail() {
 
 # The Windows form of a path (Z:\...).
 windows_path() { winepath -w "$1" 2>/dev/null; }
+
+# Writes to $1 a 64-bit (x64) mpusbapi.dll with one of the entry points: a
+# library of the other bitness for the 32-bit programs.
+other_bitness_library() {
+    printf '%s\n' '__declspec(dllexport) unsigned int _MPUSBGetDLLVersion(void) { return 0x10000; }' >"$WORK/other.c"
+    x86_64-w64-mingw32-gcc -shared -o "$1" "$WORK/other.c" || fail "x86_64-w64-mingw32-gcc made no 64-bit library"
+    [ "$(x86_64-w64-mingw32-objdump -f "$1" | sed -n 's/.*file format //p')" = pei-x86-64 ] || fail "$1 is not 64-bit"
+}
 
 # Starts a program under wine with $WORK/run as working folder; sets
 # PROGRAM_PID. Wine's window trace in $WORK/wine.log holds the texts of the

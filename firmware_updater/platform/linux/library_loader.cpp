@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
-bool LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name) {
+LibraryLoad LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name) {
     const bool isPath = name.find(wxFileName::GetPathSeparator()) != wxString::npos;
     const wxString file = isPath ? name : wxDynamicLibrary::CanonicalizeName(name);
     // dlopen's own search (LD_LIBRARY_PATH, this program's RUNPATH, the
@@ -23,9 +23,13 @@ bool LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name) {
     // the installed library, which a call from inside the toolkit's own
     // library would not see.
     void* handle = dlopen(file.fn_str(), RTLD_NOW);
-    if (!handle) return false;
+    if (!handle) return LibraryLoad{};
     library.Attach(handle);
-    return true;
+    return LibraryLoad{true, wxString()};
+}
+
+const char* LibrarySearchHelp() {
+    return "The USB library mpusbapi is found through the system's library search.\n";
 }
 
 namespace {
@@ -84,10 +88,6 @@ wxString LibrarySearchHint(const wxString& name) {
     hint += "and in the system's library folders: name its folder in LD_LIBRARY_PATH";
     if (!runpath.empty()) hint += wxString::Format(" or install it into %s", runpath[0]);
     return hint + ".";
-}
-
-wxString LibraryArchitectureHint(const wxString&) {
-    return wxString();
 }
 
 wxString LoadedLibraryPath(const wxDynamicLibrary& library) {

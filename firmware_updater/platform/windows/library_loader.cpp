@@ -1,13 +1,13 @@
 #include "platform/library_loader.h"
 
+#include "platform/windows/pe_machine.h"
+
 #include <wx/dynlib.h>
-#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
 #include <windows.h>
 
-#include <cstdint>
 #include <vector>
 
 #ifndef LOAD_LIBRARY_SEARCH_APPLICATION_DIR
@@ -19,21 +19,24 @@
 
 namespace {
 
-wxString OwnPath() {
+wxString ProgramFolder() {
     std::vector<wchar_t> buffer(32768);
     const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0 || length >= buffer.size()) return wxString();
-    return wxString(buffer.data(), length);
+    return wxFileName(wxString(buffer.data(), length)).GetPath();
 }
 
-wxString ProgramFolder() {
-    const wxString path = OwnPath();
-    return path.empty() ? wxString() : wxFileName(path).GetPath();
-}
-
+// The system folder as this process sees it: a 32-bit program on a 64-bit
+// Windows asking for System32 gets SysWOW64 (the file system redirector), so
+// that is the folder named to the user.
 wxString SystemFolder() {
     std::vector<wchar_t> buffer(MAX_PATH + 1);
-    const UINT length = GetSystemDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
+    BOOL underWow64 = FALSE;
+    UINT length = 0;
+    if (IsWow64Process(GetCurrentProcess(), &underWow64) && underWow64)
+        length = GetSystemWow64DirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
+    else
+        length = GetSystemDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
     if (length == 0 || length >= buffer.size()) return wxString();
     return wxString(buffer.data(), length);
 }
@@ -45,62 +48,38 @@ HMODULE LoadFromFolder(const wxString& folder, const wxString& file) {
     return LoadLibraryExW(path.wc_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
-constexpr std::size_t PE_OFFSET_FIELD = 0x3C;  // e_lfanew in the DOS header
-constexpr std::uint16_t MACHINE_I386 = 0x014C;
-constexpr std::uint16_t MACHINE_AMD64 = 0x8664;
-constexpr std::uint16_t MACHINE_ARM64 = 0xAA64;
-
-// The Machine field of a PE file's header; 0 when the file is none.
-std::uint16_t PeMachine(const wxString& path) {
-    wxLogNull quiet;
-    wxFFile file(path, "rb");
-    unsigned char dos[PE_OFFSET_FIELD + 4] = {};
-    if (!file.IsOpened() || file.Read(dos, sizeof dos) != sizeof dos || dos[0] != 'M' || dos[1] != 'Z')
-        return 0;
-    const std::uint32_t peOffset = dos[PE_OFFSET_FIELD] | dos[PE_OFFSET_FIELD + 1] << 8 |
-                                   dos[PE_OFFSET_FIELD + 2] << 16 |
-                                   static_cast<std::uint32_t>(dos[PE_OFFSET_FIELD + 3]) << 24;
-    unsigned char header[6] = {};
-    if (!file.Seek(peOffset) || file.Read(header, sizeof header) != sizeof header) return 0;
-    if (header[0] != 'P' || header[1] != 'E' || header[2] != 0 || header[3] != 0) return 0;
-    return static_cast<std::uint16_t>(header[4] | header[5] << 8);
-}
-
-wxString MachineName(std::uint16_t machine) {
-    switch (machine) {
-        case MACHINE_I386:
-            return "32-bit (x86)";
-        case MACHINE_AMD64:
-            return "64-bit (x64)";
-        case MACHINE_ARM64:
-            return "ARM64";
-        default:
-            return wxString::Format("machine 0x%04x", machine);
+// Why the library `file` did not load with the system's error `error`: the
+// first of the files the loader looked at that exists is read, as the loader
+// took it. `isPath`: the library was named by its path, not searched for.
+wxString FailureReason(const std::vector<wxString>& candidates, bool isPath, const wxString& file,
+                       DWORD error) {
+    for (const wxString& path : candidates) {
+        const PeFile pe = ReadPeFile(path);
+        if (pe.kind == PeFileKind::Missing) continue;
+        if (pe.kind == PeFileKind::Pe && pe.machine != OwnPeMachine())
+            return wxString::Format("%s is a %s library, and this program is %s: it needs a %s %s.", path,
+                                    PeMachineName(pe.machine), PeMachineName(OwnPeMachine()),
+                                    PeMachineName(OwnPeMachine()), file);
+        if (pe.kind == PeFileKind::NotPe) return wxString::Format("%s is not a Windows library.", path);
+        return wxString::Format("%s could not be loaded: %s (error %lu).", path, wxSysErrorMsgStr(error),
+                                static_cast<unsigned long>(error));
     }
+    if (isPath) return wxString::Format("There is no file %s.", candidates.empty() ? file : candidates[0]);
+    return wxString::Format("There is no %s in this program's folder (%s) or in the system folder (%s).",
+                            file, ProgramFolder(), SystemFolder());
 }
 
 }  // namespace
 
-wxString LibraryArchitectureHint(const wxString& name) {
-    const wxString file = wxDynamicLibrary::CanonicalizeName(name);
-    const wxString path = wxFileName(ProgramFolder(), file).GetFullPath();
-    if (ProgramFolder().empty() || !wxFileName::FileExists(path)) return wxString();
-    const std::uint16_t library = PeMachine(path);
-    const std::uint16_t program = PeMachine(OwnPath());
-    if (library == 0 || program == 0 || library == program) return wxString();
-    return wxString::Format(
-        "%s in this program's folder (%s) is built for %s, this program for %s: put the %s %s "
-        "there.",
-        file, ProgramFolder(), MachineName(library), MachineName(program), MachineName(program), file);
-}
-
-bool LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name) {
+LibraryLoad LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name) {
     const bool isPath = name.find_first_of(L"\\/:") != wxString::npos;
     const wxString file = isPath ? name : wxDynamicLibrary::CanonicalizeName(name);
 
     HMODULE module = nullptr;
+    DWORD error = 0;
     if (isPath) {
         module = LoadLibraryExW(file.wc_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        error = GetLastError();
     } else {
         // The program's folder and the system folder only, never the working
         // directory, where anyone could leave a library of the same name. (The
@@ -109,23 +88,51 @@ bool LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name) {
         // flags, so that it holds on a Windows without that limit too.)
         module = LoadLibraryExW(file.wc_str(), nullptr,
                                 LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-        if (!module && GetLastError() == ERROR_INVALID_PARAMETER) {
+        error = GetLastError();
+        if (!module && error == ERROR_INVALID_PARAMETER) {
             // A Windows without these search flags: the same two folders by full path.
             module = LoadFromFolder(ProgramFolder(), file);
-            if (!module) module = LoadFromFolder(SystemFolder(), file);
+            error = GetLastError();
+            if (!module) {
+                module = LoadFromFolder(SystemFolder(), file);
+                error = GetLastError();
+            }
         }
     }
-    if (!module) return false;
+    if (!module) {
+        // The files the loader looked at, in its order; a folder that could
+        // not be named is left out (never the working folder in its place).
+        std::vector<wxString> searched;
+        if (isPath) {
+            searched.push_back(wxFileName(file).GetFullPath());
+        } else {
+            for (const wxString& folder : {ProgramFolder(), SystemFolder()})
+                if (!folder.empty()) searched.push_back(wxFileName(folder, file).GetFullPath());
+        }
+        const wxString shownName = isPath ? wxFileName(file).GetFullName() : file;
+        return LibraryLoad{false, FailureReason(searched, isPath, shownName, error)};
+    }
     library.Attach(module);
-    return true;
+    return LibraryLoad{true, wxString()};
 }
 
 wxString LibrarySearchHint(const wxString& name) {
     const wxString file = wxDynamicLibrary::CanonicalizeName(name);
     return wxString::Format(
         "%s was looked for in this program's folder (%s) and in the system folder (%s), never in the working "
-        "folder: put it into the program's folder.",
-        file, ProgramFolder(), SystemFolder());
+        "folder: put the %s %s of the device's driver package into the program's folder.",
+        file, ProgramFolder(), SystemFolder(), PeMachineName(OwnPeMachine()), file);
+}
+
+const char* LibrarySearchHelp() {
+#ifdef _WIN64
+    return "The USB library mpusbapi.dll is loaded only from this program's folder or from\n"
+           "the system folder (System32); it must be a 64-bit library, as this program is.\n";
+#else
+    return "The USB library mpusbapi.dll is loaded only from this program's folder or from\n"
+           "the system folder (SysWOW64 on a 64-bit Windows, System32 on a 32-bit one); it\n"
+           "must be a 32-bit library, as this program is.\n";
+#endif
 }
 
 wxString LoadedLibraryPath(const wxDynamicLibrary& library) {

@@ -10,6 +10,7 @@ class wxTopLevelWindow;
 
 // Writes one line per shown control of `dialog` (all its descendants) to `out` and
 // returns how many are faulty: smaller than their best size in either
-// direction, not wholly inside their parent's client area, or over a
-// sibling (other than the group box they lie in).
+// direction, not wholly inside their parent's client area, over a sibling
+// (other than the group box they lie in), or reaching into the corner a
+// resizable dialog's size grip covers on Windows.
 int ReportLayout(wxTopLevelWindow* dialog, std::FILE* out);

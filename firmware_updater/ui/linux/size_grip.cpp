@@ -1,0 +1,5 @@
+#include "ui/size_grip.h"
+
+int SizeGripHeight(const wxWindow*) {
+    return 0;
+}
