@@ -5,7 +5,9 @@
 # Not counted: XML namespace names (xmlns="..." in the icons name a format,
 # nothing is fetched from them), the format name on the first line of the
 # package's copyright file (like a namespace, it names the file's format) and
-# the Markdown documentation.
+# the Markdown documentation, and addresses under the reserved top-level
+# domain .example (placeholders such as the maker's links in the Windows
+# package: no such host exists, so nothing can be fetched from them).
 #   check_no_mirror_addresses.sh [SOURCE_DIR]
 set -euo pipefail
 top=$(cd "${1:-$(dirname "$0")/..}" && pwd)
@@ -13,10 +15,12 @@ cd "$top"
 # The pattern is put together so that this file does not match it.
 scheme='[A-Za-z][A-Za-z0-9+.-]*'
 address="$scheme:"'//[^[:space:]"'"'"'<>)]+'
+placeholder="$scheme:"'//[^/[:space:]]*[.]example(/[^[:space:]]*)?$'
 # Not searched: git's folder, build folders and scripts/start.sh's run folder.
 found=$(find . -type d \( -path ./.git -o -path './build*' -o -path ./run \) -prune -o -type f ! -name '*.md' -print0 |
     xargs -0 grep -I -n -o -E "(xmlns(:[A-Za-z]+)?=\"|)$address" 2>/dev/null |
     grep -v -E ':xmlns(:[A-Za-z]+)?="' |
+    grep -v -E "^[^:]+:[0-9]+:$placeholder" |
     grep -v -E '^\./packaging/debian/copyright:1:https:[/][/]www\.debian\.org/doc/packaging-manuals/copyright-format/1\.0/$' || true)
 if [ -n "$found" ]; then
     echo "FAIL: written network addresses (take them from the machine's apt configuration instead):" >&2
