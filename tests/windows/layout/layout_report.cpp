@@ -41,7 +41,7 @@ wxRect SizeGripRect(wxTopLevelWindow* dialog) {
 // the place on the screen tells.
 wxRect InParent(wxWindow* child) {
     wxWindow* parent = child->GetParent();
-    if (!wxDynamicCast(parent, wxBookCtrlBase)) return child->GetRect();
+    if (!dynamic_cast<wxBookCtrlBase*>(parent)) return child->GetRect();
     return wxRect(child->GetScreenPosition() - parent->ClientToScreen(wxPoint(0, 0)), child->GetSize());
 }
 
@@ -52,8 +52,8 @@ wxWindow* OverlappedSibling(wxWindow* child, const std::vector<wxWindow*>& sibli
     for (wxWindow* other : siblings) {
         const wxRect place = InParent(other);
         if (other == child || !rect.Intersects(place)) continue;
-        if (wxDynamicCast(other, wxStaticBox) && place.Contains(rect)) continue;
-        if (wxDynamicCast(child, wxStaticBox) && rect.Contains(place)) continue;
+        if (dynamic_cast<wxStaticBox*>(other) && place.Contains(rect)) continue;
+        if (dynamic_cast<wxStaticBox*>(child) && rect.Contains(place)) continue;
         return other;
     }
     return nullptr;
