@@ -33,9 +33,16 @@ bool AcceptFirmware(const wxString& path, CliEnvironment& environment, UpdateDat
     return BuildFirmwareImage(path, environment, data);
 }
 
+// The file a replacement stopped half way left the new content in, which
+// the reason line names.
+void KeepAsideFileWhole(CliConsole& console, const FileWriteResult& written) {
+    console.KeepWhole(wxString(written.asideFile.c_str(), *wxConvFileName));
+}
+
 bool WriteOutput(const wxString& path, const void* data, std::size_t size, CliConsole& console) {
     const FileWriteResult written = ReplaceFileWith(path, data, size);
     if (written.Ok()) return true;
+    KeepAsideFileWhole(console, written);
     console.Message(wxString::Format(_("Cannot write the file:\n%s"), path));
     PrintLine(console, FileReasonLine(path, FileWriteFailureReason(path, written)));
     return false;
@@ -84,11 +91,13 @@ CliExitCode UpdateCommand(const wxString& firmwarePath, CliEnvironment& environm
     if (backup == EepromBackupResult::NotConnected) return CliExitCode::NoDevice;
     if (backup == EepromBackupResult::NotRead) return CliExitCode::TransferFailed;
     const wxString eepromPath = FullPathOf(EEPROM_BACKUP_FILE_NAME);
+    console.KeepWhole(eepromPath);
     // As in the window program, a copy that cannot be written does not stop
     // the update; here the user hears of it.
     if (backup == EepromBackupResult::NotSaved) {
         console.Message(wxString::Format(_("The EEPROM copy could not be written to %s; the update goes on."),
                                          EEPROM_BACKUP_FILE_NAME));
+        KeepAsideFileWhole(console, copyWritten);
         PrintLine(console, FileReasonLine(eepromPath, FileWriteFailureReason(eepromPath, copyWritten)));
     }
 

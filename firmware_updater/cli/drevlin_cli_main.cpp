@@ -46,6 +46,9 @@ int DrevlinCliApp::OnRun() {
     }
 
     CliConsole console(stdout, stderr, IsTerminal(stderr));
+    // The paths the messages may name, besides the files written.
+    console.KeepWhole(parsed.file);
+    for (const wxString& folder : LibrarySearchFolders()) console.KeepWhole(folder);
     CliEnvironment environment(console, parsed.force);
     static UpdateData data;  // the program's one set of update values; large, so not on the stack
     CliExitCode code = CliExitCode::Done;

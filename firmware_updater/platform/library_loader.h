@@ -4,6 +4,7 @@
 // looked up in the system's library search; a path is loaded as it stands.
 // Shows and logs nothing: the connector tells the user.
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 class wxDynamicLibrary;
@@ -27,6 +28,10 @@ LibraryLoad LoadMpusbLibrary(wxDynamicLibrary& library, const wxString& name);
 // the program's folder and the system folder) and how to point the program
 // at it. One line, no line feed.
 wxString LibrarySearchHint(const wxString& name);
+
+// The folders that hint and the reasons of a failed load name, each on its
+// own (a folder of LD_LIBRARY_PATH, not the variable's whole value).
+wxArrayString LibrarySearchFolders();
 
 // For the command line's help: where the library is looked for, in lines of
 // at most 79 columns, each ending in a line feed.

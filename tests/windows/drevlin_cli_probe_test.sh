@@ -43,8 +43,8 @@ cmp "$WORK/state.bin" "$WORK/initial.bin" || fail "probe changed the device"
 MPUSB_SIM_FAIL_OPEN=out run_cli probe
 [ "$STATUS" -eq 4 ] || fail "pipe held: status $STATUS"
 grep -qxF "pipes: write (OUT) not open, read (IN) open" <<<"$OUT" || fail "pipe held: $OUT"
-[ "$ERR" = "drevlin-cli: another program holds the device (drevlin, or another drevlin-cli): close it, then try again." ] ||
-    fail "pipe held: $ERR"
+[ "$ERR" = "drevlin-cli: another program holds the device (drevlin, or another
+drevlin-cli): close it, then try again." ] || fail "pipe held: $ERR"
 
 MPUSB_SIM_DEVICES=0 run_cli probe
 [ "$STATUS" -eq 4 ] || fail "no device: status $STATUS"
@@ -64,13 +64,17 @@ run_cli probe
 [ "$STATUS" -eq 4 ] || fail "other bitness: status $STATUS: $OUT"
 [ "$OUT" = "library: not loaded (Error loading mpusbapi.dll)" ] || fail "other bitness: $OUT"
 # The reason line the other commands and drevlin's box give, then where
-# the library was looked for.
+# the library was looked for: two messages, each wrapped to the console
+# between words.
 expected="drevlin-cli: $(windows_path "$WORK/app")\\mpusbapi.dll is a $other_name library, and this program is \
 $own_name: it needs a $own_name mpusbapi.dll."
-[ "$(head -n 1 <<<"$ERR")" = "$expected" ] || fail "other bitness: $ERR
+unwrapped=$(tr '\n' ' ' <<<"$ERR")
+[[ "$unwrapped" == "$expected drevlin-cli: mpusbapi.dll was looked for in this program's folder"*"put the \
+$own_name mpusbapi.dll of the device's driver package into the program's folder. " ]] || fail "other bitness: $ERR
 expected first:
 $expected"
-[[ "$(sed -n 2p <<<"$ERR")" == "drevlin-cli: mpusbapi.dll was looked for in this program's folder"*"put the \
-$own_name mpusbapi.dll of the device's driver package into the program's folder." ]] || fail "other bitness: $ERR"
-[ "$(wc -l <<<"$ERR")" -eq 2 ] || fail "other bitness: more than two lines: $ERR"
+[ "$(grep -c '^drevlin-cli: ' <<<"$ERR")" -eq 2 ] || fail "other bitness: not two messages: $ERR"
+grep -q "^drevlin-cli: mpusbapi.dll was looked for in this program's folder" <<<"$ERR" ||
+    fail "other bitness: the search line does not begin a line: $ERR"
+[ -z "$(awk 'length > 79' <<<"$ERR")" ] || fail "other bitness: lines over 79 columns: $ERR"
 echo "ok"

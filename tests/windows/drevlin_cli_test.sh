@@ -24,6 +24,11 @@ run_cli() {
     OUT=$(tr -d '\r' <"$WORK/out.txt")
     ERR=$(tr -d '\r' <"$WORK/err.txt")
 }
+# A text with its line feeds read as spaces: its words, however its lines
+# were wrapped (a break inside a word shows as a space in it).
+unwrapped() { tr '\n' ' ' <<<"$1"; }
+# The lines of a text longer than 79 columns, which an 80-column console wraps.
+lines_over_79() { awk 'length > 79' <<<"$1"; }
 expect() {  # status, standard output, standard error, what ran
     [ "$STATUS" -eq "$1" ] || fail "$4: status $STATUS, expected $1; error output: $ERR"
     [ "$OUT" = "$2" ] || fail "$4: output '$OUT', expected '$2'"
@@ -78,7 +83,7 @@ cmp "$WORK/state.bin" "$WORK/initial.bin" || fail "no device: the device changed
 new_device
 MPUSB_SIM_FAULTS=write:100:vanish run_cli update firmware.hex
 expect 5 "" $'Erase 100%\nWrite 12%\nError UPDATING! (2)\n'"drevlin-cli: the device's program is now incomplete: \
-run the update again. The bootloader is not touched by an update, so the device still takes one." "vanished device"
+run the update again. The"$'\n'"bootloader is not touched by an update, so the device still takes one." "vanished device"
 ! grep -q '^Write read' "$WORK/sim.log" || fail "vanished device: read back after it vanished"
 
 # --help says where this 32-bit program loads the library from.
@@ -91,7 +96,8 @@ must be a 32-bit library, as this program is."
 
 # The library that cannot be loaded: a second line says why (none in the
 # folders searched, one of the other bitness, a file that is no library),
-# then where it was looked for; one in the working folder is not loaded.
+# then where it was looked for, each wrapped to the console between words; one
+# in the working folder is not loaded.
 search_line="drevlin-cli: mpusbapi.dll was looked for in this program's folder ($(windows_path "$WORK/app")) and in \
 the system folder (C:\\windows\\syswow64), never in the working folder: put the 32-bit (x86) mpusbapi.dll of the \
 device's driver package into the program's folder."
@@ -108,7 +114,12 @@ folder (C:\\windows\\syswow64)." \
     [ "$library" = missing ] || cp "$WORK/$library" "$WORK/app/mpusbapi.dll"
     new_device
     run_cli verify firmware.hex
-    expect 4 "" "Error loading mpusbapi.dll"$'\n'"${case#*|}"$'\n'"$search_line" "library $library"
+    expected="Error loading mpusbapi.dll"$'\n'"${case#*|}"$'\n'"$search_line"
+    [ "$STATUS" -eq 4 ] && [ "$OUT" = "" ] || fail "library $library: status $STATUS, output '$OUT'"
+    [ "$(unwrapped "$ERR")" = "$(unwrapped "$expected")" ] ||
+        fail "library $library: error output '$ERR', expected (wrapped) '$expected'"
+    [ "$(head -n 1 <<<"$ERR")" = "Error loading mpusbapi.dll" ] || fail "library $library: first line '$ERR'"
+    [ -z "$(lines_over_79 "$ERR")" ] || fail "library $library: lines over 79 columns: $(lines_over_79 "$ERR")"
     [ ! -e "$WORK/sim.log" ] || fail "library $library: the working folder's library was loaded"
 done
 echo "ok"

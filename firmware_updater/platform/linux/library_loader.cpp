@@ -90,6 +90,14 @@ wxString LibrarySearchHint(const wxString& name) {
     return hint + ".";
 }
 
+wxArrayString LibrarySearchFolders() {
+    wxString variable;
+    wxArrayString folders;
+    if (wxGetEnv("LD_LIBRARY_PATH", &variable)) folders = wxSplit(variable, ':', '\0');
+    for (const wxString& folder : RunpathFolders(OwnRunpath())) folders.Add(folder);
+    return folders;
+}
+
 wxString LoadedLibraryPath(const wxDynamicLibrary& library) {
     link_map* map = nullptr;
     if (!library.GetLibHandle() || dlinfo(library.GetLibHandle(), RTLD_DI_LINKMAP, &map) != 0 || !map ||

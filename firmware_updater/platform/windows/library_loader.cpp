@@ -124,6 +124,13 @@ wxString LibrarySearchHint(const wxString& name) {
         file, ProgramFolder(), SystemFolder(), PeMachineName(OwnPeMachine()), file);
 }
 
+wxArrayString LibrarySearchFolders() {
+    wxArrayString folders;
+    folders.Add(ProgramFolder());
+    folders.Add(SystemFolder());
+    return folders;
+}
+
 const char* LibrarySearchHelp() {
 #ifdef _WIN64
     return "The USB library mpusbapi.dll is loaded only from this program's folder or from\n"

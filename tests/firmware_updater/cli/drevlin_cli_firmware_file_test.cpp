@@ -25,20 +25,43 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// The lines of `text` longer than 79 columns, which an 80-column console
+// would wrap (mid-word); empty when none is.
+std::string LinesOver79(const std::string& text) {
+    std::string over;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (end - start > 79) over += text.substr(start, end - start) + "\n";
+        start = end + 1;
+    }
+    return over;
+}
+
 // The fixture's firmware file without its last line, the end-of-file record.
 std::string CutOff(const std::string& clean) {
     const std::string::size_type last = clean.rfind(":00000001FF");
     return clean.substr(0, last);
 }
 
-// The same with the checksum of its third line (a data record) broken.
-std::string CutOffWithADamagedLine(const std::string& clean) {
-    std::string text = CutOff(clean);
+// `text` with the checksum of its line `number` (counted from 1) broken.
+std::string DamageLine(std::string text, int number) {
     std::string::size_type end = 0;
-    for (int line = 0; line < 3; ++line) end = text.find("\r\n", end) + 2;
+    for (int line = 0; line < number; ++line) end = text.find("\r\n", end) + 2;
     char& checksum = text[end - 3];
     checksum = checksum == '0' ? '1' : '0';
     return text;
+}
+
+// The cut-off file with the checksum of its third line (a data record) broken.
+std::string CutOffWithADamagedLine(const std::string& clean) {
+    return DamageLine(CutOff(clean), 3);
+}
+
+// ... and of its fifth as well.
+std::string CutOffWithTwoDamagedLines(const std::string& clean) {
+    return DamageLine(CutOffWithADamagedLine(clean), 5);
 }
 
 std::string BinaryImage(const std::string&) {
@@ -121,6 +144,7 @@ TEST_P(CliFirmwareFileTest, RefusesOrUpdatesAsTheQuestionAndForceSay) {
         at = err.find(message, at);
         ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << message << "\nin:\n" << err;
     }
+    EXPECT_EQ(LinesOver79(err), "") << "lines an 80-column console wraps";
     if (std::string(c.messages.front()) == NOT_HEX) {
         EXPECT_FALSE(Contains(err, "Update anyway?")) << err;
     }
@@ -146,21 +170,29 @@ TEST_P(CliFirmwareFileTest, RefusesOrUpdatesAsTheQuestionAndForceSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CliFirmwareFileTest,
-    testing::Values(
-        FileCase{"CutOff", CutOff, false, 3, {CUT_OFF, REFUSED}, false},
-        FileCase{"CutOffForced", CutOff, true, 0, {CUT_OFF, "Yes: --force was given."}, true},
-        FileCase{"CutOffWithADamagedLine",
-                 CutOffWithADamagedLine,
-                 false,
-                 3,
-                 {"The firmware file is damaged at line 3 and has no end-of-file record: it may be cut off!\n"
-                  "Update anyway?\n",
-                  REFUSED},
-                 false},
-        FileCase{"BinaryFile", BinaryImage, false, 3, {NOT_HEX}, false},
-        FileCase{"BinaryFileForced", BinaryImage, true, 3, {NOT_HEX}, false},
-        FileCase{"TextWithoutRecords", TextWithoutRecords, false, 3, {NOT_HEX}, false},
-        FileCase{"TextWithoutRecordsForced", TextWithoutRecords, true, 3, {NOT_HEX}, false}),
+    testing::Values(FileCase{"CutOff", CutOff, false, 3, {CUT_OFF, REFUSED}, false},
+                    FileCase{"CutOffForced", CutOff, true, 0, {CUT_OFF, "Yes: --force was given."}, true},
+                    FileCase{
+                        "CutOffWithADamagedLine",
+                        CutOffWithADamagedLine,
+                        false,
+                        3,
+                        {"The firmware file is damaged at line 3 and has no end-of-file record: it may be\n"
+                         "cut off!\nUpdate anyway?\n",
+                         REFUSED},
+                        false},
+                    FileCase{"CutOffWithTwoDamagedLines",
+                             CutOffWithTwoDamagedLines,
+                             false,
+                             3,
+                             {"The firmware file is damaged: 2 lines, the first at line 3, and it has no\n"
+                              "end-of-file record: it may be cut off!\nUpdate anyway?\n",
+                              REFUSED},
+                             false},
+                    FileCase{"BinaryFile", BinaryImage, false, 3, {NOT_HEX}, false},
+                    FileCase{"BinaryFileForced", BinaryImage, true, 3, {NOT_HEX}, false},
+                    FileCase{"TextWithoutRecords", TextWithoutRecords, false, 3, {NOT_HEX}, false},
+                    FileCase{"TextWithoutRecordsForced", TextWithoutRecords, true, 3, {NOT_HEX}, false}),
     [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

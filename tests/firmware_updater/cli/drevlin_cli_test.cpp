@@ -73,6 +73,13 @@ std::string LinesOver79(const std::string& text) {
     return over;
 }
 
+// `text` with each line feed read as a space: a message's words, however its
+// lines were wrapped. A break inside a word shows as a space in it.
+std::string Unwrapped(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
 class DrevlinCliTest : public testing::Test {
 protected:
     DrevlinCliTest() {
@@ -226,6 +233,7 @@ TEST_P(RefusedFileTest, ExitWithFileRefusedAndTheDeviceUntouched) {
 
     EXPECT_EQ(run.status, 3) << run.err;
     EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+    EXPECT_EQ(LinesOver79(run.err), "") << "lines an 80-column console wraps";
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(State(), m_initialState);
     EXPECT_FALSE(Contains(SimLog(), "Write erase")) << SimLog();
@@ -275,8 +283,8 @@ TEST_F(DrevlinCliTest, DamagedFileWithForceIsWrittenAsTheReaderTakesIt) {
 // ---- Faults of the library and the device ------------------------------------
 
 const char* const INCOMPLETE_PROGRAM_LINE =
-    "drevlin-cli: the device's program is now incomplete: run the update again. The bootloader is not "
-    "touched by an update, so the device still takes one.\n";
+    "drevlin-cli: the device's program is now incomplete: run the update again. The\n"
+    "bootloader is not touched by an update, so the device still takes one.\n";
 
 struct FaultCase {
     const char* name;
@@ -298,6 +306,7 @@ TEST_P(FaultTest, TellsWhatWentWrongWithItsExitStatus) {
 
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+    EXPECT_EQ(LinesOver79(run.err), "") << "lines an 80-column console wraps";
     EXPECT_EQ(run.out, "");
     if (c.programUnchanged) {
         EXPECT_EQ(State(), m_initialState);
@@ -406,6 +415,7 @@ TEST_P(FileReasonTest, TheSystemsReasonFollowsTheMessage) {
     const CliRun run = Run(c.arguments);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_TRUE(Contains(run.err, c.lines)) << run.err;
+    EXPECT_EQ(LinesOver79(run.err), "") << "lines an 80-column console wraps";
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(State(), m_initialState);
 }
@@ -485,20 +495,36 @@ std::string RunpathFolder() {
     return std::filesystem::path(runpath).lexically_normal().string();
 }
 
+// The line is wrapped to the console between words. A folder longer than a
+// line, with spaces in its name, stays whole on a line of its own.
 TEST_F(DrevlinCliTest, MissingLibraryTellsWhereItWasLookedForAndHowToPointAtIt) {
     const std::string runpath = RunpathFolder();
     ASSERT_FALSE(runpath.empty()) << "drevlin-cli carries a RUNPATH";
-    ScopedEnv emptyFolder("LD_LIBRARY_PATH", m_dir.Path().c_str());
-    const CliRun run = Run("verify firmware.hex");
-    EXPECT_EQ(run.status, 4);
-    EXPECT_EQ(run.err,
-              "Error loading mpusbapi.dll\n"
-              "drevlin-cli: libmpusbapi.so was looked for in LD_LIBRARY_PATH (" +
-                  m_dir.Path() + "), in this program's RUNPATH folder " + runpath +
-                  " and in the system's library folders: name its folder in LD_LIBRARY_PATH or "
-                  "install it into " +
-                  runpath + ".\n");
-    EXPECT_EQ(SimLog(), "");
+    const std::string spaced =
+        m_dir.File("a folder whose name is longer than a line of the console, with spaces in it");
+    MakeDirs(spaced);
+    struct {
+        std::string folder;
+        std::string linesOver79;
+    } const cases[] = {{m_dir.Path(), ""}, {spaced, "(" + spaced + "),\n"}};
+    for (const auto& c : cases) {
+        ScopedEnv emptyFolder("LD_LIBRARY_PATH", c.folder.c_str());
+        const CliRun run = Run("verify firmware.hex");
+        EXPECT_EQ(run.status, 4);
+        EXPECT_EQ(Unwrapped(run.err),
+                  Unwrapped("Error loading mpusbapi.dll\n"
+                            "drevlin-cli: libmpusbapi.so was looked for in LD_LIBRARY_PATH (" +
+                            c.folder + "), in this program's RUNPATH folder " + runpath +
+                            " and in the system's library folders: name its folder in LD_LIBRARY_PATH or "
+                            "install it into " +
+                            runpath + ".\n"));
+        EXPECT_EQ(run.err.rfind("Error loading mpusbapi.dll\ndrevlin-cli: libmpusbapi.so was looked for", 0),
+                  0u)
+            << run.err;
+        EXPECT_TRUE(Contains(run.err, "(" + c.folder + "),")) << run.err;
+        EXPECT_EQ(LinesOver79(run.err), c.linesOver79) << "lines an 80-column console wraps";
+        EXPECT_EQ(SimLog(), "");
+    }
 }
 
 // ---- probe -------------------------------------------------------------------
@@ -553,6 +579,7 @@ TEST_P(ProbeTest, StopsAtTheFirstStepThatFailsAndSaysWhatToDo) {
     const std::string last = run.out.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
     EXPECT_EQ(last.rfind(c.lastResult, 0), 0u) << run.out;
     EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+    EXPECT_EQ(LinesOver79(run.err), "") << "lines an 80-column console wraps";
     EXPECT_EQ(State(), m_initialState);
 }
 
@@ -563,11 +590,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "library: not loaded (Error loading mpusbapi.dll)",
                   "drevlin-cli: libmpusbapi.so was looked for in LD_LIBRARY_PATH"},
         ProbeCase{"NoDevice", "MPUSB_SIM_DEVICES", "0", 4, "bootloader devices (vid_04d8&pid_000b): 0",
-                  "drevlin-cli: no device in its bootloader answers to vid_04d8&pid_000b"},
-        ProbeCase{
-            "ReadPipeHeld", "MPUSB_SIM_FAIL_OPEN", "in", 4, "pipes: write (OUT) open, read (IN) not open",
-            "drevlin-cli: another program holds the device (drevlin, or another drevlin-cli): close it, "
-            "then try again.\n"},
+                  "drevlin-cli: no device in its bootloader answers to vid_04d8&pid_000b: plug the\n"
+                  "device in, started in its bootloader, and try again.\n"},
+        ProbeCase{"ReadPipeHeld", "MPUSB_SIM_FAIL_OPEN", "in", 4,
+                  "pipes: write (OUT) open, read (IN) not open",
+                  "drevlin-cli: another program holds the device (drevlin, or another\n"
+                  "drevlin-cli): close it, then try again.\n"},
         ProbeCase{"BothPipesHeld", "MPUSB_SIM_FAIL_OPEN", "both", 4,
                   "pipes: write (OUT) not open, read (IN) not open", "another program holds the device"},
         ProbeCase{"NoAnswer", "MPUSB_SIM_FAULTS", "identify:1:none", 5, "identify answer: none (Error Code ",

@@ -57,7 +57,10 @@ out=$(probe 2>&1) || status=$?
 echo "$out"
 [ "$status" -eq 4 ] || fail "probe without access: status $status, expected 4"
 grep -qxF "pipes: write (OUT) not open, read (IN) not open" <<<"$out" || fail "probe without access: the pipes"
-grep -qF "Install the udev rule 60-zorbix-bootloader.rules" <<<"$out" || fail "probe without access does not name the rule"
+# drevlin-cli's line, wrapped to the console between words.
+[[ "$out" == *"drevlin-cli: Permission denied: this user may not open the bootloader. Install
+the udev rule 60-zorbix-bootloader.rules in /etc/udev/rules.d, then plug the
+device in again."* ]] || fail "probe without access does not name the rule"
 step "without the ACL: probe names the rule"
 
 setfacl -m "u:$BENCH_UID:rw" "$boot_node"

@@ -84,7 +84,11 @@ status=0
 out=$(drevlin_cli update "$FIRMWARE" 2>&1) || status=$?
 echo "$out"
 [ $status = 4 ] || fail "drevlin-cli without access: exit status $status, expected 4 (no device)"
-grep -qF "Install the udev rule 60-zorbix-bootloader.rules" <<<"$out" || fail "drevlin-cli does not name the rule"
+# The connector's text, wrapped to the console between words.
+[[ "$out" == *"Failed to open data pipes.
+Permission denied: this user may not open the bootloader. Install the udev rule
+60-zorbix-bootloader.rules in /etc/udev/rules.d, then plug the device in again."* ]] ||
+    fail "drevlin-cli does not name the rule"
 cmp <(head -c 256 /dev/zero | tr '\0' '\125') eeprom.dat || fail "eeprom.dat changed without access"
 cmp /tmp/initial.bin "$BOOTLOADER_STATE" || fail "the device changed without access"
 step "without the ACL: the rule named, nothing changed"
