@@ -51,8 +51,10 @@ out: $out
 err: $err"
 grep -qxF "The EEPROM copy could not be written to eeprom.dat; the update goes on." <<<"$err" ||
     fail "no message about the copy: $err"
-grep -qxF "drevlin-cli: $shared/eeprom.dat: a symbolic link of another user in a shared folder, not followed" \
-    <<<"$err" || fail "no reason for the copy: $err"
+# drevlin-cli wraps its messages at spaces for an 80-column console: the
+# reason is read with its line breaks as spaces.
+grep -qF "drevlin-cli: $shared/eeprom.dat: a symbolic link of another user in a shared folder, not followed" \
+    <<<"$(tr '\n' ' ' <<<"$err")" || fail "no reason for the copy: $err"
 grep -q "^Updated: the device holds" <<<"$out" || fail "the update did not go on: $out"
 [ "$(cat "$root/victim/precious")" = "precious bytes" ] || fail "the victim's file was overwritten"
 [ "$(stat -c %u "$shared/eeprom.dat")" = "$PLANTER" ] && [ -L "$shared/eeprom.dat" ] ||
