@@ -5,9 +5,10 @@
 # Not counted: XML namespace names (xmlns="..." in the icons name a format,
 # nothing is fetched from them), the format name on the first line of the
 # package's copyright file (like a namespace, it names the file's format) and
-# the Markdown documentation, and addresses under the reserved top-level
-# domain .example (placeholders such as the maker's links in the Windows
-# package: no such host exists, so nothing can be fetched from them).
+# the Markdown documentation, and the maker's placeholder links in the
+# Windows package's source (.wxs), under the reserved top-level domain
+# .example: no such host exists. Scripts and tests never write one: they read
+# it from that source.
 #   check_no_mirror_addresses.sh [SOURCE_DIR]
 set -euo pipefail
 top=$(cd "${1:-$(dirname "$0")/..}" && pwd)
@@ -20,7 +21,7 @@ placeholder="$scheme:"'//[^/[:space:]]*[.]example(/[^[:space:]]*)?$'
 found=$(find . -type d \( -path ./.git -o -path './build*' -o -path ./run \) -prune -o -type f ! -name '*.md' -print0 |
     xargs -0 grep -I -n -o -E "(xmlns(:[A-Za-z]+)?=\"|)$address" 2>/dev/null |
     grep -v -E ':xmlns(:[A-Za-z]+)?="' |
-    grep -v -E "^[^:]+:[0-9]+:$placeholder" |
+    grep -v -E "^\./packaging/[^:]*\.wxs:[0-9]+:$placeholder" |
     grep -v -E '^\./packaging/debian/copyright:1:https:[/][/]www\.debian\.org/doc/packaging-manuals/copyright-format/1\.0/$' || true)
 if [ -n "$found" ]; then
     echo "FAIL: written network addresses (take them from the machine's apt configuration instead):" >&2

@@ -116,7 +116,9 @@ done
 [ ! -e "$WINEPREFIX/drive_c/ProgramData/Vaskor" ] || fail "install: a folder in ProgramData"
 [ ! -e "$user_dir" ] || fail "install: the user's folder exists before the first start"
 [ "$(entries)" = "Zorbix Tools|$version|Vaskor" ] || fail "install: entries $(entries)"
-[ "$(entry_details)" = "C:\\Program Files (x86)\\Vaskor\\Zorbix Tools\\|https://vaskor.example/zorbix-tools/help|https://vaskor.example/zorbix-tools" ] ||
+help_link=$(wxs_property ARPHELPLINK) about_link=$(wxs_property ARPURLINFOABOUT)
+[ -n "$help_link" ] && [ -n "$about_link" ] || fail "the package's source sets no ARPHELPLINK or ARPURLINFOABOUT"
+[ "$(entry_details)" = "C:\\Program Files (x86)\\Vaskor\\Zorbix Tools\\|$help_link|$about_link" ] ||
     fail "install: the entry's location and links: $(entry_details)"
 [ "$(registry_value 'HKLM\Software\WOW6432Node\Vaskor\Zorbix Tools' InstallFolder)" = 'C:\Program Files (x86)\Vaskor\Zorbix Tools\' ] ||
     fail "install: InstallFolder in the 32-bit view: '$(registry_value 'HKLM\Software\WOW6432Node\Vaskor\Zorbix Tools' InstallFolder)'"

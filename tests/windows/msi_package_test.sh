@@ -13,6 +13,7 @@
 set -euo pipefail
 : "${WIN_BUILD:?the Windows build folder (build-win32)}"
 : "${SOURCE_DIR:?source folder}"
+source "$(dirname "$0")/msi_wine.sh"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,10 +38,11 @@ msiinfo suminfo "$msi" | grep -q '^Template: Intel;' || fail "not an x86 package
 
 # Apps & Features: the maker's links, and the install folder set once the
 # folders are known (an immediate action of type 51 before RegisterProduct).
-[ "$(field Property 2 ARPHELPLINK)" = "https://vaskor.example/zorbix-tools/help" ] ||
-    fail "ARPHELPLINK '$(field Property 2 ARPHELPLINK)'"
-[ "$(field Property 2 ARPURLINFOABOUT)" = "https://vaskor.example/zorbix-tools" ] ||
-    fail "ARPURLINFOABOUT '$(field Property 2 ARPURLINFOABOUT)'"
+for link in ARPHELPLINK ARPURLINFOABOUT; do
+    [ -n "$(wxs_property "$link")" ] || fail "the package's source sets no $link"
+    [ "$(field Property 2 "$link")" = "$(wxs_property "$link")" ] ||
+        fail "$link '$(field Property 2 "$link")', the source sets '$(wxs_property "$link")'"
+done
 [ "$(table CustomAction | awk -F'\t' '$3 == "ARPINSTALLLOCATION" { print $2 "|" $4 }')" = "51|[INSTALLDIR]" ] ||
     fail "the action setting ARPINSTALLLOCATION: $(table CustomAction | paste -sd' ')"
 arp_action=$(table CustomAction | awk -F'\t' '$3 == "ARPINSTALLLOCATION" { print $1 }')

@@ -1,5 +1,12 @@
 # Helpers for the installer tests under wine (sourced after wine_e2e.sh):
-# msiexec, the Apps & Features entries, registry values.
+# msiexec, the Apps & Features entries, registry values, and the properties
+# the package's source sets.
+
+# A property's value as packaging/windows/zorbix-tools.wxs sets it: the tests
+# compare the built package with its source rather than write the value again.
+wxs_property() {
+    sed -n 's/.*<Property Id="'"$1"'" Value="\([^"]*\)".*/\1/p' "$SOURCE_DIR/packaging/windows/zorbix-tools.wxs"
+}
 
 # msiexec with its log in the test's folder; sets MSI_STATUS.
 msiexec() {
