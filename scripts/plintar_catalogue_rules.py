@@ -33,9 +33,6 @@ ROOT = Path(__file__).resolve().parent.parent
 WINDOWS = {
     "the settings window": [
         "config_tool/ui/general_settings_window.cpp",
-        "config_tool/ui/general_settings_about.cpp",
-        "config_tool/ui/general_settings_behaviour.cpp",
-        "config_tool/ui/general_settings_presets.cpp",
     ],
 }
 
@@ -53,7 +50,8 @@ HELP_LINE = re.compile(r"^([a-z]) - ")
 
 PRINTF = re.compile(r"%(?:\d+\$)?[-+ #0']*(?:\d+|\*)?(?:\.(?:\d+|\*))?(?:hh|h|ll|l|L|q|j|z|t)?[diouxXeEfFgGaAcspn%]")
 
-ABOUT_TEXTS = ROOT / "config_tool/ui/about_texts.h"
+# The About box's texts: the namespace about_texts of the settings window.
+ABOUT_TEXTS = ROOT / "config_tool/ui/general_settings_window.cpp"
 
 
 def unquote(text):
@@ -122,7 +120,8 @@ def window_of(files):
 
 
 def about_texts():
-    return re.findall(r'"((?:[^"\\]|\\.)*)"', ABOUT_TEXTS.read_text(encoding="utf-8"))
+    block = re.search(r"^namespace about_texts \{$(.*?)^\}", ABOUT_TEXTS.read_text(encoding="utf-8"), re.M | re.S)
+    return re.findall(r'"((?:[^"\\]|\\.)*)"', block.group(1))
 
 
 def check(template, catalogue):

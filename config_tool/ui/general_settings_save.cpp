@@ -84,7 +84,7 @@ void GeneralSettingsWindow::OnSave(wxCommandEvent& event) {
 
     for (const DeviceDrive& drive : state.deviceDrives) {
         // Each record carries its own clock reading.
-        const LocalClock clock = state.readClock ? state.readClock() : ReadLocalClock();
+        const LocalClock clock = state.system->ReadClock();
         const DeviceConfigRecord record = BuildDeviceConfigRecord(decision.inputs, clock);
         if (WriteDeviceConfigFile(drive, record)) {
             ConfirmDeviceUpdated();

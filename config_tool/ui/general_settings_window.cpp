@@ -1,19 +1,26 @@
-// The settings dialog: its creation steps and the layout of its controls.
-// What the controls do is in general_settings_behaviour.cpp.
+// The settings dialog: how it is built, what its controls do, the start-up's
+// wait for a device, and the event table. The Save button is in
+// general_settings_save.cpp.
 
 #include "general_settings_window.h"
 
-#include "control_width.h"
-#include "typed_length_limit.h"
+#include "general_settings_controls.h"
 
 #include "logic/download_settings.h"
+#include "logic/naming_presets.h"
+#include "logic/shown_control_values.h"
+#include "platform/device_discovery.h"
 #include "ui/accessible_name.h"
 
+#include <wx/aboutdlg.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
+#include <wx/dateevt.h>
+#include <wx/generic/aboutdlgg.h>
 #include <wx/intl.h>
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -23,6 +30,8 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+// ---- Construction and layout.
 
 wxIMPLEMENT_DYNAMIC_CLASS(GeneralSettingsWindow, wxDialog);
 
@@ -291,3 +300,278 @@ void GeneralSettingsWindow::CreateControls() {
     m_cardNameText->SetValue(state.settings.fileNameC);
     m_vehicleNameText->SetValue(state.settings.fileNameV);
 }
+
+// ---- The settings shown, and how the controls act on each other.
+
+namespace {
+// The picker shows the calendar day of the local time it holds: local
+// midnight of the stored day is that day in every time zone.
+void ShowDate(wxDatePickerCtrl* picker, const std::optional<CalendarDate>& date) {
+    if (!date) return;
+    picker->SetValue(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(date->day),
+                                static_cast<wxDateTime::Month>(date->month - 1), date->year));
+}
+}  // namespace
+
+void GeneralSettingsWindow::ShowSettings() {
+    // What each control shows is worked out without windows (the command
+    // line builds its records from the same values).
+    const SaveControlValues shown = ShownControlValues(State().settings);
+    m_overviewCheck->SetValue(shown.Overview);
+    m_technicalCheck->SetValue(shown.Technical);
+    m_eventsCheck->SetValue(shown.EventsAndFaults);
+    m_speedCheck->SetValue(shown.DetailedSpeed);
+    m_activitiesCheck->SetValue(shown.Activities);
+    m_cardCheck->SetValue(shown.CardDownload);
+
+    m_fromDate->Disable();
+    m_toDate->Disable();
+    m_daysSpin->Disable();
+
+    switch (shown.checkedMode.value_or(FromLastDownload)) {
+        case DownloadPeriod:
+            m_periodRadio->SetValue(true);
+            ShowDate(m_fromDate, shown.from);
+            ShowDate(m_toDate, shown.to);
+            m_toDate->Enable();
+            m_fromDate->Enable();
+            break;
+        case NumberOfDays:
+            m_daysRadio->SetValue(true);
+            m_daysSpin->SetValue(shown.days);
+            m_daysSpin->Enable();
+            break;
+        case AllActivities:
+            m_allActivitiesRadio->SetValue(true);
+            break;
+        default:
+            m_fromLastRadio->SetValue(true);
+            break;
+    }
+
+    UpdateAllCheck();
+    EnableRangeChoice(m_activitiesCheck->GetValue());
+    m_extensionChoice->SetSelection(shown.extensionIndex);
+}
+
+void GeneralSettingsWindow::UpdateAllCheck() {
+    const bool items[] = {m_overviewCheck->GetValue(),  m_activitiesCheck->GetValue(),
+                          m_eventsCheck->GetValue(),    m_speedCheck->GetValue(),
+                          m_technicalCheck->GetValue(), m_cardCheck->GetValue()};
+    int checked = 0;
+    for (bool item : items) checked += item ? 1 : 0;
+    // Set3StateValue also for checked and unchecked: on GTK SetValue leaves
+    // an undetermined box undetermined.
+    if (checked == static_cast<int>(WXSIZEOF(items)))
+        m_allCheck->Set3StateValue(wxCHK_CHECKED);
+    else if (checked == 0)
+        m_allCheck->Set3StateValue(wxCHK_UNCHECKED);
+    else
+        m_allCheck->Set3StateValue(wxCHK_UNDETERMINED);
+}
+
+void GeneralSettingsWindow::EnableRangeChoice(bool enable) {
+    m_fromLastRadio->Enable(enable);
+    m_periodRadio->Enable(enable);
+    m_daysRadio->Enable(enable);
+    m_allActivitiesRadio->Enable(enable);
+    m_rangeBox->Enable(enable);
+}
+
+void GeneralSettingsWindow::OnAllClicked(wxCommandEvent& event) {
+    // The click has already moved the box: to checked from unchecked, to
+    // unchecked from checked or undetermined.
+    const wxCheckBoxState state = m_allCheck->Get3StateValue();
+    if (state != wxCHK_UNDETERMINED) {
+        const bool value = state == wxCHK_CHECKED;
+        m_overviewCheck->SetValue(value);
+        m_eventsCheck->SetValue(value);
+        m_technicalCheck->SetValue(value);
+        m_speedCheck->SetValue(value);
+        m_activitiesCheck->SetValue(value);
+        m_cardCheck->SetValue(value);
+        EnableRangeChoice(value);
+    }
+    event.Skip();
+}
+
+void GeneralSettingsWindow::OnItemClicked(wxCommandEvent& event) {
+    if (event.GetId() == ID_ACTIVITIES_CHECK) EnableRangeChoice(m_activitiesCheck->GetValue());
+    UpdateAllCheck();
+    // Not passed on.
+}
+
+void GeneralSettingsWindow::OnFromLastOrAllSelected(wxCommandEvent& event) {
+    m_fromDate->Disable();
+    m_toDate->Disable();
+    m_daysSpin->Disable();
+    event.Skip();
+}
+
+void GeneralSettingsWindow::OnPeriodSelected(wxCommandEvent& event) {
+    m_fromDate->Enable();
+    m_toDate->Enable();
+    m_daysSpin->Disable();
+    event.Skip();
+}
+
+void GeneralSettingsWindow::OnDaysSelected(wxCommandEvent& event) {
+    m_fromDate->Disable();
+    m_toDate->Disable();
+    m_daysSpin->Enable();
+    event.Skip();
+}
+
+void GeneralSettingsWindow::OnDefaultClicked(wxCommandEvent& event) {
+    m_overviewCheck->SetValue(true);
+    m_activitiesCheck->SetValue(true);
+    m_eventsCheck->SetValue(true);
+    m_speedCheck->SetValue(true);
+    m_technicalCheck->SetValue(true);
+    m_cardCheck->SetValue(false);
+    m_daysSpin->SetValue(90);
+    EnableRangeChoice(true);
+    m_daysRadio->SetValue(true);
+    m_daysSpin->Enable();
+    m_fromDate->Disable();
+    m_toDate->Disable();
+    UpdateAllCheck();
+    Refresh(true);
+    event.Skip();
+}
+
+void GeneralSettingsWindow::OnCancelClicked(wxCommandEvent& event) {
+    if (IsModal()) EndModal(0);
+    // The toolkit's cancel handling then ends (or, when not modal, hides) the dialog.
+    event.Skip();
+}
+
+// ---- The country choice of the naming page: ready-made template pairs.
+
+void GeneralSettingsWindow::OnCountryChoice(wxCommandEvent& event) {
+    // "Custom" puts the generic pair back; what was typed before is not kept.
+    const NamingPreset& preset = NamingPresetForIndex(m_countryChoice->GetSelection());
+    m_cardNameText->SetValue(preset.card);
+    m_vehicleNameText->SetValue(preset.vehicle);
+    event.Skip();
+}
+
+// ---- The "About" button: the toolkit's full About dialog with the tool's texts.
+
+// What the About box says about the configuration tool and its maker. Shown
+// as written in every language (not translated).
+namespace about_texts {
+inline const char* const AUTHOR = "Vaskor Engineering";
+inline const char* const COPYRIGHT = "(C) 2026 Vaskor";
+inline const char* const DESCRIPTION = "Vaskor Zorbix/Quenta Configuration utility";
+inline const char* const NAME = "Vaskor Config";
+inline const char* const LICENCE_FIRST_LINE = "Vaskor Config is free software developed by Vaskor.";
+inline const char* const SUPPORT_ADDRESS = "support@vaskor.example";
+}  // namespace about_texts
+
+namespace {
+// Five lines, each ended by a line break.
+wxString LicenceText() {
+    return wxString(about_texts::LICENCE_FIRST_LINE) + "\n" + "\n" + "\n" + " \n" + " " +
+           about_texts::SUPPORT_ADDRESS + ".\n";
+}
+}  // namespace
+
+void GeneralSettingsWindow::OnAboutClicked(wxCommandEvent& event) {
+    wxAboutDialogInfo info;
+    info.AddDeveloper(about_texts::AUTHOR);
+    info.SetCopyright(about_texts::COPYRIGHT);
+    info.SetDescription(about_texts::DESCRIPTION);
+    info.SetName(about_texts::NAME);
+    info.SetLicence(LicenceText());
+    // The toolkit's full About dialog, run modally on every platform: on GTK
+    // both wxAboutBox (native) and wxGenericAboutBox show it modeless.
+    wxGenericAboutDialog box(info, nullptr);
+    box.ShowModal();
+    event.Skip();
+}
+
+// ---- Text typed into the date pickers.
+
+void GeneralSettingsWindow::OnDateText(wxCommandEvent& event) {
+    wxDatePickerCtrl* picker = event.GetId() == ID_FROM_DATE ? m_fromDate : m_toDate;
+    wxString& unreadable = event.GetId() == ID_FROM_DATE ? m_fromDateUnreadable : m_toDateUnreadable;
+    const wxString text = event.GetString();
+    const bool blank = wxString(text).Strip(wxString::both).empty();
+    unreadable = blank || PickerReadsDate(picker, text) ? wxString() : text;
+    event.Skip();
+}
+
+void GeneralSettingsWindow::OnDateChanged(wxDateEvent& event) {
+    // A date taken from the calendar replaces whatever was typed before.
+    (event.GetId() == ID_FROM_DATE ? m_fromDateUnreadable : m_toDateUnreadable).clear();
+    event.Skip();
+}
+
+// ---- The start-up's wait for a connected device, run by the constructor
+// before the dialog is shown.
+
+namespace {
+
+// The box's own text, and below it, where the scan found a device's disk
+// that is attached but not mounted (Linux: automounting off, or plintar
+// started before the desktop mounted it), what to do. Windows gives every
+// connected stick a drive letter: there the scan never finds one.
+wxString DeviceQuestion(const DriveCandidateList& candidates) {
+    wxString message = "Please connect the Zorbix!";
+    if (const DriveCandidate* disk = FirstUnmountedDevice(candidates))
+        message += "\n" + wxString::Format(_("A Zorbix is attached (%s) but not mounted: open it in the file "
+                                             "manager, then press OK."),
+                                           wxString::FromUTF8(disk->name));
+    return message;
+}
+
+}  // namespace
+
+void GeneralSettingsWindow::WaitForDevice() {
+    PlintarState& state = State();
+    while (state.deviceDrives.empty()) {
+        const DriveScan scan = state.system->ScanDrives();
+        state.deviceDrives = scan.drives;
+        if (!state.deviceDrives.empty()) break;
+        const int answer = wxMessageBox(DeviceQuestion(scan.candidates), "Zorbix not connected!",
+                                        wxOK | wxCANCEL | wxICON_HAND);
+        if (answer == wxCANCEL) {
+            Close();  // not forced: the dialog's Cancel, which saves nothing
+            state.system->ExitProcess(0);
+            return;  // only when the exit was replaced (tests)
+        }
+    }
+    SetTitle(GetTitle() +
+             wxString::Format(" (%s)", JoinDriveNames(state.deviceDrives, DriveNameSeparator())));
+}
+
+// ---- Which handler each control's events reach.
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(GeneralSettingsWindow, wxDialog)
+    EVT_CHECKBOX(ID_ALL_CHECK, GeneralSettingsWindow::OnAllClicked)
+    EVT_CHECKBOX(ID_OVERVIEW_CHECK, GeneralSettingsWindow::OnItemClicked)
+    EVT_CHECKBOX(ID_ACTIVITIES_CHECK, GeneralSettingsWindow::OnItemClicked)
+    EVT_CHECKBOX(ID_EVENTS_CHECK, GeneralSettingsWindow::OnItemClicked)
+    EVT_CHECKBOX(ID_SPEED_CHECK, GeneralSettingsWindow::OnItemClicked)
+    EVT_CHECKBOX(ID_TECHNICAL_CHECK, GeneralSettingsWindow::OnItemClicked)
+    EVT_CHECKBOX(ID_CARD_CHECK, GeneralSettingsWindow::OnItemClicked)
+    EVT_RADIOBUTTON(ID_FROM_LAST_RADIO, GeneralSettingsWindow::OnFromLastOrAllSelected)
+    EVT_RADIOBUTTON(ID_PERIOD_RADIO, GeneralSettingsWindow::OnPeriodSelected)
+    EVT_RADIOBUTTON(ID_DAYS_RADIO, GeneralSettingsWindow::OnDaysSelected)
+    EVT_RADIOBUTTON(ID_ALL_ACTIVITIES_RADIO, GeneralSettingsWindow::OnFromLastOrAllSelected)
+    EVT_CHOICE(ID_COUNTRY_CHOICE, GeneralSettingsWindow::OnCountryChoice)
+    EVT_BUTTON(ID_ABOUT_BUTTON, GeneralSettingsWindow::OnAboutClicked)
+    EVT_BUTTON(ID_DEFAULT_BUTTON, GeneralSettingsWindow::OnDefaultClicked)
+    EVT_BUTTON(wxID_OK, GeneralSettingsWindow::OnSave)
+    EVT_BUTTON(wxID_CANCEL, GeneralSettingsWindow::OnCancelClicked)
+    // What is typed into the date pickers, so that the save can refuse a
+    // text the picker could not read (it clears such text on losing focus);
+    // a date chosen afterwards replaces it.
+    EVT_TEXT(ID_FROM_DATE, GeneralSettingsWindow::OnDateText)
+    EVT_TEXT(ID_TO_DATE, GeneralSettingsWindow::OnDateText)
+    EVT_DATE_CHANGED(ID_FROM_DATE, GeneralSettingsWindow::OnDateChanged)
+    EVT_DATE_CHANGED(ID_TO_DATE, GeneralSettingsWindow::OnDateChanged)
+wxEND_EVENT_TABLE()
+    // clang-format on

@@ -1,8 +1,11 @@
 #pragma once
 // The configuration tool's one window: what the device downloads, which
-// activity days, and how it names its files.
+// activity days, and how it names its files. Its members are defined in
+// general_settings_window.cpp, but for OnSave, the Save button, in
+// general_settings_save.cpp. The controls' own additions (widths, the typed
+// length limit, reading typed dates) are in general_settings_controls.h.
 
-#include "plintar_state.h"
+#include "plintar_startup.h"
 
 #include <wx/dialog.h>
 
@@ -50,32 +53,39 @@ class GeneralSettingsWindow : public wxDialog {
 public:
     GeneralSettingsWindow();
     // Builds the window from the settings file, then waits for a device (the
-    // wait may end the process through state.exitProcess).
+    // wait may end the process through state.system).
     GeneralSettingsWindow(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                           const wxSize& size, long style, PlintarState& state = ProcessState());
 
+    // ---- Construction and layout.
     bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                 const wxSize& size, long style);
     void Init();
     void CreateControls();
 
+    // ---- The settings shown, and how the controls act on each other.
     void ShowSettings();
     void UpdateAllCheck();
     void EnableRangeChoice(bool enable);
-    void WaitForDevice();
-
     void OnAllClicked(wxCommandEvent& event);
     void OnItemClicked(wxCommandEvent& event);
     void OnFromLastOrAllSelected(wxCommandEvent& event);
     void OnPeriodSelected(wxCommandEvent& event);
     void OnDaysSelected(wxCommandEvent& event);
-    void OnCountryChoice(wxCommandEvent& event);
-    void OnAboutClicked(wxCommandEvent& event);
     void OnDefaultClicked(wxCommandEvent& event);
-    void OnSave(wxCommandEvent& event);
     void OnCancelClicked(wxCommandEvent& event);
+    // The country choice of the naming page.
+    void OnCountryChoice(wxCommandEvent& event);
+    // The "About" button.
+    void OnAboutClicked(wxCommandEvent& event);
+    // Text typed into the date pickers.
     void OnDateText(wxCommandEvent& event);
     void OnDateChanged(wxDateEvent& event);
+    // The start-up's wait for a connected device.
+    void WaitForDevice();
+
+    // The Save button (general_settings_save.cpp).
+    void OnSave(wxCommandEvent& event);
 
     PlintarState& State() { return *m_state; }
 

@@ -1,3 +1,6 @@
+// The configuration tool's run: its state, the real system, the start-up's
+// steps (plintar_startup.h).
+
 #include "plintar_startup.h"
 
 #include "catalogue_folders.h"
@@ -12,7 +15,33 @@
 #include <wx/stdpaths.h>
 #include <wx/translation.h>
 
+#include <cstdlib>
 #include <exception>
+
+// ---- The state of the run.
+
+namespace {
+
+class RealSystem : public PlintarSystem {
+public:
+    DriveScan ScanDrives() override { return ::ScanDrives(); }
+    void ExitProcess(int status) override { std::exit(status); }
+    LocalClock ReadClock() override { return ReadLocalClock(); }
+};
+
+}  // namespace
+
+PlintarSystem& RealPlintarSystem() {
+    static RealSystem system;
+    return system;
+}
+
+PlintarState& ProcessState() {
+    static PlintarState state;
+    return state;
+}
+
+// ---- The start-up's steps.
 
 namespace {
 const char* const LOCALE_ERROR = "Locale not supported by the system!";

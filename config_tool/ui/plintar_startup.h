@@ -1,13 +1,52 @@
 #pragma once
-// The steps of the configuration tool's start-up, each on its own so that
-// tests can run them with a language and a state of their own.
+// The configuration tool's run: the values it keeps, what it asks of the
+// system, and the steps of its start-up, each on its own so that tests can
+// run them with a language and a state of their own. The application object
+// that runs these steps is in plintar_main.cpp.
 
-#include "plintar_state.h"
+#include "logic/device_config_record.h"
+#include "logic/device_drives.h"
+#include "logic/download_settings.h"
+#include "platform/device_discovery.h"
 
+#include <wx/language.h>
 #include <wx/string.h>
 
 class GeneralSettingsWindow;
 class wxLocale;
+
+// What the run asks of the system outside it. The real one by default; tests
+// hand their own.
+class PlintarSystem {
+public:
+    virtual ~PlintarSystem() = default;
+    // Finds the connected device drives and what the scan saw of every disk.
+    virtual DriveScan ScanDrives() = 0;
+    // Ends the process at once with the given status.
+    virtual void ExitProcess(int status) = 0;
+    // Reads the PC's local date and time for a device record.
+    virtual LocalClock ReadClock() = 0;
+};
+
+// The real system: the drive scan, exit() and the PC's clock.
+PlintarSystem& RealPlintarSystem();
+
+// ---- The state of the run.
+
+// The values the configuration tool keeps for its whole run. One object per
+// process (ProcessState()); tests make their own and hand it to the window.
+struct PlintarState {
+    DownloadSettings settings;
+    DeviceDriveList deviceDrives;             // found at start-up, written to by the save
+    int systemLanguage = wxLANGUAGE_UNKNOWN;  // wxLanguage detected at start-up; unknown until then
+    wxString settingsReadName;                // config.ini, as read
+    wxString settingsWritePath;               // <cwd>/config.ini, as written
+    PlintarSystem* system = &RealPlintarSystem();
+};
+
+PlintarState& ProcessState();
+
+// ---- The start-up's steps.
 
 // The XPM, PNG, JPEG and GIF image handlers, in that order.
 void RegisterImageHandlers();
@@ -33,5 +72,5 @@ bool SetUpLanguage(wxLocale& locale, int language,
 
 // The settings dialog as start-up creates it (id 10060, 350 x 350, default
 // dialog style). The construction reads config.ini and waits for a device,
-// which may end the process through state.exitProcess.
+// which may end the process through state.system.
 GeneralSettingsWindow* CreateSettingsWindow(PlintarState& state);

@@ -4,7 +4,6 @@
 
 #include "ui/general_settings_window.h"
 #include "ui/plintar_startup.h"
-#include "ui/plintar_state.h"
 
 #include "device_number.h"
 
@@ -25,6 +24,7 @@
 #include <wx/textctrl.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,14 +35,7 @@ protected:
         MakeDirs(m_driveFolder);
         m_drives = {{wxString::FromUTF8(m_driveFolder), wxString::FromUTF8(m_driveFolder),
                      DeviceNumberOf(m_driveFolder)}};
-        m_state.scanDrives = [this] {
-            ++m_scans;
-            if (m_scanResults.empty()) return DriveScan{m_drives, m_candidates};
-            DeviceDriveList result = m_scanResults.front();
-            m_scanResults.pop_front();
-            return DriveScan{result, m_candidates};
-        };
-        m_state.exitProcess = [this](int status) { m_exits.push_back(status); };
+        m_state.system = &m_system;
     }
 
     ~PlintarWindowTest() override {
@@ -64,6 +57,28 @@ protected:
     wxButton* Button(wxWindowID id) { return wxDynamicCast(m_window->FindWindow(id), wxButton); }
     wxNotebook* Notebook() { return wxDynamicCast(m_window->FindWindow(ID_NOTEBOOK), wxNotebook); }
 
+    // The drive scan and the process exit as the test sets them; the PC's
+    // own clock.
+    class TestSystem : public PlintarSystem {
+    public:
+        explicit TestSystem(PlintarWindowTest& test) : m_test(test) {}
+        DriveScan ScanDrives() override {
+            ++m_test.m_scans;
+            if (m_test.m_scanResults.empty()) return DriveScan{m_test.m_drives, m_test.m_candidates};
+            DeviceDriveList result = m_test.m_scanResults.front();
+            m_test.m_scanResults.pop_front();
+            return DriveScan{result, m_test.m_candidates};
+        }
+        void ExitProcess(int status) override {
+            m_test.m_exits.push_back(status);
+            if (m_test.m_atExit) m_test.m_atExit();
+        }
+        LocalClock ReadClock() override { return RealPlintarSystem().ReadClock(); }
+
+    private:
+        PlintarWindowTest& m_test;
+    };
+
     TempDir m_work;
     ScopedChdir m_chdir;
     std::string m_driveFolder;
@@ -72,6 +87,8 @@ protected:
     DriveCandidateList m_candidates;            // what every scan saw besides the drives
     int m_scans = 0;
     std::vector<int> m_exits;
+    std::function<void()> m_atExit;  // run when the process would end, after the status is kept
+    TestSystem m_system{*this};
     PlintarState m_state;
     ModalRecorder m_recorder;
     GeneralSettingsWindow* m_window = nullptr;

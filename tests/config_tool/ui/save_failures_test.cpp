@@ -89,19 +89,11 @@ TEST_P(SaveFailureTest, ReportsTheFailureConfirmsOnlyWhatWasWrittenAndGoesOn) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], c.error(*this));
 
-    const auto card = Bytes("cn_f_s_dt.DDD");
-    const auto vehicle = Bytes("cr_dt.DDD");
-    if (!c.eWritten) {
+    if (c.eWritten)
+        EXPECT_EQ(RecordOn(m_driveE), DEFAULT_RECORD_E);
+    else
         EXPECT_FALSE(fs::is_regular_file(ConfigOnE()));
-    }
-    if (c.eWritten) {
-        EXPECT_EQ(RecordOn(m_driveE), ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x32, 0x29,
-                                                      0x0C, 0x17, 0x06, 0x0A},
-                                                     0, card, vehicle));
-    }
-    EXPECT_EQ(RecordOn(m_driveG), ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x07, 0x2A,
-                                                  0x0C, 0x17, 0x06, 0x0A},
-                                                 0, card, vehicle));
+    EXPECT_EQ(RecordOn(m_driveG), DEFAULT_RECORD_G);
 
     ExpectConfirmationBoxes(c.eWritten ? 2u : 1u);
 }

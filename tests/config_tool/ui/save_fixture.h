@@ -4,7 +4,7 @@
 // drive, and the dialog run modally while the test clicks.
 
 #include "ui/general_settings_window.h"
-#include "ui/plintar_state.h"
+#include "ui/plintar_startup.h"
 
 #include "device_number.h"
 
@@ -49,6 +49,19 @@ inline std::vector<std::uint8_t> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
+// Bytes 0-16 of a record of the default switches and range: the flags, no
+// period, the clock tag and the fixture's first clock reading (2010-06-23
+// 12:41:50, drive E's) or its second, 17 seconds later (drive G's).
+inline const std::vector<std::uint8_t> DEFAULT_HEAD_E = {0x3E, 0,    0,    0,    0,    0,    0,    0,   0x5A,
+                                                         0x54, 0x44, 0x32, 0x29, 0x0C, 0x17, 0x06, 0x0A};
+inline const std::vector<std::uint8_t> DEFAULT_HEAD_G = {0x3E, 0,    0,    0,    0,    0,    0,    0,   0x5A,
+                                                         0x54, 0x44, 0x07, 0x2A, 0x0C, 0x17, 0x06, 0x0A};
+// The records of the default settings on drives E and G.
+inline const std::vector<std::uint8_t> DEFAULT_RECORD_E =
+    ExpectedRecord(DEFAULT_HEAD_E, 0, Bytes("cn_f_s_dt.DDD"), Bytes("cr_dt.DDD"));
+inline const std::vector<std::uint8_t> DEFAULT_RECORD_G =
+    ExpectedRecord(DEFAULT_HEAD_G, 0, Bytes("cn_f_s_dt.DDD"), Bytes("cr_dt.DDD"));
+
 class SaveFixture : public testing::Test {
 protected:
     SaveFixture() : m_chdir(m_work.Path()) {
@@ -58,23 +71,7 @@ protected:
         MakeDirs(m_driveG);
         m_state.settingsReadName = "config.ini";
         m_state.settingsWritePath = wxString::FromUTF8(m_work.File("config.ini"));
-        m_state.scanDrives = [this] {
-            return DriveScan{
-                DeviceDriveList{
-                    {wxString::FromUTF8(m_driveE), wxString::FromUTF8(m_driveE), DeviceNumberOf(m_driveE)},
-                    {wxString::FromUTF8(m_driveG), wxString::FromUTF8(m_driveG), DeviceNumberOf(m_driveG)},
-                },
-                {}};
-        };
-        m_state.exitProcess = [](int status) { ADD_FAILURE() << "the process would end with " << status; };
-        m_state.readClock = [this] {
-            const std::size_t i = m_clockReads++;
-            if (i >= m_clocks.size()) {
-                ADD_FAILURE() << "more clock readings than the test gave";
-                return m_clocks.empty() ? LocalClock{2000, 1, 1, 0, 0, 0} : m_clocks.back();
-            }
-            return m_clocks[i];
-        };
+        m_state.system = &m_system;
     }
 
     ~SaveFixture() override {
@@ -134,9 +131,39 @@ protected:
     }
     bool RecordExists(const std::string& drive) { return FileExists(drive + "/config.cfg"); }
 
+    // Drives E and G found, a clock reading of the test's for each record,
+    // and no end of the process.
+    class TestSystem : public PlintarSystem {
+    public:
+        explicit TestSystem(SaveFixture& test) : m_test(test) {}
+        DriveScan ScanDrives() override {
+            const std::string& e = m_test.m_driveE;
+            const std::string& g = m_test.m_driveG;
+            return DriveScan{DeviceDriveList{
+                                 {wxString::FromUTF8(e), wxString::FromUTF8(e), DeviceNumberOf(e)},
+                                 {wxString::FromUTF8(g), wxString::FromUTF8(g), DeviceNumberOf(g)},
+                             },
+                             {}};
+        }
+        void ExitProcess(int status) override { ADD_FAILURE() << "the process would end with " << status; }
+        LocalClock ReadClock() override {
+            const std::vector<LocalClock>& clocks = m_test.m_clocks;
+            const std::size_t i = m_test.m_clockReads++;
+            if (i >= clocks.size()) {
+                ADD_FAILURE() << "more clock readings than the test gave";
+                return clocks.empty() ? LocalClock{2000, 1, 1, 0, 0, 0} : clocks.back();
+            }
+            return clocks[i];
+        }
+
+    private:
+        SaveFixture& m_test;
+    };
+
     TempDir m_work;
     ScopedChdir m_chdir;
     std::string m_driveE, m_driveG;
+    TestSystem m_system{*this};
     PlintarState m_state;
     std::vector<LocalClock> m_clocks{{2010, 6, 23, 12, 41, 50}, {2010, 6, 23, 12, 42, 7}};
     std::size_t m_clockReads = 0;

@@ -57,24 +57,12 @@ TEST_F(SaveTest, DefaultsGoToConfigIniThenToEachDeviceWithItsOwnClock) {
 
     EXPECT_EQ(ClickSave(), wxID_OK);
 
-    const auto card = Bytes("cn_f_s_dt.DDD");
-    const auto vehicle = Bytes("cr_dt.DDD");
-    EXPECT_EQ(RecordOn(m_driveE), ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x32, 0x29,
-                                                  0x0C, 0x17, 0x06, 0x0A},
-                                                 0, card, vehicle));
-    EXPECT_EQ(RecordOn(m_driveG), ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x07, 0x2A,
-                                                  0x0C, 0x17, 0x06, 0x0A},
-                                                 0, card, vehicle));
+    EXPECT_EQ(RecordOn(m_driveE), DEFAULT_RECORD_E);
+    EXPECT_EQ(RecordOn(m_driveG), DEFAULT_RECORD_G);
     EXPECT_EQ(m_clockReads, 2u);
     EXPECT_EQ(IniLines(IniText()), DEFAULT_INI);
 
-    const auto boxes = m_recorder.MessageBoxes();
-    ASSERT_EQ(boxes.size(), 2u);
-    for (const auto& box : boxes) {
-        EXPECT_EQ(box.message, CONFIRM_TEXT);
-        EXPECT_EQ(box.caption, CONFIRM_CAPTION);
-        EXPECT_EQ(box.style, CONFIRM_STYLE);
-    }
+    ExpectConfirmationBoxes(2);
     // config.ini is complete before the first device is written, and the
     // second device is written only after the first one was confirmed.
     ASSERT_EQ(atConfirmation.size(), 2u);
@@ -239,12 +227,10 @@ TEST_F(SaveTest, TemplatesAndExtensionReachTheDeviceAsShown) {
 
     const auto record = RecordOn(m_driveE);
     ASSERT_EQ(record.size(), 80u);
-    EXPECT_EQ(
-        record,
-        ExpectedRecord({0x3E, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x54, 0x44, 0x32, 0x29, 0x0C, 0x17, 0x06, 0x0A}, 4,
-                       Bytes("Ann\xE9"
-                             "e_cn_dt.DDD1"),
-                       {}));
+    EXPECT_EQ(record, ExpectedRecord(DEFAULT_HEAD_E, 4,
+                                     Bytes("Ann\xE9"
+                                           "e_cn_dt.DDD1"),
+                                     {}));
     const std::string ini = IniText();
     EXPECT_EQ(IniValue(ini, "fileNameC"),
               "Ann\xC3\xA9"
@@ -256,98 +242,61 @@ TEST_F(SaveTest, TemplatesAndExtensionReachTheDeviceAsShown) {
 
 // ---- Refusals: nothing written, the dialog stays open.
 
-TEST_F(SaveTest, PeriodWithoutDatesIsRefusedAndTheDialogStaysOpen) {
-    const std::string ini = "[VUDownload]\nActivities=1\nActivitiesFormLast=1\n";
-    WriteTextFile(m_work.File("config.ini"), ini);
-    Open();
-    ExpectRefusal();
-
-    EXPECT_EQ(ClickSave(), wxID_CANCEL);
-
-    EXPECT_TRUE(m_stillOpen);
-    const auto boxes = m_recorder.MessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].message,
-              "Invalid start and end date for download period.\nPlease Review your settings!");
-    EXPECT_EQ(boxes[0].caption, "Message");
-    EXPECT_EQ(boxes[0].style, REFUSAL_STYLE);
-    EXPECT_EQ(IniText(), ini);
-    EXPECT_FALSE(RecordExists(m_driveE));
-    EXPECT_FALSE(RecordExists(m_driveG));
-    EXPECT_EQ(m_clockReads, 0u);
-
-    // Once a date is given the next Save goes through.
-    m_recorder.Clear();
-    ExpectConfirmations();
-    EXPECT_EQ(ClickSave([](GeneralSettingsWindow& w) { w.m_toDate->SetValue(JUNE30); }), wxID_OK);
-    EXPECT_EQ(IniValue(IniText(), "ActivitiesEnd"), "2010-06-30");
-    EXPECT_EQ(RecordOn(m_driveE).size(), 80u);
-    ExpectConfirmationBoxes(2);
-}
-
-// A day outside 1970-01-01..2106-02-07 would wrap in the record's 32-bit
-// seconds and give the device a wrong period: refused before anything is written.
-TEST_F(SaveTest, PeriodDateTheDeviceCannotHoldIsRefused) {
-    const std::string ini = "[VUDownload]\nActivities=1\nActivitiesFormLast=1\nActivitiesEnd=2010-06-30\n";
-    WriteTextFile(m_work.File("config.ini"), ini);
-    Open();
-    ExpectRefusal();
-
-    EXPECT_EQ(ClickSave([](GeneralSettingsWindow& w) {
-                  w.m_fromDate->SetValue(wxDateTime(31, wxDateTime::Dec, 1969));
-              }),
-              wxID_CANCEL);
-
-    EXPECT_TRUE(m_stillOpen);
-    const auto boxes = m_recorder.MessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(
-        boxes[0].message,
-        "The date 1969-12-31 cannot be stored on the Zorbix: the download period must lie between 1970-01-01 "
-        "and 2106-02-07.\nPlease Review your settings!");
-    EXPECT_EQ(boxes[0].caption, "Message");
-    EXPECT_EQ(boxes[0].style, REFUSAL_STYLE);
-    EXPECT_EQ(IniText(), ini);
-    EXPECT_FALSE(RecordExists(m_driveE));
-    EXPECT_FALSE(RecordExists(m_driveG));
-}
-
-struct TemplateCase {
+struct RefusalCase {
     const char* name;
-    std::string ini;      // the templates as a hand-edited config.ini holds them (UTF-8)
-    std::string message;  // the refusal the user is shown (UTF-8)
+    std::string ini;                                  // lines after [VUDownload] (UTF-8)
+    std::function<void(GeneralSettingsWindow&)> act;  // what the user does before Save
+    std::string message;                              // the refusal the user is shown (UTF-8)
 };
 
-const TemplateCase TEMPLATE_CASES[] = {
-    {"CardTwentyCharacters", "fileNameC=cn_f_s_dt_v_r_i1.DDD\n",
+const RefusalCase REFUSAL_CASES[] = {
+    {"PeriodWithoutDates",
+     "Activities=1\nActivitiesFormLast=1\n",
+     {},
+     "Invalid start and end date for download period.\nPlease Review your settings!"},
+    // A day outside 1970-01-01..2106-02-07 would wrap in the record's 32-bit
+    // seconds and give the device a wrong period.
+    {"PeriodDateTheDeviceCannotHold", "Activities=1\nActivitiesFormLast=1\nActivitiesEnd=2010-06-30\n",
+     [](GeneralSettingsWindow& w) { w.m_fromDate->SetValue(wxDateTime(31, wxDateTime::Dec, 1969)); },
+     "The date 1969-12-31 cannot be stored on the Zorbix: the download period must lie between 1970-01-01 "
+     "and 2106-02-07.\nPlease Review your settings!"},
+    // A template the device's 16-byte field cannot hold unchanged (loaded
+    // from a hand-edited config.ini and saved as it is) must never reach the
+    // device cut or altered.
+    {"CardTwentyCharacters",
+     "fileNameC=cn_f_s_dt_v_r_i1.DDD\n",
+     {},
      "The file naming format for card is longer than 16 characters:\ncn_f_s_dt_v_r_i1.DDD\nPlease shorten "
      "it."},
-    {"VehicleSeventeenCharacters", "fileNameV=cr_dt_v_i_n_1.DDD\n",
+    {"VehicleSeventeenCharacters",
+     "fileNameV=cr_dt_v_i_n_1.DDD\n",
+     {},
      "The file naming format for vehicle is longer than 16 characters:\ncr_dt_v_i_n_1.DDD\nPlease shorten "
      "it."},
-    {"CardOutsideLatin1", "fileNameC=cn_\xE2\x82\xAC_dt.DDD\n",
+    {"CardOutsideLatin1",
+     "fileNameC=cn_\xE2\x82\xAC_dt.DDD\n",
+     {},
      "The file naming format for card contains characters the Zorbix cannot "
      "store:\ncn_\xE2\x82\xAC_dt.DDD\nPlease "
      "change it."},
-    {"VehicleOutsideLatin1", "fileNameV=cr_\xCE\xA9.DDD\n",
+    {"VehicleOutsideLatin1",
+     "fileNameV=cr_\xCE\xA9.DDD\n",
+     {},
      "The file naming format for vehicle contains characters the Zorbix cannot "
      "store:\ncr_\xCE\xA9.DDD\nPlease change "
      "it."},
 };
 
-class SaveTemplateRefusalTest : public SaveFixture, public testing::WithParamInterface<TemplateCase> {};
+class SaveRefusalCaseTest : public SaveFixture, public testing::WithParamInterface<RefusalCase> {};
 
-// A template the device's 16-byte field cannot hold unchanged (loaded from a
-// hand-edited config.ini and saved as it is) must never reach the device cut
-// or altered: the save is refused before anything is written.
-TEST_P(SaveTemplateRefusalTest, RefusesBeforeWritingAnything) {
-    const TemplateCase& c = GetParam();
+TEST_P(SaveRefusalCaseTest, RefusesBeforeWritingAnything) {
+    const RefusalCase& c = GetParam();
     const std::string ini = "[VUDownload]\n" + c.ini;
     WriteTextFile(m_work.File("config.ini"), ini);
     Open();
     ExpectRefusal();
 
-    EXPECT_EQ(ClickSave(), wxID_CANCEL);
+    EXPECT_EQ(ClickSave(c.act), wxID_CANCEL);
 
     EXPECT_TRUE(m_stillOpen);
     const auto boxes = m_recorder.MessageBoxes();
@@ -358,11 +307,28 @@ TEST_P(SaveTemplateRefusalTest, RefusesBeforeWritingAnything) {
     EXPECT_EQ(IniText(), ini);
     EXPECT_FALSE(RecordExists(m_driveE));
     EXPECT_FALSE(RecordExists(m_driveG));
+    EXPECT_EQ(m_clockReads, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, SaveTemplateRefusalTest, testing::ValuesIn(TEMPLATE_CASES),
-                         [](const testing::TestParamInfo<TemplateCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Refusals, SaveRefusalCaseTest, testing::ValuesIn(REFUSAL_CASES),
+                         [](const testing::TestParamInfo<RefusalCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Once a date is given the next Save goes through.
+TEST_F(SaveTest, APeriodRefusedForItsDatesIsSavedOnceADateIsGiven) {
+    WriteIni("Activities=1\nActivitiesFormLast=1\n");
+    Open();
+    ExpectRefusal();
+    ASSERT_EQ(ClickSave(), wxID_CANCEL);
+    EXPECT_TRUE(m_stillOpen);
+
+    m_recorder.Clear();
+    ExpectConfirmations();
+    EXPECT_EQ(ClickSave([](GeneralSettingsWindow& w) { w.m_toDate->SetValue(JUNE30); }), wxID_OK);
+    EXPECT_EQ(IniValue(IniText(), "ActivitiesEnd"), "2010-06-30");
+    EXPECT_EQ(RecordOn(m_driveE).size(), 80u);
+    ExpectConfirmationBoxes(2);
+}
 
 }  // namespace

@@ -113,10 +113,7 @@ TEST_F(PlintarWindowTest, CancelInTheWaitEndsTheProcessWithZeroAndSavesNothing) 
     m_recorder.QueueAnswer(wxID_CANCEL);
     CloseRecorder closes;
     std::vector<bool> closesBeforeExit;
-    m_state.exitProcess = [&](int status) {
-        m_exits.push_back(status);
-        closesBeforeExit = closes.vetoable;
-    };
+    m_atExit = [&] { closesBeforeExit = closes.vetoable; };
     GeneralSettingsWindow& w = Open();
 
     EXPECT_EQ(m_scans, 1);

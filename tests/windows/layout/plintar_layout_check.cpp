@@ -8,7 +8,6 @@
 #include "layout_report.h"
 #include "ui/general_settings_window.h"
 #include "ui/plintar_startup.h"
-#include "ui/plintar_state.h"
 
 #include <wx/app.h>
 #include <wx/intl.h>
@@ -16,6 +15,14 @@
 #include <wx/notebook.h>
 
 #include <cstdio>
+
+// The real system, but for a drive scan that finds one device drive, E:.
+class OneDriveSystem : public PlintarSystem {
+public:
+    DriveScan ScanDrives() override { return DriveScan{DeviceDriveList{DeviceDrive{"E", "E:\\", ""}}, {}}; }
+    void ExitProcess(int status) override { RealPlintarSystem().ExitProcess(status); }
+    LocalClock ReadClock() override { return RealPlintarSystem().ReadClock(); }
+};
 
 class PlintarLayoutCheck : public wxApp {
 public:
@@ -40,8 +47,9 @@ public:
             return 2;
         }
         // Alive as long as the window, which is deleted after OnRun.
+        static OneDriveSystem system;
         static PlintarState state;
-        state.scanDrives = [] { return DriveScan{DeviceDriveList{DeviceDrive{"E", "E:\\", ""}}, {}}; };
+        state.system = &system;
         GeneralSettingsWindow* window = CreateSettingsWindow(state);
         window->Show();
         wxYield();

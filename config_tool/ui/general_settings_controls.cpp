@@ -1,7 +1,22 @@
-#include "typed_length_limit.h"
+// The settings dialog's controls (general_settings_controls.h).
+
+#include "general_settings_controls.h"
 
 #include <wx/clipbrd.h>
+#include <wx/datectrl.h>
+#include <wx/datetime.h>
 #include <wx/textctrl.h>
+#include <wx/uilocale.h>
+#include <wx/window.h>
+
+// ---- The control width.
+
+void WidenToBestWidth(wxWindow* window) {
+    const int best = window->GetBestSize().x;
+    if (window->GetSize().x < best) window->SetInitialSize(wxSize(best, -1));
+}
+
+// ---- The typed length limit.
 
 namespace {
 
@@ -47,4 +62,29 @@ void LimitTypedLength(wxTextCtrl* control, int maxChars) {
         // on some platforms).
         if (room > 0) control->WriteText(pasted.Left(static_cast<std::size_t>(room)));
     });
+}
+
+// ---- Typed dates.
+
+// Follows what the toolkit's generic date picker (the one GTK uses) does with
+// typed text: it takes the date when the text parses in its format, keeps the
+// old one while it does not, and clears such text when it loses the focus.
+
+namespace {
+
+wxString PickerDateFormat(const wxDatePickerCtrl* picker) {
+    wxString format = wxUILocale::GetCurrent().GetInfo(wxLOCALE_SHORT_DATE_FMT);
+    if (picker->HasFlag(wxDP_SHOWCENTURY)) format.Replace("%y", "%Y");
+    wxDateTime probe;
+    if (!probe.ParseFormat(wxDateTime::Now().Format(format), format))
+        format = picker->HasFlag(wxDP_SHOWCENTURY) ? "%Y-%m-%d" : "%y-%m-%d";
+    return format;
+}
+
+}  // namespace
+
+bool PickerReadsDate(const wxDatePickerCtrl* picker, const wxString& text) {
+    wxDateTime date;
+    date.ParseFormat(text, PickerDateFormat(picker));
+    return date.IsValid();
 }
