@@ -1,9 +1,10 @@
 #pragma once
 // The configuration tool's one window: what the device downloads, which
 // activity days, and how it names its files. Its members are defined in
-// general_settings_window.cpp, but for OnSave, the Save button, in
-// general_settings_save.cpp. The controls' own additions (widths, the typed
-// length limit, reading typed dates) are in general_settings_controls.h.
+// general_settings_window.cpp, in the order of the sections below, except
+// OnSave (the Save button), which is in general_settings_save.cpp. What the
+// dialog adds to the toolkit's controls (widths, the typed length limit,
+// reading typed dates) is in general_settings_controls.h.
 
 #include "plintar_startup.h"
 
