@@ -3,7 +3,10 @@
 // window (a MapNotify on the root window, no polling); then it is ended.
 // plintar starts in an empty working folder, so without a device its first
 // window is its "connect the device" message box; drevlin shows its main
-// window. The minimal toolkit dialog program is the floor.
+// window. Each program's floor is its reference program, which builds the
+// same window with plain toolkit calls (settings_window_reference for
+// plintar, main_window_reference for drevlin); the minimal toolkit dialog
+// program, one empty dialog, is measured beside them for comparison.
 // Counter cpu_ms: the program's own CPU time (user and system) per start, up
 // to its end right after the window came; steadier than the wall time on a
 // loaded machine, where the wall time mostly measures the wait for a core.
@@ -96,6 +99,12 @@ void StartToWindow(benchmark::State& state, const char* program) {
 void BM_StartToWindow_MinimalDialog(benchmark::State& state) {
     StartToWindow(state, MINIMAL_DIALOG_PATH);
 }
+void BM_StartToWindow_SettingsWindowReference(benchmark::State& state) {
+    StartToWindow(state, SETTINGS_WINDOW_REFERENCE_PATH);
+}
+void BM_StartToWindow_MainWindowReference(benchmark::State& state) {
+    StartToWindow(state, MAIN_WINDOW_REFERENCE_PATH);
+}
 void BM_StartToWindow_Plintar(benchmark::State& state) {
     StartToWindow(state, PLINTAR_PATH);
 }
@@ -104,6 +113,14 @@ void BM_StartToWindow_Drevlin(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StartToWindow_MinimalDialog)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToWindow_SettingsWindowReference)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToWindow_MainWindowReference)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToWindow_Plintar)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToWindow_Drevlin)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -56,9 +56,14 @@ struct FileWriteOptions {
 // target keeps its owner and permissions where the system allows (both are
 // best-effort: a FAT stick mounted for all users refuses to change either).
 // Anything at `target` that is not a regular file (or a link, unless
-// followed) is refused (Check). On a failure before the swap `target` is as
-// it was and no new file is left behind; the one failure during the swap
-// that leaves no file at `target` is reported as NewBytesAside.
+// followed) is refused (Check). On a failure `target` is as it was (or holds
+// the new bytes where newBytesInPlace says so) and the temporary file is
+// removed, except where it is kept on purpose or cannot be removed: after
+// NewBytesAside, the one failure during the swap that leaves no file at
+// `target`, it holds the only copy of the new bytes (asideFile); on Windows a
+// temporary file still held open by another program (a virus scanner) stays
+// behind when its removal is refused, also after the new bytes were copied
+// into place (Commit with newBytesInPlace).
 FileWriteResult ReplaceFileAtomically(const std::filesystem::path& target, const std::string& bytes,
                                       const FileWriteOptions& options = {});
 

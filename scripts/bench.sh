@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs the benchmarks on a virtual display (Xvfb), then
-# shows the ratios that matter, each beside its goal (scripts/bench_ratios.awk).
+# shows the ratios that matter, each beside its goal (scripts/lib/bench_ratios.awk).
 # Not part of the tests: the figures depend on the machine and its load, so
 # the load average is shown with them. Extra arguments go to both benchmark
 # programs (e.g. --benchmark_filter=Update or --benchmark_repetitions=5).
@@ -39,4 +39,4 @@ echo
 echo "Ratios ($build_type build; load average before $load_before, after $(cut -d' ' -f1-3 /proc/loadavg)):"
 set -- "$results"/*.json
 [ -e "$1" ] || { echo "no benchmark ran" >&2; exit 1; }
-awk -f scripts/bench_ratios.awk "$@"
+awk -f scripts/lib/bench_ratios.awk "$@"

@@ -39,7 +39,7 @@ sources=("wxwidgets3.2" "libpng1.6" "libjpeg-turbo")
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-source "$(dirname "$0")/apt_sources.sh"
+source "$(dirname "$0")/lib/apt_sources.sh"
 
 log() { echo "[windows-deps $(date +%H:%M:%S)] $*" >&2; }
 

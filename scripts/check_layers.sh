@@ -33,7 +33,7 @@ done
 
 if [ -n "$build" ]; then
     bash "$top/scripts/layer_targets.sh" --check "$build" || failed=1
-    if compiled=$(bash "$top/scripts/compiled_sources.sh" "$top" "$build"); then
+    if compiled=$(bash "$top/scripts/lib/compiled_sources.sh" "$top" "$build"); then
         while IFS= read -r source; do
             grep -qxF "$source" <<<"$compiled" && continue
             # Not compiled here (a Windows file): the CMakeLists.txt of a folder

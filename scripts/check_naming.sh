@@ -17,7 +17,7 @@ command -v python3 >/dev/null || { echo "FAIL: python3 is not installed" >&2; ex
 [ -f "$build/compile_commands.json" ] || { echo "FAIL: no compile_commands.json in $build (configure first)" >&2; exit 1; }
 
 # The source tree's files in the compile database.
-mapfile -t files < <(bash "$top/scripts/compiled_sources.sh" "$top" "$build")
+mapfile -t files < <(bash "$top/scripts/lib/compiled_sources.sh" "$top" "$build")
 [ ${#files[@]} -gt 0 ] || { echo "FAIL: no file of $top in $build/compile_commands.json" >&2; exit 1; }
 
 # Every top-level folder of the tree but the build folders and hidden ones.

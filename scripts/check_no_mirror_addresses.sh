@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file of the project writes a network address to fetch from
 # (a URL of any scheme): package mirrors and the like come from the machine's own
-# apt configuration (scripts/apt_sources.sh), never from a written address.
+# apt configuration (scripts/lib/apt_sources.sh), never from a written address.
 # Not counted: XML namespace names (xmlns="..." in the icons name a format,
 # nothing is fetched from them), the format name on the first line of the
 # package's copyright file (like a namespace, it names the file's format) and

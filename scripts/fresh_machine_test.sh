@@ -84,7 +84,7 @@ logged() { "$@" >>"$step_log" 2>&1 || step_failed "'$*' ended with status $?"; }
 
 # --- The pristine tree: debootstrap from this machine's own package source.
 # The key names the recipe: change the recipe and a new tree is made.
-source scripts/apt_sources.sh
+source scripts/lib/apt_sources.sh
 suite=bookworm
 variant=minbase
 mapfile -t source_files < <(machine_source_files)

@@ -6,7 +6,7 @@
 #                                              merge it into every <lang>.po (new texts come untranslated)
 #   scripts/plintar_catalogues.sh check        fail unless every .po holds a translation of every text
 #                                              the code passes through the translation lookup, and
-#                                              keeps the rules of scripts/plintar_catalogue_rules.py
+#                                              keeps the rules of scripts/lib/plintar_catalogue_rules.py
 #   scripts/plintar_catalogues.sh extract OUT  write a freshly extracted template to OUT
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -72,7 +72,7 @@ check)
         fi
     done
     # Placeholders, accelerators, what stays as written, English left over.
-    python3 "$root/scripts/plintar_catalogue_rules.py" "$lng/vkr.pot" "$lng"/*.po || status=1
+    python3 "$root/scripts/lib/plintar_catalogue_rules.py" "$lng/vkr.pot" "$lng"/*.po || status=1
     [ $status -eq 0 ] && echo "ok: every text is translated in $(cd "$lng" && echo *.po)"
     exit $status
     ;;

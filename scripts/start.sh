@@ -28,8 +28,8 @@ mkdir -p run
 ln -sfn "$root/build/lng" run/lng # plintar's catalogues, found under ./lng/
 cd run
 if [ $demo = 1 ]; then
-  source "$root/scripts/stand_in_stick.sh"
-  in_private_mount_namespace bash "$root/scripts/demo_plintar.sh" "$root/build/config_tool/plintar" "$root/run/demo-stick" &
+  source "$root/scripts/lib/stand_in_stick.sh"
+  in_private_mount_namespace bash "$root/scripts/lib/demo_plintar.sh" "$root/build/config_tool/plintar" "$root/run/demo-stick" &
 else
   "$root/build/config_tool/plintar" &
 fi

@@ -4,7 +4,7 @@
 # report fails the run: the first report ends the process with an error, and
 # the logs are searched for reports a test might have swallowed.
 # Extra arguments go to ctest (for example -R drevlin); without any, a run that
-# finds no tests is an error. Skipped tests are named (scripts/run_ctest.sh).
+# finds no tests is an error. Skipped tests are named (scripts/lib/run_ctest.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -24,7 +24,7 @@ cmake --build build-sanitize -j"$(nproc)"
 
 logs="$root/build-sanitize/sanitizer-logs"
 rm -rf "$logs" && mkdir -p "$logs"
-supp="$root/scripts/sanitizers"
+supp="$root/scripts/lib"
 common="abort_on_error=0:halt_on_error=1:log_path=$logs/report:symbolize=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$logs/report"
 export NO_AT_BRIDGE=1
@@ -37,9 +37,9 @@ windowless='^(plintar_logic_tests|drevlin_logic_tests|usb_layer_tests|device_sim
 status=0
 cd build-sanitize
 ASAN_OPTIONS="$common:detect_leaks=1" LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0" \
-  bash "$root/scripts/run_ctest.sh" --output-on-failure -R "$windowless" "$@" || status=1
+  bash "$root/scripts/lib/run_ctest.sh" --output-on-failure -R "$windowless" "$@" || status=1
 ASAN_OPTIONS="$common:detect_leaks=0" \
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$root/scripts/run_ctest.sh" --output-on-failure -E "$windowless" "$@" ||
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$root/scripts/lib/run_ctest.sh" --output-on-failure -E "$windowless" "$@" ||
   status=1
 
 if compgen -G "$logs/report*" >/dev/null; then

@@ -53,12 +53,12 @@ all=()
 [ $# -gt 0 ] || all=(--no-tests=error)
 export NO_AT_BRIDGE=1
 (cd build && xvfb-run -a -s "-screen 0 1280x1024x24" \
-    bash "$root/scripts/run_ctest.sh" --output-on-failure -LE vm "${all[@]}" "$@")
+    bash "$root/scripts/lib/run_ctest.sh" --output-on-failure -LE vm "${all[@]}" "$@")
 stage_done "tests"
 # The USB test bench boots a virtual machine per test; its tests wait for
 # what they need with bounds that fit emulation, and tests/vm/vm_run.sh boots
 # once more only when the machine handed back no status at all.
-(cd build && bash "$root/scripts/run_ctest.sh" --output-on-failure -L vm "${all[@]}" "$@")
+(cd build && bash "$root/scripts/lib/run_ctest.sh" --output-on-failure -L vm "${all[@]}" "$@")
 stage_done "USB test bench"
 # The install layout checks where files go, and the scripts' checks read the
 # sources, not memory: they run once, above.

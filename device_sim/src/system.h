@@ -1,7 +1,7 @@
 #pragma once
 // What the simulated device needs from the operating system: a few file
 // operations and the way a failed call tells its caller why. One source file
-// per platform (posix/, windows/). Errors are errno values throughout; only
+// per platform (linux/, windows/). Errors are errno values throughout; only
 // SetCallError turns them into what the platform's library would report.
 
 #include <cstddef>

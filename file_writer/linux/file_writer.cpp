@@ -1,6 +1,6 @@
 #include "file_writer.h"
 
-#include "posix_file_calls.h"
+#include "linux_file_calls.h"
 #include "unpredictable_suffix.h"
 
 #include <fcntl.h>

@@ -4,7 +4,7 @@
 # message; the unspoilt copies pass.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-rules="$root/scripts/plintar_catalogue_rules.py"
+rules="$root/scripts/lib/plintar_catalogue_rules.py"
 pot="$root/config_tool/lng/vkr.pot"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

@@ -5,7 +5,7 @@
 // system calls the writer makes.
 
 #include "file_writer.h"
-#include "posix_file_calls.h"
+#include "linux_file_calls.h"
 
 #include "child_process.h"
 #include "temp_dir.h"

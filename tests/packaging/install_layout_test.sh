@@ -8,7 +8,7 @@ set -euo pipefail
 : "${BUILD_DIR:?}" "${SOURCE_DIR:?}" "${LIBDIR:?}" "${UDEV_RULES_DIR:?}"
 export PLINTAR="$BUILD_DIR/config_tool/plintar" # for the helpers; the test starts the installed one
 source "$SOURCE_DIR/tests/config_tool/e2e/plintar_e2e.sh"
-source "$SOURCE_DIR/scripts/stand_in_stick.sh" # in_private_mount_namespace, make_stand_in_stick
+source "$SOURCE_DIR/scripts/lib/stand_in_stick.sh" # in_private_mount_namespace, make_stand_in_stick
 set -e
 
 # plintar, started from the staging folder (top, $2) in a working folder

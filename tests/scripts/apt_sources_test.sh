@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The deb-src entries scripts/build-windows-deps.sh adds, made from the
-# machine's own binary entries (scripts/apt_sources.sh): from a one-line
+# machine's own binary entries (scripts/lib/apt_sources.sh): from a one-line
 # sources.list, from a deb822 .sources file, from both, and from a local
 # mirror's entry. The entries carry the address, suite, components and key of
 # the binary entry, and apt itself reads them as source entries of that
@@ -9,7 +9,7 @@
 # fetched, and no network address is written here.
 set -euo pipefail
 : "${SOURCE_DIR:?source folder}"
-source "$SOURCE_DIR/scripts/apt_sources.sh"
+source "$SOURCE_DIR/scripts/lib/apt_sources.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0

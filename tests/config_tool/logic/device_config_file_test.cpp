@@ -5,8 +5,8 @@
 
 #include "child_process.h"
 #include "device_number.h"
+#include "linux_file_calls.h"
 #include "log_capture.h"
-#include "posix_file_calls.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "save_fixture.h"
 
-#include "posix_file_calls.h"
+#include "linux_file_calls.h"
 
 #include <sys/stat.h>
 

@@ -4,7 +4,7 @@
 #include "logic/replace_file.h"
 
 #include "child_process.h"
-#include "posix_file_calls.h"
+#include "linux_file_calls.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -9,10 +9,7 @@
 # config.cfg; the box must name the file and the reason, no confirmation may
 # come, and after the replug config.cfg must be the older 80 bytes.
 # Run by tests/vm/vm_run.sh (which sets BUILD_DIR, STORAGE_GADGET, ...).
-set -euo pipefail
-trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
-: "${BUILD_DIR:?run inside the bench (tests/vm/vm_run.sh)}"
-here=$(dirname "$0")
+source "$(dirname "$0")/test_setup.sh"
 source "$here/display.sh"
 # The boxes are read as a screen reader reads them, on a D-Bus session and
 # accessibility bus of the test's own (the script runs again inside it).
@@ -20,9 +17,6 @@ source "$SOURCE_DIR/tests/support/atspi_session.sh"
 atspi_session "$@"
 source "$here/disks.sh"
 source "$here/config_record.sh"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-step() { echo "[$SECONDS s] $*"; }
 
 # Waits up to $2 seconds until command $1 succeeds.
 wait_until() {

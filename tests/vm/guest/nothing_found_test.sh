@@ -10,16 +10,10 @@
 #   udev rule; with it, prints the device's answer to Identify, and nothing
 #   on the device changes.
 # Run by tests/vm/vm_run.sh (which sets BUILD_DIR, SOURCE_DIR, ...).
-set -euo pipefail
-trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
-: "${BUILD_DIR:?run inside the bench (tests/vm/vm_run.sh)}"
-here=$(cd "$(dirname "$0")" && pwd)
+source "$(dirname "$0")/test_setup.sh"
 source "$here/replug_bootloader.sh"
 source "$here/disks.sh"
 source "$here/ordinary_user.sh"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-step() { echo "[$SECONDS s] $*"; }
 
 # --- The storage device's disk, not mounted.
 qlm=$(find_disk QLM usb) || fail "no USB disk with vendor QLM"

@@ -12,17 +12,11 @@
 #   the user from a folder on the FAT disk, replaces config.cfg and the
 #   config.ini there (both made by others).
 # Run by tests/vm/vm_run.sh (which sets BUILD_DIR, STORAGE_GADGET, ...).
-set -euo pipefail
-trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
-: "${BUILD_DIR:?run inside the bench (tests/vm/vm_run.sh)}"
-here=$(cd "$(dirname "$0")" && pwd)
+source "$(dirname "$0")/test_setup.sh"
 source "$here/replug_bootloader.sh"
 source "$here/disks.sh"
 source "$here/ordinary_user.sh"
 source "$here/config_record.sh"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-step() { echo "[$SECONDS s] $*"; }
 
 # The node (/dev/bus/usb/BBB/DDD) of the USB device $1:$2.
 usb_node() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs ctest in the current folder (a build folder) with the arguments given
 # and then names every test that did not really run, with its reason
-# (scripts/ctest_skips.sh): a test CTest skipped or did not run, a
+# (scripts/lib/ctest_skips.sh): a test CTest skipped or did not run, a
 # "[  SKIPPED ]" test inside a suite. A skip is not a pass: with CI set, any
 # skip fails the run; otherwise the skips are added to the file ZORBIX_SKIPS
 # names (scripts/test.sh lists them at the end). Exits with ctest's status,

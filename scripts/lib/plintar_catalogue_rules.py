@@ -26,7 +26,7 @@ import sys
 import unicodedata
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
+ROOT = Path(__file__).resolve().parents[2]
 
 # The texts of one window: the source files whose texts appear together in
 # it. A file not named here is a window of its own.

@@ -54,19 +54,26 @@ function updateRow(latency, goal,    n, what) {
     else row(what, sprintf("%.3f", ratio[n]), sprintf("<= %.2f", goal), ratio[n] + 0 <= goal)
 }
 
-# The wall time decides; the ratio of the programs' CPU times is shown beside
-# it, as the steadier figure on a loaded machine.
-function startRow(program, label, goal,    n, floor, what, measured) {
-    n = find("BM_StartToWindow_" program)
-    floor = find("BM_StartToWindow_MinimalDialog")
-    what = label " start to first window / minimal dialog's"
-    if (n == "" || floor == "" || wall[floor] <= 0) {
-        row(what, "", sprintf("<= %.2f", goal), 0)
-        return
-    }
+# Each program's start over its reference program's (the same window built
+# with plain toolkit calls): the wall time decides, the ratio of the programs'
+# CPU times is shown beside it, as the steadier figure on a loaded machine.
+# The ratio to the empty dialog follows in a row of its own, for information.
+function startRatio(n, floor,    measured) {
+    if (n == "" || floor == "" || wall[floor] <= 0) return ""
     measured = sprintf("%.2f", wall[n] / wall[floor])
     if (cpuMs[n] > 0 && cpuMs[floor] > 0) measured = measured sprintf(" (CPU %.2f)", cpuMs[n] / cpuMs[floor])
-    row(what, measured, sprintf("<= %.2f", goal), wall[n] / wall[floor] <= goal)
+    return measured
+}
+
+function startRows(program, label, reference, goal,    n, floor, measured) {
+    n = find("BM_StartToWindow_" program)
+    floor = find("BM_StartToWindow_" reference)
+    measured = startRatio(n, floor)
+    row(label " start to first window / its reference's", measured, sprintf("<= %.2f", goal),
+        measured != "" && wall[n] / wall[floor] <= goal)
+    measured = startRatio(n, find("BM_StartToWindow_MinimalDialog"))
+    printf "| %-52s | %-17s | %-6s | %-3s |\n", label " start / empty dialog's (for information)",
+           measured == "" ? "-" : measured, "-", "-"
 }
 
 END {
@@ -75,8 +82,8 @@ END {
     print "|---|---|---|---|"
     updateRow(1, 1.10)
     updateRow(2, 1.05)
-    startRow("Plintar", "plintar", 1.25)
-    startRow("Drevlin", "drevlin", 1.15)
+    startRows("Plintar", "plintar", "SettingsWindowReference", 1.05)
+    startRows("Drevlin", "drevlin", "MainWindowReference", 1.05)
     n = find("BM_FirmwareFileToImage")
     if (n == "") row("firmware file read, checked and built: CPU time (ms)", "", "<= 1", 0)
     else row("firmware file read, checked and built: CPU time (ms)", sprintf("%.2f", cpu[n]), "<= 1", cpu[n] <= 1)
