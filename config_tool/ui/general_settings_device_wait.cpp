@@ -3,7 +3,7 @@
 
 #include "general_settings_window.h"
 
-#include "platform/device_discovery.h"
+#include "platform/drive_scan.h"
 
 #include <wx/intl.h>
 #include <wx/msgdlg.h>

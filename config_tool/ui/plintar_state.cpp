@@ -1,6 +1,6 @@
 #include "plintar_state.h"
 
-#include "platform/device_discovery.h"
+#include "platform/drive_scan.h"
 
 #include <cstdlib>
 
