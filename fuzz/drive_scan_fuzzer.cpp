@@ -4,7 +4,7 @@
 // tree's shape stays fixed (a disk on the USB bus with one partition).
 
 #include "fuzz_support.h"
-#include "logic/linux_drive_scan.h"
+#include "platform/linux/drive_scan.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -7,7 +7,7 @@
 
 #include "logic/device_config_record.h"
 #include "logic/device_drives.h"
-#include "logic/drive_candidates.h"
+#include "platform/drive_candidates.h"
 
 #include <wx/string.h>
 

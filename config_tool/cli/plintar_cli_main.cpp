@@ -5,7 +5,7 @@
 #include "cli_commands.h"
 
 #include "logic/download_settings.h"
-#include "platform/device_discovery.h"
+#include "platform/drive_scan.h"
 
 #include <wx/app.h>
 #include <wx/intl.h>

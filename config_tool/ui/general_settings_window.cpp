@@ -9,7 +9,7 @@
 #include "logic/download_settings.h"
 #include "logic/naming_presets.h"
 #include "logic/shown_control_values.h"
-#include "platform/device_discovery.h"
+#include "platform/drive_scan.h"
 #include "ui/accessible_name.h"
 
 #include <wx/aboutdlg.h>

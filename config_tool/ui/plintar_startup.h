@@ -7,7 +7,7 @@
 #include "logic/device_config_record.h"
 #include "logic/device_drives.h"
 #include "logic/download_settings.h"
-#include "platform/device_discovery.h"
+#include "platform/drive_scan.h"
 
 #include <wx/language.h>
 #include <wx/string.h>

@@ -1,16 +1,17 @@
-// Stand-in storage operations for plintar under wine, which shows no USB
-// drives. By default drive E: is a removable USB drive whose vendor reads
-// "QLM", so the real drive scan finds one device there; the test maps E: to
-// a folder of its own. STANDIN_DRIVES describes other drives instead, each
+// Stand-in storage calls for plintar under wine, which shows no USB drives,
+// put in the drive scan's table before the program starts. By default drive
+// E: is a removable USB drive whose vendor reads "QLM", so the real drive
+// scan finds one device there; the test maps E: to a folder of its own.
+// STANDIN_DRIVES describes other drives instead, each
 // "<letter>:<kind>:<bus>:<vendor>[:<flags>]", separated by "|": kind r
 // (removable), f (fixed) or o (other); bus the STORAGE_BUS_TYPE number, or x
 // when the volume cannot be opened, or q when its query fails; vendor "-"
 // for none; flags "ro" (read-only volume) and "nw" (this user may not write
-// its root). Linked only into the test build, never into plintar.exe. With
+// its root). Built only into the test programs, never into plintar.exe. With
 // STANDIN_DEVICE_GONE_AT=N the N-th look at E: and every later one find it
 // gone, as after the device is pulled out.
 
-#include "platform/windows/system_storage.h"
+#include "platform/windows/drive_scan.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -78,52 +79,66 @@ std::map<char, StandInDrive> ReadDrives() {
     return drives;
 }
 
-class StandInStorage : public StorageOperations {
-public:
-    std::uint32_t LogicalDriveMask() override {
-        std::uint32_t mask = 1u << ('C' - 'A');
-        for (const auto& [letter, drive] : m_drives) mask |= 1u << (letter - 'A');
-        return mask;
-    }
-    DriveKind DriveTypeOf(char letter) override {
-        const auto it = m_drives.find(letter);
-        return it == m_drives.end() ? DriveKind::Fixed : it->second.kind;
-    }
-    bool OpenVolume(char letter, VolumeHandle& volume) override {
-        const auto it = m_drives.find(letter);
-        if (it == m_drives.end() || !it->second.opens) return false;
-        volume = &it->second;
-        if (letter != DEVICE_LETTER) return true;
-        ++m_looks;
-        return m_goneAt == 0 || m_looks < m_goneAt;
-    }
-    // A descriptor as Windows fills it for a USB stick: the bus, the vendor
-    // text after the fixed part, when the buffer has room for it.
-    bool QueryStorageDescriptor(VolumeHandle volume, std::uint8_t* buffer, std::size_t size) override {
-        const StandInDrive& drive = *static_cast<const StandInDrive*>(volume);
-        if (drive.queryFails || size < DESCRIPTOR_BUS_TYPE_OFFSET + 4) return false;
-        std::memset(buffer, 0, size);
-        PutUint32(buffer, DESCRIPTOR_SIZE_OFFSET, static_cast<std::uint32_t>(size));
-        PutUint32(buffer, DESCRIPTOR_BUS_TYPE_OFFSET, drive.bus);
-        if (drive.hasVendor && size >= VENDOR_TEXT_OFFSET + drive.vendor.size() + 1) {
-            PutUint32(buffer, DESCRIPTOR_VENDOR_ID_OFFSET, VENDOR_TEXT_OFFSET);
-            std::memcpy(buffer + VENDOR_TEXT_OFFSET, drive.vendor.c_str(), drive.vendor.size() + 1);
-        }
-        return true;
-    }
-    void CloseVolume(VolumeHandle) override {}
-    bool VolumeIsReadOnly(char letter) override { return m_drives.at(letter).readOnly; }
-    bool UserMayWriteRoot(char letter) override { return m_drives.at(letter).userMayWrite; }
+// The drives, read from the environment at the first look.
+std::map<char, StandInDrive>& Drives() {
+    static std::map<char, StandInDrive> drives = ReadDrives();
+    return drives;
+}
 
-private:
-    std::map<char, StandInDrive> m_drives = ReadDrives();
-    const int m_goneAt = GoneAt();
-    int m_looks = 0;
-};
+std::uint32_t LogicalDriveMask() {
+    std::uint32_t mask = 1u << ('C' - 'A');
+    for (const auto& [letter, drive] : Drives()) mask |= 1u << (letter - 'A');
+    return mask;
+}
+
+DriveKind DriveTypeOf(char letter) {
+    const auto it = Drives().find(letter);
+    return it == Drives().end() ? DriveKind::Fixed : it->second.kind;
+}
+
+bool OpenVolume(char letter, VolumeHandle& volume) {
+    static const int goneAt = GoneAt();
+    static int looks = 0;
+    const auto it = Drives().find(letter);
+    if (it == Drives().end() || !it->second.opens) return false;
+    volume = &it->second;
+    if (letter != DEVICE_LETTER) return true;
+    ++looks;
+    return goneAt == 0 || looks < goneAt;
+}
+
+// A descriptor as Windows fills it for a USB stick: the bus, the vendor
+// text after the fixed part, when the buffer has room for it.
+bool QueryStorageDescriptor(VolumeHandle volume, std::uint8_t* buffer, std::size_t size) {
+    const StandInDrive& drive = *static_cast<const StandInDrive*>(volume);
+    if (drive.queryFails || size < DESCRIPTOR_BUS_TYPE_OFFSET + 4) return false;
+    std::memset(buffer, 0, size);
+    PutUint32(buffer, DESCRIPTOR_SIZE_OFFSET, static_cast<std::uint32_t>(size));
+    PutUint32(buffer, DESCRIPTOR_BUS_TYPE_OFFSET, drive.bus);
+    if (drive.hasVendor && size >= VENDOR_TEXT_OFFSET + drive.vendor.size() + 1) {
+        PutUint32(buffer, DESCRIPTOR_VENDOR_ID_OFFSET, VENDOR_TEXT_OFFSET);
+        std::memcpy(buffer + VENDOR_TEXT_OFFSET, drive.vendor.c_str(), drive.vendor.size() + 1);
+    }
+    return true;
+}
+
+void CloseVolume(VolumeHandle) {}
+
+bool VolumeIsReadOnly(char letter) {
+    return Drives().at(letter).readOnly;
+}
+
+bool UserMayWriteRoot(char letter) {
+    return Drives().at(letter).userMayWrite;
+}
+
+// Put in place while the program's objects are made, before main runs.
+struct StandInInstalled {
+    StandInInstalled() {
+        DriveScanStorageCalls() =
+            WindowsStorageCalls{LogicalDriveMask, DriveTypeOf,      OpenVolume,      QueryStorageDescriptor,
+                                CloseVolume,      VolumeIsReadOnly, UserMayWriteRoot};
+    }
+} standInInstalled;
 
 }  // namespace
-
-StorageOperations& SystemStorageOperations() {
-    static StandInStorage storage;
-    return storage;
-}

@@ -1,7 +1,7 @@
 #include "platform/device_config_file.h"
 
 #include "file_writer.h"
-#include "logic/linux_drive_scan.h"
+#include "platform/drive_scan.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>

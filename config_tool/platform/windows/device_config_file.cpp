@@ -1,22 +1,9 @@
 #include "platform/device_config_file.h"
 
 #include "file_writer.h"
-#include "logic/windows_drive_scan.h"
-#include "system_storage.h"
+#include "platform/drive_scan.h"
 
 #include <wx/filename.h>
-
-namespace {
-
-// Whether the drive's letter still belongs to a device drive: it may have
-// gone, or been given to another drive, since the scan.
-bool IsStillConnected(const DeviceDrive& drive) {
-    const wxString letter = drive.name.Upper();
-    return letter.length() == 1 &&
-           IsDeviceDrive(SystemStorageOperations(), static_cast<char>(letter[0].GetValue()));
-}
-
-}  // namespace
 
 bool WriteDeviceConfigFile(const DeviceDrive& drive, const DeviceConfigRecord& record) {
     if (!IsStillConnected(drive)) {

@@ -1,4 +1,4 @@
-#include "drive_candidates.h"
+#include "platform/drive_candidates.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-// The Windows drive scan, driven through a fake of the five storage operations
-// that serves STORAGE_DEVICE_DESCRIPTOR bytes laid out as Windows documents them.
+// The Windows drive scan, driven through a fake of its storage calls that
+// serves STORAGE_DEVICE_DESCRIPTOR bytes laid out as Windows documents them.
 
-#include "logic/windows_drive_scan.h"
+#include "platform/windows/drive_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -61,25 +61,45 @@ struct QueryRecord {
     bool zeroFilled;  // apart from the Size field
 };
 
-class FakeStorage : public StorageOperations {
+// The drives a scan sees; Calls() is the table that answers for this fake
+// (one fake answers at a time: the last one whose table was taken).
+class FakeStorage {
 public:
     std::map<char, FakeDrive> drives;
     std::uint32_t extraMaskBits = 0;
     std::vector<char> typeAsked;
     std::vector<QueryRecord> queries;
     int openVolumes = 0;
+    std::vector<char> writeChecked;
 
-    std::uint32_t LogicalDriveMask() override {
+    const WindowsStorageCalls& Calls() {
+        answering = this;
+        static const WindowsStorageCalls CALLS{
+            [] { return answering->LogicalDriveMask(); },
+            [](char letter) { return answering->DriveTypeOf(letter); },
+            [](char letter, VolumeHandle& volume) { return answering->OpenVolume(letter, volume); },
+            [](VolumeHandle volume, std::uint8_t* buffer, std::size_t size) {
+                return answering->QueryStorageDescriptor(volume, buffer, size);
+            },
+            [](VolumeHandle volume) { answering->CloseVolume(volume); },
+            [](char letter) { return answering->VolumeIsReadOnly(letter); },
+            [](char letter) { return answering->UserMayWriteRoot(letter); },
+        };
+        return CALLS;
+    }
+
+private:
+    std::uint32_t LogicalDriveMask() {
         std::uint32_t mask = extraMaskBits;
         for (const auto& d : drives) mask |= 1u << (d.first - 'A');
         return mask;
     }
-    DriveKind DriveTypeOf(char letter) override {
+    DriveKind DriveTypeOf(char letter) {
         typeAsked.push_back(letter);
         const auto it = drives.find(letter);
         return it == drives.end() ? DriveKind::Other : it->second.kind;
     }
-    bool OpenVolume(char letter, VolumeHandle& volume) override {
+    bool OpenVolume(char letter, VolumeHandle& volume) {
         const auto it = drives.find(letter);
         if (it == drives.end() || !it->second.opens) return false;
         ++openVolumes;
@@ -88,7 +108,7 @@ public:
         m_letters[&it->second] = letter;
         return true;
     }
-    bool QueryStorageDescriptor(VolumeHandle volume, std::uint8_t* buffer, std::size_t size) override {
+    bool QueryStorageDescriptor(VolumeHandle volume, std::uint8_t* buffer, std::size_t size) {
         FakeDrive& drive = *static_cast<FakeDrive*>(volume);
         bool zero = true;
         for (std::size_t i = 0; i < size; ++i)
@@ -98,19 +118,17 @@ public:
         std::memcpy(buffer, drive.descriptor.data(), std::min(size, drive.descriptor.size()));
         return true;
     }
-    void CloseVolume(VolumeHandle volume) override {
+    void CloseVolume(VolumeHandle volume) {
         EXPECT_TRUE(m_queriesOf.count(volume)) << "closed a volume that was never opened";
         --openVolumes;
     }
-    bool VolumeIsReadOnly(char letter) override {
+    bool VolumeIsReadOnly(char letter) {
         writeChecked.push_back(letter);
         return drives.at(letter).readOnly;
     }
-    bool UserMayWriteRoot(char letter) override { return drives.at(letter).userMayWrite; }
+    bool UserMayWriteRoot(char letter) { return drives.at(letter).userMayWrite; }
 
-    std::vector<char> writeChecked;
-
-private:
+    static inline FakeStorage* answering = nullptr;
     std::map<VolumeHandle, int> m_queriesOf;
     std::map<VolumeHandle, char> m_letters;
 };
@@ -123,7 +141,7 @@ TEST(FindDeviceDrives, NoRemovableDrivesGivesNothing) {
     FakeStorage storage;
     storage.drives['C'] = {DriveKind::Fixed, Descriptor(BUS_SATA, "ATA")};
     storage.drives['D'] = {DriveKind::Other, Descriptor(BUS_USB, "QLM")};  // e.g. a network or CD drive
-    EXPECT_EQ(FindDeviceDrives(storage), "");
+    EXPECT_EQ(FindDeviceDrives(storage.Calls()), "");
     EXPECT_EQ(storage.openVolumes, 0);
 }
 
@@ -145,7 +163,7 @@ TEST(FindDeviceDrives, OnlyUsbDrivesWhoseVendorIsExactlyQLM) {
     for (const Case& c : cases) {
         FakeStorage storage;
         storage.drives['E'] = {DriveKind::Removable, c.descriptor};
-        EXPECT_EQ(FindDeviceDrives(storage), c.device ? "E" : "") << c.what;
+        EXPECT_EQ(FindDeviceDrives(storage.Calls()), c.device ? "E" : "") << c.what;
         EXPECT_EQ(storage.openVolumes, 0) << c.what;
     }
 }
@@ -156,7 +174,7 @@ TEST(FindDeviceDrives, TwoDevicesAndACardReaderGiveTheDevicesInDriveOrder) {
     storage.drives['E'] = Device();
     storage.drives['F'] = {DriveKind::Removable, Descriptor(BUS_USB, "Generic-")};
     storage.drives['H'] = Device();
-    EXPECT_EQ(FindDeviceDrives(storage), "EH");
+    EXPECT_EQ(FindDeviceDrives(storage.Calls()), "EH");
     EXPECT_EQ(storage.openVolumes, 0);
 }
 
@@ -164,7 +182,7 @@ TEST(FindDeviceDrives, AsksFirstForTheBusThenForTheTextsInZeroFilledBuffers) {
     FakeStorage storage;
     storage.drives['E'] = Device();
     storage.drives['F'] = {DriveKind::Removable, Descriptor(BUS_SATA, "QLM")};
-    FindDeviceDrives(storage);
+    FindDeviceDrives(storage.Calls());
     ASSERT_EQ(storage.queries.size(), 3u);
     EXPECT_EQ(storage.queries[0].letter, 'E');
     EXPECT_EQ(storage.queries[0].size, 551u);
@@ -187,7 +205,7 @@ TEST(FindDeviceDrives, VolumesThatCannotBeAskedAreSkippedSilently) {
     storage.drives['G'] = Device();
     storage.drives['G'].failingQuery = 2;
     storage.drives['H'] = Device();
-    EXPECT_EQ(FindDeviceDrives(storage), "H");
+    EXPECT_EQ(FindDeviceDrives(storage.Calls()), "H");
     EXPECT_EQ(storage.openVolumes, 0);  // every opened volume was closed again
 }
 
@@ -207,7 +225,7 @@ TEST(FindDeviceDrives, VendorOffsetZeroOrBeyondTheBufferNeverMatches) {
     storage.drives['E'] = {DriveKind::Removable, atZero};
     storage.drives['F'] = {DriveKind::Removable, beyond};
     storage.drives['G'] = {DriveKind::Removable, farBeyond};
-    EXPECT_EQ(FindDeviceDrives(storage), "");
+    EXPECT_EQ(FindDeviceDrives(storage.Calls()), "");
 }
 
 TEST(FindDeviceDrives, ADeviceReportedAsFixedIsFound) {
@@ -215,14 +233,14 @@ TEST(FindDeviceDrives, ADeviceReportedAsFixedIsFound) {
     storage.drives['C'] = {DriveKind::Fixed, Descriptor(BUS_SATA, "ATA")};
     storage.drives['D'] = {DriveKind::Fixed, Descriptor(BUS_USB, "Seagate")};  // an external USB disk
     storage.drives['G'] = Device(DriveKind::Fixed);
-    EXPECT_EQ(FindDeviceDrives(storage), "G");
+    EXPECT_EQ(FindDeviceDrives(storage.Calls()), "G");
 }
 
 TEST(FindDeviceDrives, OnlyTheTwentySixLettersAreVisited) {
     FakeStorage storage;
     storage.drives['Z'] = Device();
     storage.extraMaskBits = 1u << 26 | 1u << 31;
-    EXPECT_EQ(FindDeviceDrives(storage), "Z");
+    EXPECT_EQ(FindDeviceDrives(storage.Calls()), "Z");
     EXPECT_EQ(storage.typeAsked, std::vector<char>{'Z'});
 }
 
@@ -297,7 +315,7 @@ TEST(ScanDriveCandidates, EveryVerdictWithItsReason) {
         FakeStorage storage;
         storage.drives['C'] = {DriveKind::Fixed, Descriptor(BUS_SATA, "ATA")};
         storage.drives['E'] = c.drive;
-        const DriveCandidateList candidates = ScanDriveCandidates(storage);
+        const DriveCandidateList candidates = ScanDriveCandidates(storage.Calls());
         ASSERT_EQ(candidates.size(), 2u);
         EXPECT_EQ(candidates[0].name, "C:");
         EXPECT_EQ(candidates[0].verdict, CandidateVerdict::NotUsb);
@@ -311,7 +329,7 @@ TEST(ScanDriveCandidates, EveryVerdictWithItsReason) {
         EXPECT_EQ(block[3], c.mountLine);
         const bool listed = IsListedDevice(c.verdict);
         EXPECT_EQ(storage.writeChecked, listed ? std::vector<char>{'E'} : std::vector<char>{});
-        EXPECT_EQ(FindDeviceDrives(storage), listed ? "E" : "");
+        EXPECT_EQ(FindDeviceDrives(storage.Calls()), listed ? "E" : "");
         EXPECT_EQ(storage.openVolumes, 0);
     }
 }
@@ -337,8 +355,8 @@ TEST(FindDeviceDrives, ADeviceOnBIsDroppedByTheLetterRules) {
     FakeStorage storage;
     storage.drives['B'] = Device();
     storage.drives['E'] = Device();
-    EXPECT_EQ(FindDeviceDrives(storage), "BE");
-    EXPECT_EQ(DeviceDriveLetters(FindDeviceDrives(storage)), "E");
+    EXPECT_EQ(FindDeviceDrives(storage.Calls()), "BE");
+    EXPECT_EQ(DeviceDriveLetters(FindDeviceDrives(storage.Calls())), "E");
 }
 
 }  // namespace
@@ -365,7 +383,7 @@ TEST(IsDeviceDrive, TheLetterMustStillPassTheScansTest) {
     for (const Case& c : cases) {
         FakeStorage storage;
         storage.drives = c.drives;
-        EXPECT_EQ(IsDeviceDrive(storage, 'E'), c.device) << c.what;
+        EXPECT_EQ(IsDeviceDrive(storage.Calls(), 'E'), c.device) << c.what;
         EXPECT_EQ(storage.openVolumes, 0) << c.what;
     }
 }

@@ -2,11 +2,13 @@
 // real folders, "subsystem" and "device" links, /sys/block links into
 // /sys/devices, and a mountinfo file.
 
-#include "logic/linux_drive_scan.h"
+#include "platform/linux/drive_scan.h"
 
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -85,9 +87,14 @@ public:
 
     DeviceDriveList Scan() const { return FindLinuxDeviceDrives(m_root, m_mountInfo); }
 
-    // The scan with its report; `userMayWrite` stands for access(W_OK).
-    LinuxDriveScan ScanAll(const std::function<bool(const std::string&)>& userMayWrite) const {
-        return ScanLinuxDrives(m_root, m_mountInfo, userMayWrite);
+    // The scan with its report; `userMayWrite` answers for access(W_OK)
+    // (any other question is refused).
+    DriveScan ScanAll(const std::function<bool(const std::string&)>& userMayWrite) const {
+        static const std::function<bool(const std::string&)>* answering = nullptr;
+        answering = &userMayWrite;
+        const LinuxScanCalls calls{
+            [](const char* path, int mode) { return mode == W_OK && (*answering)(path) ? 0 : -1; }};
+        return ScanLinuxDrives(m_root, m_mountInfo, calls);
     }
 
 private:
@@ -141,22 +148,77 @@ using NameList = std::vector<std::string>;
 
 const char VENDOR[] = "QLM     \n";  // the kernel pads the SCSI vendor to eight characters
 
-TEST(FindLinuxDeviceDrives, AStickWithAPartition) {
-    Sysfs sys;
-    sys.AddUsbDisk("sdb", "8:16", VENDOR, {{"sdb1", "8:17"}});
-    sys.AddMount("8:17", "/", "/media/user/ZORBIX");
-    const DeviceDriveList drives = sys.Scan();
-    ASSERT_EQ(drives.size(), 1u);
-    EXPECT_EQ(drives[0].name, "/media/user/ZORBIX");
-    EXPECT_EQ(drives[0].rootFolder, "/media/user/ZORBIX");
-    EXPECT_EQ(drives[0].deviceNumber, "8:17");  // checked again before the save writes there
-}
-
-TEST(FindLinuxDeviceDrives, ADeviceFormattedWithoutAPartitionTable) {
-    Sysfs sys;
-    sys.AddUsbDisk("sdc", "8:32", VENDOR);
-    sys.AddMount("8:32", "/", "/media/user/QUENTA");
-    EXPECT_EQ(Names(sys.Scan()), NameList{"/media/user/QUENTA"});
+// One stick (disk sdb, 8:16) and the mounts mountinfo lists, in that order:
+// the drives the scan finds there. Each drive is named by its mount point,
+// which is also where config.cfg goes, and keeps the device number it was
+// found with (checked again before the save writes there).
+TEST(FindLinuxDeviceDrives, OneStickAndItsMounts) {
+    struct Mount {
+        const char* dev;
+        const char* root;
+        const char* point;  // as mountinfo writes it (escaped)
+    };
+    struct Drive {
+        const char* name;
+        const char* deviceNumber;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Partition> partitions;
+        std::vector<Mount> mounts;
+        std::vector<Drive> drives;
+    };
+    const std::vector<Partition> sdb1{{"sdb1", "8:17"}};
+    const Case cases[] = {
+        {"a stick with a partition",
+         sdb1,
+         {{"8:17", "/", "/media/user/ZORBIX"}},
+         {{"/media/user/ZORBIX", "8:17"}}},
+        {"a device formatted without a partition table",
+         {},
+         {{"8:16", "/", "/media/user/QUENTA"}},
+         {{"/media/user/QUENTA", "8:16"}}},
+        {"plugged in but not mounted (a neighbouring number is)",
+         sdb1,
+         {{"8:18", "/", "/media/user/OTHER"}},
+         {}},
+        {"a filesystem mounted twice is one drive",
+         sdb1,
+         {{"8:17", "/", "/media/user/ZORBIX"}, {"8:17", "/", "/mnt/zorbix"}},
+         {{"/media/user/ZORBIX", "8:17"}}},
+        {"a bind mount of a sub-folder is not the device's root",
+         sdb1,
+         {{"8:17", "/VU", "/home/user/downloads"}},
+         {}},
+        {"a bind mount of a sub-folder, then the root",
+         sdb1,
+         {{"8:17", "/VU", "/home/user/downloads"}, {"8:17", "/", "/media/user/ZORBIX"}},
+         {{"/media/user/ZORBIX", "8:17"}}},
+        {"a mount point with a blank",
+         sdb1,
+         {{"8:17", "/", "/media/user/MY\\040ZORBIX"}},
+         {{"/media/user/MY ZORBIX", "8:17"}}},
+        // No path holds a NUL: a mount point that decodes to one is no place
+        // for config.cfg (its text would end at the NUL, naming another folder).
+        {"a mount point with an escaped NUL is skipped", sdb1, {{"8:17", "/", "/media/a\\000b"}}, {}},
+        {"a mount point with an escaped NUL, then a usable one",
+         sdb1,
+         {{"8:17", "/", "/media/a\\000b"}, {"8:17", "/", "/media/user/ZORBIX"}},
+         {{"/media/user/ZORBIX", "8:17"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sysfs sys;
+        sys.AddUsbDisk("sdb", "8:16", VENDOR, c.partitions);
+        for (const Mount& m : c.mounts) sys.AddMount(m.dev, m.root, m.point);
+        const DeviceDriveList drives = sys.Scan();
+        ASSERT_EQ(drives.size(), c.drives.size());
+        for (std::size_t i = 0; i < drives.size(); ++i) {
+            EXPECT_EQ(drives[i].name, c.drives[i].name);
+            EXPECT_EQ(drives[i].rootFolder, c.drives[i].name);
+            EXPECT_EQ(drives[i].deviceNumber, c.drives[i].deviceNumber);
+        }
+    }
 }
 
 TEST(FindLinuxDeviceDrives, OnlyUsbDisksWhoseVendorIsQLM) {
@@ -171,31 +233,6 @@ TEST(FindLinuxDeviceDrives, OnlyUsbDisksWhoseVendorIsQLM) {
     EXPECT_EQ(Names(sys.Scan()), NameList{});
 }
 
-TEST(FindLinuxDeviceDrives, PluggedInButNotMounted) {
-    Sysfs sys;
-    sys.AddUsbDisk("sdb", "8:16", VENDOR, {{"sdb1", "8:17"}});
-    sys.AddMount("8:18", "/", "/media/user/OTHER");  // a neighbouring number
-    EXPECT_EQ(Names(sys.Scan()), NameList{});
-}
-
-TEST(FindLinuxDeviceDrives, AFilesystemMountedTwiceIsOneDrive) {
-    Sysfs sys;
-    sys.AddUsbDisk("sdb", "8:16", VENDOR, {{"sdb1", "8:17"}});
-    sys.AddMount("8:17", "/", "/media/user/ZORBIX");
-    sys.AddMount("8:17", "/", "/mnt/zorbix");
-    EXPECT_EQ(Names(sys.Scan()), NameList{"/media/user/ZORBIX"});
-}
-
-TEST(FindLinuxDeviceDrives, ABindMountOfASubFolderIsNotTheDevicesRoot) {
-    Sysfs sys;
-    sys.AddUsbDisk("sdb", "8:16", VENDOR, {{"sdb1", "8:17"}});
-    sys.AddMount("8:17", "/VU", "/home/user/downloads");
-    EXPECT_EQ(Names(sys.Scan()), NameList{});
-
-    sys.AddMount("8:17", "/", "/media/user/ZORBIX");
-    EXPECT_EQ(Names(sys.Scan()), NameList{"/media/user/ZORBIX"});
-}
-
 TEST(FindLinuxDeviceDrives, TwoDevicesOrderedByMountPoint) {
     Sysfs sys;
     sys.AddUsbDisk("sdb", "8:16", VENDOR, {{"sdb1", "8:17"}});
@@ -205,30 +242,6 @@ TEST(FindLinuxDeviceDrives, TwoDevicesOrderedByMountPoint) {
     sys.AddMount("8:49", "/", "/media/user/CARD");
     sys.AddMount("8:17", "/", "/media/user/B");
     EXPECT_EQ(Names(sys.Scan()), (NameList{"/media/user/A", "/media/user/B"}));
-}
-
-TEST(FindLinuxDeviceDrives, AMountPointWithABlank) {
-    Sysfs sys;
-    sys.AddUsbDisk("sdb", "8:16", VENDOR, {{"sdb1", "8:17"}});
-    sys.AddMount("8:17", "/", "/media/user/MY\\040ZORBIX");
-    const DeviceDriveList drives = sys.Scan();
-    ASSERT_EQ(drives.size(), 1u);
-    EXPECT_EQ(drives[0].name, "/media/user/MY ZORBIX");
-    EXPECT_EQ(drives[0].rootFolder, "/media/user/MY ZORBIX");
-}
-
-// No path holds a NUL: a mount point that decodes to one is no place for
-// config.cfg (its text would end at the NUL, naming another folder).
-TEST(FindLinuxDeviceDrives, AMountPointWithAnEscapedNulIsSkipped) {
-    Sysfs sys;
-    sys.AddUsbDisk("sdb", "8:16", VENDOR, {{"sdb1", "8:17"}});
-    sys.AddMount("8:17", "/", "/media/a\\000b");
-    EXPECT_EQ(Names(sys.Scan()), NameList{});
-
-    sys.AddMount("8:17", "/", "/media/user/ZORBIX");
-    const DeviceDriveList drives = sys.Scan();
-    ASSERT_EQ(drives.size(), 1u);
-    EXPECT_EQ(drives[0].rootFolder, "/media/user/ZORBIX");
 }
 
 TEST(FindLinuxDeviceDrives, NothingToReadGivesNoDrives) {
@@ -285,7 +298,7 @@ TEST(ScanLinuxDrives, EveryVerdictWithItsReason) {
             sys.AddSataDisk("sdb", "8:16", c.vendor, {{"sdb1", "8:17"}});
         if (c.mountOptions) sys.AddMount("8:17", c.mountRoot, "/media/u/Z", c.mountOptions, c.superOptions);
         std::vector<std::string> asked;
-        const LinuxDriveScan scan = sys.ScanAll([&](const std::string& folder) {
+        const DriveScan scan = sys.ScanAll([&](const std::string& folder) {
             asked.push_back(folder);
             return c.userMayWrite;
         });
@@ -311,7 +324,7 @@ TEST(ScanLinuxDrives, TheBlockOfADiskShowsWhatTheSystemReports) {
     sys.AddUsbDisk("sdb", "8:16", "SanDisk \n");
     sys.AddMount("8:34", "/", "/media/u/MY\\040Z\\011", "ro", "ro");
     sys.AddMount("8:33", "/", "/media/u/A");
-    const LinuxDriveScan scan = sys.ScanAll([](const std::string& folder) { return folder == "/media/u/A"; });
+    const DriveScan scan = sys.ScanAll([](const std::string& folder) { return folder == "/media/u/A"; });
     ASSERT_EQ(scan.candidates.size(), 2u);
     EXPECT_EQ(DescribeCandidate(scan.candidates[0]), (NameList{
                                                          "/dev/sdb",
@@ -338,7 +351,7 @@ TEST(ScanLinuxDrives, TheFirstDeviceDiskNotMounted) {
     sys.AddUsbDisk("sdb", "8:16", "SanDisk \n");
     sys.AddUsbDisk("sdc", "8:32", VENDOR, {{"sdc1", "8:33"}});
     sys.AddUsbDisk("sdd", "8:48", VENDOR);
-    const LinuxDriveScan scan = sys.ScanAll([](const std::string&) { return true; });
+    const DriveScan scan = sys.ScanAll([](const std::string&) { return true; });
     const DriveCandidate* unmounted = FirstUnmountedDevice(scan.candidates);
     ASSERT_NE(unmounted, nullptr);
     EXPECT_EQ(unmounted->name, "/dev/sdc");

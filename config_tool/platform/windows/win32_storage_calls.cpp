@@ -1,13 +1,18 @@
-#include "win32_storage_ops.h"
+// The drive scan's storage calls done by Win32: the table the program's scan
+// calls through.
+
+#include "platform/windows/drive_scan.h"
 
 #include <windows.h>
 #include <winioctl.h>
 
-std::uint32_t Win32StorageOperations::LogicalDriveMask() {
+namespace {
+
+std::uint32_t LogicalDriveMask() {
     return static_cast<std::uint32_t>(GetLogicalDrives());
 }
 
-DriveKind Win32StorageOperations::DriveTypeOf(char letter) {
+DriveKind DriveTypeOf(char letter) {
     const wchar_t root[] = {static_cast<wchar_t>(letter), L':', L'\\', L'\0'};
     switch (GetDriveTypeW(root)) {
         case DRIVE_REMOVABLE:
@@ -19,7 +24,7 @@ DriveKind Win32StorageOperations::DriveTypeOf(char letter) {
     }
 }
 
-bool Win32StorageOperations::OpenVolume(char letter, VolumeHandle& volume) {
+bool OpenVolume(char letter, VolumeHandle& volume) {
     // The volume itself, opened for device queries only: no read or write access.
     const wchar_t path[] = {L'\\', L'\\', L'?', L'\\', static_cast<wchar_t>(letter), L':', L'\0'};
     const HANDLE handle =
@@ -29,8 +34,7 @@ bool Win32StorageOperations::OpenVolume(char letter, VolumeHandle& volume) {
     return true;
 }
 
-bool Win32StorageOperations::QueryStorageDescriptor(VolumeHandle volume, std::uint8_t* buffer,
-                                                    std::size_t size) {
+bool QueryStorageDescriptor(VolumeHandle volume, std::uint8_t* buffer, std::size_t size) {
     STORAGE_PROPERTY_QUERY query = {};
     query.PropertyId = StorageDeviceProperty;
     query.QueryType = PropertyStandardQuery;
@@ -39,18 +43,18 @@ bool Win32StorageOperations::QueryStorageDescriptor(VolumeHandle volume, std::ui
                            buffer, static_cast<DWORD>(size), &returned, nullptr) != FALSE;
 }
 
-void Win32StorageOperations::CloseVolume(VolumeHandle volume) {
+void CloseVolume(VolumeHandle volume) {
     CloseHandle(static_cast<HANDLE>(volume));
 }
 
-bool Win32StorageOperations::VolumeIsReadOnly(char letter) {
+bool VolumeIsReadOnly(char letter) {
     const wchar_t root[] = {static_cast<wchar_t>(letter), L':', L'\\', L'\0'};
     DWORD flags = 0;
     if (!GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0)) return false;
     return (flags & FILE_READ_ONLY_VOLUME) != 0;
 }
 
-bool Win32StorageOperations::UserMayWriteRoot(char letter) {
+bool UserMayWriteRoot(char letter) {
     // Opening the folder for the right to add a file checks this user's
     // access to it without creating anything.
     const wchar_t root[] = {static_cast<wchar_t>(letter), L':', L'\\', L'\0'};
@@ -60,4 +64,13 @@ bool Win32StorageOperations::UserMayWriteRoot(char letter) {
     if (folder == INVALID_HANDLE_VALUE) return false;
     CloseHandle(folder);
     return true;
+}
+
+}  // namespace
+
+WindowsStorageCalls& DriveScanStorageCalls() {
+    static WindowsStorageCalls calls{LogicalDriveMask,       DriveTypeOf, OpenVolume,
+                                     QueryStorageDescriptor, CloseVolume, VolumeIsReadOnly,
+                                     UserMayWriteRoot};
+    return calls;
 }

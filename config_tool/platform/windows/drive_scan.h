@@ -1,10 +1,11 @@
 #pragma once
 // Finding the download devices among Windows' drive letters: a USB storage
-// device whose vendor identification is exactly "QLM". Written over a small
-// interface of the five Windows storage operations, so that it builds and is
-// tested anywhere; the Win32 adapter lives in the Windows platform layer.
+// device whose vendor identification is exactly "QLM". Written over a table
+// of the Windows storage calls it needs, so that it builds and is tested
+// anywhere; the table of Win32's calls is win32_storage_calls.cpp, and the
+// program's scan over it (ScanDrives, IsStillConnected) system_drive_scan.cpp.
 
-#include "drive_candidates.h"
+#include "platform/drive_candidates.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,28 +13,33 @@
 
 enum class DriveKind { Removable, Fixed, Other };
 
-class StorageOperations {
-public:
-    using VolumeHandle = void*;
+using VolumeHandle = void*;
 
-    virtual ~StorageOperations() = default;
+// Every storage call the scan makes, in one table.
+struct WindowsStorageCalls {
     // GetLogicalDrives: bit 0 is A.
-    virtual std::uint32_t LogicalDriveMask() = 0;
+    std::uint32_t (*logicalDriveMask)();
     // GetDriveTypeW on "<letter>:\".
-    virtual DriveKind DriveTypeOf(char letter) = 0;
+    DriveKind (*driveTypeOf)(char letter);
     // CreateFileW on "\\?\<letter>:"; false when the volume cannot be opened.
-    virtual bool OpenVolume(char letter, VolumeHandle& volume) = 0;
+    bool (*openVolume)(char letter, VolumeHandle& volume);
     // IOCTL_STORAGE_QUERY_PROPERTY (standard device-property query) into
     // `buffer` of `size` bytes, the size its own Size field also states.
-    virtual bool QueryStorageDescriptor(VolumeHandle volume, std::uint8_t* buffer, std::size_t size) = 0;
+    bool (*queryStorageDescriptor)(VolumeHandle volume, std::uint8_t* buffer, std::size_t size);
     // CloseHandle.
-    virtual void CloseVolume(VolumeHandle volume) = 0;
+    void (*closeVolume)(VolumeHandle volume);
     // GetVolumeInformationW on "<letter>:\": the FILE_READ_ONLY_VOLUME flag.
-    virtual bool VolumeIsReadOnly(char letter) = 0;
+    bool (*volumeIsReadOnly)(char letter);
     // Whether this user may add a file to "<letter>:\" (asked of the folder's
     // access rights; nothing is written).
-    virtual bool UserMayWriteRoot(char letter) = 0;
+    bool (*userMayWriteRoot)(char letter);
 };
+
+// The table the program's scan calls through: Win32's unless a test build
+// has replaced its entries before the scan (the build the tests under wine
+// use, which has no USB drive to show). Defined with Win32's calls, on
+// Windows only.
+WindowsStorageCalls& DriveScanStorageCalls();
 
 // Layout of STORAGE_DEVICE_DESCRIPTOR (winioctl.h), little-endian:
 //   0 DWORD Version, 4 DWORD Size, 8 BYTE DeviceType, 9 BYTE DeviceTypeModifier,
@@ -57,15 +63,15 @@ char DriveLetterFromMask(std::uint32_t mask);
 // Whether the drive with this letter is a download device now: a removable
 // or fixed drive whose volume hangs on the USB bus with vendor "QLM". The
 // scan's test, asked again before a drive found earlier is written to.
-bool IsDeviceDrive(StorageOperations& storage, char letter);
+bool IsDeviceDrive(const WindowsStorageCalls& storage, char letter);
 
 // The letters of the drives that are download devices, in drive order.
-std::string FindDeviceDrives(StorageOperations& storage);
+std::string FindDeviceDrives(const WindowsStorageCalls& storage);
 
 // Every drive letter the scan looks at, with what it saw and its verdict;
 // the letters of the listed devices are FindDeviceDrives' result. Only a
 // device's drive is asked whether it can be written.
-DriveCandidateList ScanDriveCandidates(StorageOperations& storage);
+DriveCandidateList ScanDriveCandidates(const WindowsStorageCalls& storage);
 
 // The scan's letters in upper case, without any A or B.
 std::string DeviceDriveLetters(const std::string& found);

@@ -1,4 +1,4 @@
-#include "windows_drive_scan.h"
+#include "platform/windows/drive_scan.h"
 
 #include <cctype>
 #include <vector>
@@ -19,11 +19,11 @@ void WriteLittleEndian32(std::vector<std::uint8_t>& buffer, std::size_t offset, 
 }
 
 // A zero-filled descriptor buffer whose Size field states its capacity.
-bool QueryDescriptor(StorageOperations& storage, StorageOperations::VolumeHandle volume, std::size_t size,
+bool QueryDescriptor(const WindowsStorageCalls& storage, VolumeHandle volume, std::size_t size,
                      std::vector<std::uint8_t>& buffer) {
     buffer.assign(size, 0);
     WriteLittleEndian32(buffer, DESCRIPTOR_SIZE_OFFSET, static_cast<std::uint32_t>(size));
-    return storage.QueryStorageDescriptor(volume, buffer.data(), buffer.size());
+    return storage.queryStorageDescriptor(volume, buffer.data(), buffer.size());
 }
 
 // The zero-terminated vendor text, its 8-bit characters being ISO-8859-1 and
@@ -39,7 +39,7 @@ bool ReadVendor(const std::vector<std::uint8_t>& descriptor, std::string& vendor
 
 // Bus and vendor of an open volume; the verdict so far (Device: USB and
 // exactly "QLM", no trimming).
-CandidateVerdict AskVolume(StorageOperations& storage, StorageOperations::VolumeHandle volume,
+CandidateVerdict AskVolume(const WindowsStorageCalls& storage, VolumeHandle volume,
                            DriveCandidate& candidate) {
     std::vector<std::uint8_t> descriptor;
     if (!QueryDescriptor(storage, volume, BUS_QUERY_SIZE, descriptor)) return CandidateVerdict::QueryFailed;
@@ -53,7 +53,7 @@ CandidateVerdict AskVolume(StorageOperations& storage, StorageOperations::Volume
     return candidate.vendor == DEVICE_VENDOR ? CandidateVerdict::Device : CandidateVerdict::OtherVendor;
 }
 
-DriveCandidate CandidateAt(StorageOperations& storage, char letter) {
+DriveCandidate CandidateAt(const WindowsStorageCalls& storage, char letter) {
     DriveCandidate candidate;
     candidate.name = std::string(1, letter) + ":";
     CandidateFilesystem root;
@@ -64,24 +64,24 @@ DriveCandidate CandidateAt(StorageOperations& storage, char letter) {
     // Some devices report themselves as fixed disks: they pass the same test
     // (USB bus, vendor "QLM") as removable ones, so that every listed drive
     // is one of the devices.
-    const DriveKind kind = storage.DriveTypeOf(letter);
+    const DriveKind kind = storage.driveTypeOf(letter);
     if (kind != DriveKind::Removable && kind != DriveKind::Fixed) {
         candidate.verdict = CandidateVerdict::NotRemovableOrFixed;
         return candidate;
     }
-    StorageOperations::VolumeHandle volume = nullptr;
-    if (!storage.OpenVolume(letter, volume)) {
+    VolumeHandle volume = nullptr;
+    if (!storage.openVolume(letter, volume)) {
         candidate.verdict = CandidateVerdict::VolumeNotOpened;
         return candidate;
     }
     candidate.verdict = AskVolume(storage, volume, candidate);
-    storage.CloseVolume(volume);
+    storage.closeVolume(volume);
     if (candidate.verdict != CandidateVerdict::Device) return candidate;
 
     CandidateFilesystem& mounted = candidate.filesystems.front();
     mounted.writeChecked = true;
-    mounted.readOnly = storage.VolumeIsReadOnly(letter);
-    mounted.userMayWrite = storage.UserMayWriteRoot(letter);
+    mounted.readOnly = storage.volumeIsReadOnly(letter);
+    mounted.userMayWrite = storage.userMayWriteRoot(letter);
     candidate.verdict = MountedDeviceVerdict(candidate.filesystems);
     return candidate;
 }
@@ -94,21 +94,21 @@ char DriveLetterFromMask(std::uint32_t mask) {
     return static_cast<char>('A' + zeros);
 }
 
-bool IsDeviceDrive(StorageOperations& storage, char letter) {
-    const DriveKind kind = storage.DriveTypeOf(letter);
+bool IsDeviceDrive(const WindowsStorageCalls& storage, char letter) {
+    const DriveKind kind = storage.driveTypeOf(letter);
     if (kind != DriveKind::Removable && kind != DriveKind::Fixed) return false;
 
-    StorageOperations::VolumeHandle volume = nullptr;
-    if (!storage.OpenVolume(letter, volume)) return false;
+    VolumeHandle volume = nullptr;
+    if (!storage.openVolume(letter, volume)) return false;
     DriveCandidate candidate;
     const bool device = AskVolume(storage, volume, candidate) == CandidateVerdict::Device;
-    storage.CloseVolume(volume);
+    storage.closeVolume(volume);
     return device;
 }
 
-DriveCandidateList ScanDriveCandidates(StorageOperations& storage) {
+DriveCandidateList ScanDriveCandidates(const WindowsStorageCalls& storage) {
     DriveCandidateList candidates;
-    const std::uint32_t mask = storage.LogicalDriveMask();
+    const std::uint32_t mask = storage.logicalDriveMask();
     // Bits above Z name no drive letter.
     for (int position = 0; position < DRIVE_LETTER_COUNT; ++position) {
         const std::uint32_t bit = 1u << position;
@@ -117,7 +117,7 @@ DriveCandidateList ScanDriveCandidates(StorageOperations& storage) {
     return candidates;
 }
 
-std::string FindDeviceDrives(StorageOperations& storage) {
+std::string FindDeviceDrives(const WindowsStorageCalls& storage) {
     std::string letters;
     for (const DriveCandidate& candidate : ScanDriveCandidates(storage))
         if (IsListedDevice(candidate.verdict)) letters += candidate.name.front();

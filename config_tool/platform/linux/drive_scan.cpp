@@ -1,6 +1,8 @@
-#include "linux_drive_scan.h"
+#include "platform/linux/drive_scan.h"
 
 #include <wx/strconv.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -166,14 +168,15 @@ std::string DecodeMountInfoField(const std::string& field) {
 }
 
 DeviceDriveList FindLinuxDeviceDrives(const std::string& sysfsRoot, const std::string& mountInfoPath) {
-    return ScanLinuxDrives(sysfsRoot, mountInfoPath, [](const std::string&) { return true; }).drives;
+    const LinuxScanCalls everyoneMayWrite{[](const char*, int) { return 0; }};
+    return ScanLinuxDrives(sysfsRoot, mountInfoPath, everyoneMayWrite).drives;
 }
 
-LinuxDriveScan ScanLinuxDrives(const std::string& sysfsRoot, const std::string& mountInfoPath,
-                               const std::function<bool(const std::string&)>& userMayWrite) {
+DriveScan ScanLinuxDrives(const std::string& sysfsRoot, const std::string& mountInfoPath,
+                          const LinuxScanCalls& calls) {
     const std::map<std::string, RootMount> mounts = RootMountsByDevice(mountInfoPath);
     std::map<std::string, FoundDevice> found;  // by mount point, so ordered by it
-    LinuxDriveScan scan;
+    DriveScan scan;
 
     std::error_code ec;
     const fs::path blockFolder = fs::path(sysfsRoot) / "block";
@@ -191,9 +194,9 @@ LinuxDriveScan ScanLinuxDrives(const std::string& sysfsRoot, const std::string& 
         for (const fs::path& folder : folders) {
             const auto mount = mounts.find(DeviceNumber(folder));
             if (mount == mounts.end()) continue;
-            candidate.filesystems.push_back(
-                CandidateFilesystem{"/dev/" + folder.filename().string(), mount->second.mountPoint,
-                                    mount->second.readOnly, userMayWrite(mount->second.mountPoint)});
+            candidate.filesystems.push_back(CandidateFilesystem{
+                "/dev/" + folder.filename().string(), mount->second.mountPoint, mount->second.readOnly,
+                calls.access(mount->second.mountPoint.c_str(), W_OK) == 0});
         }
         std::sort(candidate.filesystems.begin(), candidate.filesystems.end(),
                   [](const CandidateFilesystem& a, const CandidateFilesystem& b) { return a.name < b.name; });
@@ -224,4 +227,16 @@ bool IsStillConnected(const DeviceDrive& drive) {
     if (drive.deviceFolder.empty()) return true;
     const std::string now = DeviceNumber(drive.deviceFolder);
     return !now.empty() && now == drive.deviceNumber;
+}
+
+DriveScan ScanDrives() {
+    return ScanLinuxDrives("/sys", "/proc/self/mountinfo", LinuxScanCalls{::access});
+}
+
+DeviceDriveList RefreshDeviceDrives() {
+    return ScanDrives().drives;
+}
+
+wxString DriveNameSeparator() {
+    return ", ";
 }
