@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Fails when the layer rule of CONTRIBUTING.md is broken in the sources:
 #   - a file in a program's logic/ folder (not the tests') includes from platform/ or ui/ (or ../ out of logic/);
+#   - a file of one program (config_tool/, firmware_updater/) includes a file of the other, or of
+#     anything but itself, file_writer/ and wx_common/ (by a path through the other's folder, or
+#     ../ out of its own); a file of wx_common/ or file_writer/ includes from either program;
+#   - a file of wx_common/base/ (the window-free part) includes the toolkit's GUI: wx_common/gui/,
+#     GTK, or a toolkit header outside its base library;
 #   - a CMakeLists.txt picks files by a glob or a regular-expression filter
 #     (only plintar's catalogues, *.po, are found by a glob: data, not sources);
 #   - a CMakeLists.txt does not open with its "# Layer rule:" line.
@@ -22,6 +27,43 @@ while IFS= read -r hit; do
     fail "logic includes outside logic: $hit"
 done < <(find . "${prune[@]}" -path ./tests -prune -o -type f -path '*/logic/*' \( -name '*.cpp' -o -name '*.h' \) -print0 |
          xargs -0 grep -nE '^\s*#\s*include\s*"(\.\./|[^"]*\b(platform|ui)/)' || true)
+
+# What a quoted include names, as a path from the top: resolved from the
+# including file's folder when it is there, else taken as from one of the
+# include folders the build gives (each program's folder, file_writer/,
+# wx_common/), named by its first part.
+own_room() {
+    case $1 in
+        config_tool/*) echo config_tool ;;
+        firmware_updater/*) echo firmware_updater ;;
+        wx_common/*) echo wx_common ;;
+        file_writer/*) echo file_writer ;;
+        *) echo other ;;
+    esac
+}
+while IFS=: read -r file line text; do
+    file=${file#./}
+    room=$(own_room "$file")
+    included=$(sed -E 's/^\s*#\s*include\s*"([^"]+)".*/\1/' <<<"$text")
+    reached=$(realpath -m --relative-to=. "$(dirname "$file")/$included")
+    [ -e "$reached" ] || reached=$included
+    target=$(own_room "$reached")
+    case $room:$target in
+        config_tool:config_tool | firmware_updater:firmware_updater | *:wx_common | *:file_writer | \
+            wx_common:other | file_writer:other) ;;
+        *) fail "$file:$line includes $included: the programs share file_writer/ and wx_common/, never their own code" ;;
+    esac
+done < <(grep -rnE --include='*.cpp' --include='*.h' '^\s*#\s*include\s*"[^"]*(\.\./|config_tool/|firmware_updater/)' \
+         ./config_tool ./firmware_updater ./wx_common ./file_writer || true)
+
+# The toolkit's base library: what a window-free file may include of it.
+base_headers='app|arrstr|buffer|chartype|cmdline|convauto|crt|datetime|defs|dir|dynarray|dynlib|ffile|file|fileconf|filefn|filename|hashmap|init|intl|list|log|longlong|module|msgout|mstream|object|platform|regex|sstream|stdpaths|strconv|stream|string|stringimpl|textfile|thread|tokenzr|translation|uilocale|unichar|utils|vector|wfstream|wxcrt'
+while IFS= read -r hit; do
+    fail "the window-free part of wx_common includes the toolkit's GUI: $hit"
+done < <(find ./wx_common/base -type f \( -name '*.cpp' -o -name '*.h' \) -print0 |
+         xargs -0 grep -nE '^\s*#\s*include\s*[<"]' |
+         grep -E '[<"](gui/|\.\./gui/|gtk/|gdk/|pango/|windows\.h|wx/)' |
+         grep -vE "[<\"]wx/($base_headers)\.h[>\"]" || true)
 
 mapfile -t lists < <(find . "${prune[@]}" -type f -name CMakeLists.txt -print | sort)
 for list in "${lists[@]}"; do
@@ -59,4 +101,4 @@ if [ -n "$build" ]; then
     fi
 fi
 [ $failed -eq 0 ] || exit 1
-echo "ok: logic/ includes nothing of platform/ or ui/; ${#lists[@]} CMakeLists.txt name their sources and state their rule"
+echo "ok: logic/ includes nothing of platform/ or ui/, neither program anything of the other, wx_common/base/ nothing of the GUI; ${#lists[@]} CMakeLists.txt name their sources and state their rule"

@@ -6,8 +6,8 @@
 #include "control_width.h"
 #include "typed_length_limit.h"
 
+#include "gui/accessible_name.h"
 #include "logic/download_settings.h"
-#include "ui/accessible_name.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

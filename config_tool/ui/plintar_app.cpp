@@ -1,7 +1,7 @@
 #include "plintar_app.h"
 
-#include "font_loading.h"
 #include "general_settings_window.h"
+#include "gui/font_loading.h"
 #include "plintar_startup.h"
 #include "plintar_state.h"
 
