@@ -28,32 +28,42 @@ while IFS= read -r hit; do
 done < <(find . "${prune[@]}" -path ./tests -prune -o -type f -path '*/logic/*' \( -name '*.cpp' -o -name '*.h' \) -print0 |
          xargs -0 grep -nE '^\s*#\s*include\s*"(\.\./|[^"]*\b(platform|ui)/)' || true)
 
-# What a quoted include names, as a path from the top: resolved from the
-# including file's folder when it is there, else taken as from one of the
-# include folders the build gives (each program's folder, file_writer/,
-# wx_common/), named by its first part.
-own_room() {
+# What a quoted include names, as a path from the top: found from the
+# including file's folder, else from one of the include folders the build
+# gives (the program's own folder, file_writer/ and wx_common/, which hold
+# what may be shared). Where neither holds it but the other program does, an
+# include folder was added to reach the other program's files.
+room_of() {  # sets $room_found
     case $1 in
-        config_tool/*) echo config_tool ;;
-        firmware_updater/*) echo firmware_updater ;;
-        wx_common/*) echo wx_common ;;
-        file_writer/*) echo file_writer ;;
-        *) echo other ;;
+        config_tool/* | firmware_updater/* | wx_common/* | file_writer/*) room_found=${1%%/*} ;;
+        *) room_found=other ;;
     esac
 }
 while IFS=: read -r file line text; do
     file=${file#./}
-    room=$(own_room "$file")
-    included=$(sed -E 's/^\s*#\s*include\s*"([^"]+)".*/\1/' <<<"$text")
-    reached=$(realpath -m --relative-to=. "$(dirname "$file")/$included")
-    [ -e "$reached" ] || reached=$included
-    target=$(own_room "$reached")
-    case $room:$target in
-        config_tool:config_tool | firmware_updater:firmware_updater | *:wx_common | *:file_writer | \
-            wx_common:other | file_writer:other) ;;
-        *) fail "$file:$line includes $included: the programs share file_writer/ and wx_common/, never their own code" ;;
+    room_of "$file"
+    room=$room_found
+    included=${text#*\"}
+    included=${included%%\"*}
+    reached=other
+    if [ -e "${file%/*}/$included" ]; then
+        reached=${file%/*}/$included
+        case $included in *..*) reached=$(realpath -m --relative-to=. "$reached") ;; esac
+    else
+        for folder in "$room" wx_common file_writer file_writer/linux file_writer/windows config_tool firmware_updater; do
+            if [ -e "$folder/$included" ]; then
+                reached=$folder/$included
+                break
+            fi
+        done
+    fi
+    room_of "$reached"
+    case $room:$room_found in
+        config_tool:firmware_updater | firmware_updater:config_tool | wx_common:config_tool | \
+            wx_common:firmware_updater | file_writer:config_tool | file_writer:firmware_updater)
+            fail "$file:$line includes $included ($reached): the programs share file_writer/ and wx_common/, never their own code" ;;
     esac
-done < <(grep -rnE --include='*.cpp' --include='*.h' '^\s*#\s*include\s*"[^"]*(\.\./|config_tool/|firmware_updater/)' \
+done < <(grep -rnE --include='*.cpp' --include='*.h' '^\s*#\s*include\s*"' \
          ./config_tool ./firmware_updater ./wx_common ./file_writer || true)
 
 # The toolkit's base library: what a window-free file may include of it.

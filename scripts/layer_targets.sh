@@ -78,6 +78,15 @@ for t in sorted(targets.values(), key=lambda t: t["name"]):
             if len(own & PROGRAMS) > 1 or foreign:
                 failures.append(f"{t['name']} ({' '.join(sorted(own))}) depends on {targets[d['id']]['name']}"
                                 f" ({' '.join(sorted(reached))}): the programs share file_writer and wx_common only")
+        # Nor an include folder that reaches the other program's files (or
+        # the top, from which both are reached).
+        for g in t.get("compileGroups", []):
+            for inc in g.get("includes", []):
+                folder = os.path.relpath(inc["path"], source_dir)
+                top = folder.split(os.sep)[0]
+                if folder == "." or (top in PROGRAMS and top not in own):
+                    failures.append(f"{t['name']} ({' '.join(sorted(own))}) includes from {inc['path']}:"
+                                    " the programs share file_writer and wx_common only")
 
 if check:
     for f in failures: print("FAIL: " + f, file=sys.stderr)
