@@ -5,8 +5,10 @@
 # and shared libraries, the wxWidgets libraries on its link line.
 #   layer_targets.sh [BUILD_DIR]            the table
 #   layer_targets.sh --check [BUILD_DIR]    fails unless every logic/, platform/
-#       and cli/ target is compiled without the GUI part, depends on no ui/
-#       target and (a program) links no GUI library of the toolkit
+#       and cli/ target (and wx_common's base/) is compiled without the GUI part,
+#       depends on no ui/ target and (a program) links no GUI library of the
+#       toolkit, and unless no target of one program depends on one of the
+#       other, nor one of wx_common or file_writer on either
 set -euo pipefail
 check=0
 if [ "${1:-}" = "--check" ]; then check=1; shift; fi
@@ -31,8 +33,10 @@ targets = {t["id"]: load(t["jsonFile"]) for t in model["configurations"][0]["tar
 def layer(t):
     folders = {m.group(1) for s in t.get("sources", [])
                for m in [re.match(r"(?:config_tool|firmware_updater)/(logic|platform|cli|ui)/", s["path"])] if m}
+    folders |= {"base" if m.group(1) == "base" else "ui" for s in t.get("sources", [])
+                for m in [re.match(r"wx_common/(base|gui)/", s["path"])] if m}
     if not folders: return "-"
-    if folders <= {"logic", "platform", "cli"}: return "+".join(sorted(folders))
+    if folders <= {"logic", "platform", "cli", "base"}: return "+".join(sorted(folders))
     return "ui" if "ui" in folders else "+".join(sorted(folders))
 
 def gui(t):
@@ -44,6 +48,12 @@ def gui(t):
 def wx_libs(t):
     frags = " ".join(f["fragment"] for f in t.get("link", {}).get("commandFragments", []))
     return sorted(set(re.findall(r"(?:-l|lib)(wx_[a-z0-9]+(?:_[a-z]+)?)-\d", frags)))
+
+# Whose code a target holds: one program's, or the shared libraries'.
+def rooms(t):
+    return {m.group(1) for s in t.get("sources", [])
+            for m in [re.match(r"(config_tool|firmware_updater|wx_common|file_writer)/", s["path"])] if m}
+PROGRAMS = {"config_tool", "firmware_updater"}
 
 failures = []
 rows = []
@@ -60,6 +70,23 @@ for t in sorted(targets.values(), key=lambda t: t["name"]):
         if ui_deps: failures.append(f"{t['name']} ({lay}) depends on {' '.join(ui_deps)}")
         gui_libs = [l for l in libs if not l.startswith("wx_base")]
         if gui_libs: failures.append(f"{t['name']} ({lay}) links {' '.join(gui_libs)}")
+    own = rooms(t)
+    if own and not (own & PROGRAMS and own - PROGRAMS - {"wx_common", "file_writer"}):
+        for d in t.get("dependencies", []):
+            reached = rooms(targets[d["id"]]) & PROGRAMS
+            foreign = reached - own if own & PROGRAMS else reached
+            if len(own & PROGRAMS) > 1 or foreign:
+                failures.append(f"{t['name']} ({' '.join(sorted(own))}) depends on {targets[d['id']]['name']}"
+                                f" ({' '.join(sorted(reached))}): the programs share file_writer and wx_common only")
+        # Nor an include folder that reaches the other program's files (or
+        # the top, from which both are reached).
+        for g in t.get("compileGroups", []):
+            for inc in g.get("includes", []):
+                folder = os.path.relpath(inc["path"], source_dir)
+                top = folder.split(os.sep)[0]
+                if folder == "." or (top in PROGRAMS and top not in own):
+                    failures.append(f"{t['name']} ({' '.join(sorted(own))}) includes from {inc['path']}:"
+                                    " the programs share file_writer and wx_common only")
 
 if check:
     for f in failures: print("FAIL: " + f, file=sys.stderr)

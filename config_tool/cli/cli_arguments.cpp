@@ -1,9 +1,8 @@
 #include "cli_arguments.h"
 
-#include <wx/cmdline.h>
-#include <wx/msgout.h>
+#include "base/cli_program.h"
 
-#include <vector>
+#include <utility>
 
 namespace {
 
@@ -55,74 +54,25 @@ const char* const HELP_TEXT =
     "     or compared\n"
     "  Where drives end differently, the highest status is returned.\n";
 
-// Keeps what the parser would print on its own, so that the error is ours to word.
-class CollectedOutput : public wxMessageOutput {
-public:
-    wxString text;
-
-protected:
-    void Output(const wxString& str) override { text += str; }
+const std::pair<const char*, PlintarCliCommand> COMMANDS[] = {
+    {"list", PlintarCliCommand::List},
+    {"show", PlintarCliCommand::Show},
+    {"write", PlintarCliCommand::Write},
+    {"check", PlintarCliCommand::Check},
 };
-
-bool CommandNamed(const wxString& name, PlintarCliCommand& command) {
-    if (name == "list")
-        command = PlintarCliCommand::List;
-    else if (name == "show")
-        command = PlintarCliCommand::Show;
-    else if (name == "write")
-        command = PlintarCliCommand::Write;
-    else if (name == "check")
-        command = PlintarCliCommand::Check;
-    else
-        return false;
-    return true;
-}
 
 }  // namespace
 
 bool ParsePlintarCliArguments(const wxArrayString& arguments, PlintarCliArguments& parsed, wxString& error) {
-    wxCmdLineParser parser;
-    parser.AddSwitch("h", "help", "show this text", wxCMD_LINE_OPTION_HELP);
-    parser.AddLongSwitch("version", "show the version");
+    CliCommandLine commandLine("plintar-cli");
+    wxCmdLineParser& parser = commandLine.Parser();
     parser.AddLongSwitch("all", "list: every disk the scan looked at");
     parser.AddParam("COMMAND", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
     parser.AddParam("DRIVE|FILE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
 
-    // The parser expects the program's name first.
-    std::vector<wxWCharBuffer> texts;
-    texts.push_back(wxString("plintar-cli").wc_str());
-    for (const wxString& argument : arguments) texts.push_back(argument.wc_str());
-    std::vector<wxChar*> line;
-    for (wxWCharBuffer& text : texts) line.push_back(text.data());
-    line.push_back(nullptr);
-    parser.SetCmdLine(static_cast<int>(texts.size()), line.data());
-
-    CollectedOutput collected;
-    wxMessageOutput* previous = wxMessageOutput::Set(&collected);
-    const int status = parser.Parse(false);
-    wxMessageOutput::Set(previous);
-    if (status == -1) {
-        parsed.help = true;
-        return true;
-    }
-    if (status != 0) {
-        error = collected.text.Trim();
-        if (error.empty()) error = "Cannot read the command line.";
-        return false;
-    }
-    if (parser.Found("version")) {
-        parsed.version = true;
-        return true;
-    }
-
-    if (parser.GetParamCount() == 0) {
-        error = "No command given.";
-        return false;
-    }
-    if (!CommandNamed(parser.GetParam(0), parsed.command)) {
-        error = wxString::Format("Unknown command '%s'.", parser.GetParam(0));
-        return false;
-    }
+    if (!commandLine.Read(arguments, parsed, error)) return false;
+    if (parsed.help || parsed.version) return true;
+    if (!commandLine.ReadCommand(COMMANDS, parsed.command, error)) return false;
     parsed.all = parser.Found("all");
     if (parsed.all && parsed.command != PlintarCliCommand::List) {
         error = wxString::Format("The command '%s' takes no --all.", parser.GetParam(0));

@@ -3,14 +3,14 @@
 // the options --all (of list), --help and --version, read with the toolkit's
 // command-line parser.
 
+#include "base/cli_program.h"
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
 enum class PlintarCliCommand { List, Show, Write, Check };
 
-struct PlintarCliArguments {
-    bool help = false;
-    bool version = false;
+struct PlintarCliArguments : CliCommonArguments {
     bool all = false;  // list: every disk the scan looked at, with its verdict
     PlintarCliCommand command = PlintarCliCommand::List;
     wxString target;  // show: a drive or a file; empty for every device drive

@@ -11,6 +11,8 @@
 #include "logic/shown_control_values.h"
 #include "platform/device_config_file.h"
 
+#include "base/whole_file.h"
+
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -72,35 +74,23 @@ bool FindDrives(const PlintarCliContext& context, DeviceDriveList& drives) {
 
 enum class ReadResult { Read, Missing, Failed, TooLarge };
 
-// A record is 80 bytes: one byte more tells a larger file without reading it.
-constexpr std::size_t MOST_RECORD_BYTES_READ = DEVICE_CONFIG_SIZE + 1;
-
-// At most MOST_RECORD_BYTES_READ bytes of the file (TooLarge when it has
-// more); `reason` says why it could not be read.
+// At most DEVICE_CONFIG_SIZE bytes of the file (TooLarge when it has more);
+// `reason` says why it could not be read.
 ReadResult ReadRecordFile(const wxString& path, std::string& bytes, wxString& reason) {
     if (!wxFileName::FileExists(path)) {
         reason = wxFileName::Exists(path) ? "not a file" : "no " + wxString(DEVICE_CONFIG_FILE_NAME);
         return wxFileName::Exists(path) ? ReadResult::Failed : ReadResult::Missing;
     }
     CapturedLog log;
-    wxFFile file;
-    bool ok = file.Open(path, "rb");
-    char buffer[MOST_RECORD_BYTES_READ];
-    while (ok && !file.Eof() && bytes.size() < sizeof buffer) {
-        const std::size_t count = file.Read(buffer, sizeof buffer - bytes.size());
-        if (file.Error()) ok = false;
-        bytes.append(buffer, count);
-        if (count == 0) break;
-    }
-    if (ok && bytes.size() == MOST_RECORD_BYTES_READ) {
-        // Its size as the system tells it; the rest is never read.
-        const wxFileOffset length = file.Length();
-        const unsigned long size = length > static_cast<wxFileOffset>(bytes.size())
-                                       ? static_cast<unsigned long>(length)
-                                       : static_cast<unsigned long>(bytes.size());
-        reason = wxString::Format("%lu bytes, not %lu", size, static_cast<unsigned long>(DEVICE_CONFIG_SIZE));
+    // A record is 80 bytes: a larger file is told by its size, never read.
+    const WholeFileRead read = ReadWholeFile(path, DEVICE_CONFIG_SIZE, bytes);
+    if (read.status == WholeFileStatus::TooLarge) {
+        reason = wxString::Format("%lu bytes, not %lu", static_cast<unsigned long>(read.size),
+                                  static_cast<unsigned long>(DEVICE_CONFIG_SIZE));
         return ReadResult::TooLarge;
     }
+    const bool ok = read.status == WholeFileStatus::Read;
+    if (!ok) LogToolkitReadError(path, read);
     if (ok) return ReadResult::Read;
     reason = log.Text().empty() ? wxString("cannot be read") : log.Text();
     return ReadResult::Failed;

@@ -7,6 +7,8 @@
 #include "logic/download_settings.h"
 #include "platform/drive_scan.h"
 
+#include "base/cli_program.h"
+
 #include <wx/app.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -14,6 +16,10 @@
 #include <cstdio>
 
 namespace {
+
+const CliProgram PROGRAM = {"plintar-cli", ZORBIX_VERSION, PlintarCliHelpText,
+                            static_cast<int>(PlintarCliStatus::Done),
+                            static_cast<int>(PlintarCliStatus::BadArguments)};
 
 // The toolkit's error log on standard error, one line per message, with the
 // program's name instead of a time stamp.
@@ -38,24 +44,11 @@ public:
 };
 
 int PlintarCliApp::OnRun() {
-    wxArrayString arguments = argv.GetArguments();
-    if (!arguments.empty()) arguments.RemoveAt(0);  // the program's own name
-
     PlintarCliArguments parsed;
     wxString error;
-    if (!ParsePlintarCliArguments(arguments, parsed, error)) {
-        std::fprintf(stderr, "plintar-cli: %s\nTry 'plintar-cli --help'.\n",
-                     static_cast<const char*>(error.utf8_str()));
-        return static_cast<int>(PlintarCliStatus::BadArguments);
-    }
-    if (parsed.help) {
-        std::fputs(static_cast<const char*>(PlintarCliHelpText().utf8_str()), stdout);
-        return static_cast<int>(PlintarCliStatus::Done);
-    }
-    if (parsed.version) {
-        std::printf("plintar-cli %s\n", ZORBIX_VERSION);
-        return static_cast<int>(PlintarCliStatus::Done);
-    }
+    const bool read = ParsePlintarCliArguments(ProgramArguments(argv.GetArguments()), parsed, error);
+    int answered = 0;
+    if (!AnswerWithoutCommand(PROGRAM, read, error, parsed, answered)) return answered;
 
     PlintarCliContext context;
     context.findDeviceDrives = RefreshDeviceDrives;

@@ -4,6 +4,8 @@
 #include "naming_presets.h"
 #include "settings_text_reader.h"
 
+#include "base/whole_file.h"
+
 #include <wx/convauto.h>
 #include <wx/ffile.h>
 #include <wx/file.h>
@@ -13,15 +15,6 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
-
-#ifndef __WINDOWS__
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#endif
 
 #include <algorithm>
 #include <cstddef>
@@ -55,57 +48,27 @@ wxString KeyPath(const char* key) {
     return wxString(GROUP) + "/" + key;
 }
 
-#ifndef __WINDOWS__
-// The toolkit's own report of a file it cannot open, in its words and its
-// catalogue's translation, as when it opens the file itself.
-const char* const TOOLKIT_OPEN_ERROR = "can't open file '%s'";
-#endif
-
 // Reads the whole file; false when it cannot be read, which goes to the
 // toolkit's error log. A pipe, a device, a socket or a folder is not read:
 // opened without waiting (a pipe with no writer), then looked at.
 bool ReadFileBytes(const wxString& path, std::string& bytes) {
-#ifdef __WINDOWS__
-    wxFFile file;
-    if (!file.Open(path, "rb")) return false;
-#else
-    const int fd = open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        struct stat link {};
-        if (error == ENOENT && lstat(path.fn_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    const WholeFileRead read = ReadWholeFile(path, std::numeric_limits<std::size_t>::max(), bytes);
+    switch (read.status) {
+        case WholeFileStatus::Read:
+            return true;
+        case WholeFileStatus::DanglingLink:
             wxLogError(_("Could not read the file '%s': it is a symbolic link to something that does not "
                          "exist."),
                        path);
-        } else if (error == ENXIO) {  // a socket, a device without its unit
+            break;
+        case WholeFileStatus::NotRegular:
             wxLogError(_("Could not read the file '%s': it is not a regular file."), path);
-        } else {
-            errno = error;
-            wxLogSysError(wxGetTranslation(TOOLKIT_OPEN_ERROR), path);
-        }
-        return false;
+            break;
+        default:  // in the toolkit's words, as when it reads the file itself
+            LogToolkitReadError(path, read);
+            break;
     }
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd);
-        wxLogError(_("Could not read the file '%s': it is not a regular file."), path);
-        return false;
-    }
-    wxFFile file(fdopen(fd, "rb"));
-    if (!file.IsOpened()) {
-        close(fd);
-        wxLogSysError(wxGetTranslation(TOOLKIT_OPEN_ERROR), path);
-        return false;
-    }
-#endif
-    char buffer[4096];
-    while (!file.Eof()) {
-        const std::size_t count = file.Read(buffer, sizeof buffer);
-        if (file.Error()) return false;
-        bytes.append(buffer, count);
-        if (count == 0) break;
-    }
-    return true;
+    return false;
 }
 
 // While the toolkit parses the file's text, holds back what it logs, so that

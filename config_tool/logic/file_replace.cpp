@@ -3,42 +3,26 @@
 #include "file_writer.h"
 #include "new_bytes_aside_report.h"
 
+#include "base/file_path.h"
+#include "base/whole_file.h"
+
 #include <wx/ffile.h>
 #include <wx/file.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path ToFsPath(const wxString& path) {
-    // File names are wide strings on Windows, bytes in the file-name encoding
-    // elsewhere.
-#ifdef __WINDOWS__
-    return fs::path(path.ToStdWstring());
-#else
-    return fs::path(path.fn_str().data());
-#endif
-}
-
-wxString FromFsPath(const fs::path& path) {
-    return wxString(path.c_str(), *wxConvFileName);
-}
-
 bool ReadWhole(const wxString& path, std::string& bytes) {
-    wxFFile file;
-    if (!file.Open(path, "rb")) return false;  // the toolkit reports why
-    char buffer[4096];
-    for (;;) {
-        const std::size_t count = file.Read(buffer, sizeof buffer);
-        if (file.Error()) return false;
-        bytes.append(buffer, count);
-        if (count == 0 || file.Eof()) return true;
-    }
+    const WholeFileRead read = ReadWholeFile(path, std::numeric_limits<std::size_t>::max(), bytes);
+    LogToolkitReadError(path, read);  // as the toolkit reports why
+    return read.status == WholeFileStatus::Read;
 }
 
 void Report(const wxString& target, const FileWriteResult& result) {
@@ -72,15 +56,15 @@ bool ReplaceFileContents(const wxString& path, const std::string& bytes) {
     fs::path targetPath;
 #ifdef __WINDOWS__
     unsigned long linkError = 0;
-    static_cast<void>(FinalLinkTarget(ToFsPath(path), targetPath, linkError));
+    static_cast<void>(FinalLinkTarget(FileSystemPath(path), targetPath, linkError));
 #else
-    const FileWriteResult followed = FollowLinksSafely(ToFsPath(path), targetPath);
+    const FileWriteResult followed = FollowLinksSafely(FileSystemPath(path), targetPath);
     if (followed.failedStep == FileWriteStep::ForeignLink) {
-        ReportForeignLink(path, FromFsPath(targetPath));
+        ReportForeignLink(path, PathText(targetPath));
         return false;
     }
 #endif
-    const wxString target = FromFsPath(targetPath);
+    const wxString target = PathText(targetPath);
 
     std::error_code ec;
     const fs::file_status status = fs::status(targetPath, ec);

@@ -2,6 +2,8 @@
 
 #include "logic/checked_catalogue.h"
 
+#include "base/whole_file.h"
+
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -51,11 +53,7 @@ bool ReadThroughFolders(const wxString& folder, const std::vector<wxString>& nam
         if (i == names.size()) {
             if (!S_ISREG(status.st_mode) || static_cast<std::size_t>(status.st_size) > MAX_CATALOGUE_BYTES)
                 break;
-            char buffer[8192];
-            ssize_t count = 0;
-            while ((count = read(at, buffer, sizeof buffer)) > 0)
-                bytes.append(buffer, static_cast<std::size_t>(count));
-            const bool read = count == 0;
+            const bool read = ReadOpenFile(at, MAX_CATALOGUE_BYTES, bytes).status == WholeFileStatus::Read;
             close(at);
             return read;
         }

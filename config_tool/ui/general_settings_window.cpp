@@ -6,11 +6,11 @@
 
 #include "general_settings_controls.h"
 
+#include "gui/accessible_name.h"
 #include "logic/download_settings.h"
 #include "logic/naming_presets.h"
 #include "logic/shown_control_values.h"
 #include "platform/drive_scan.h"
-#include "ui/accessible_name.h"
 
 #include <wx/aboutdlg.h>
 #include <wx/button.h>

@@ -4,8 +4,8 @@
 // the GUI entry point (WinMain), which hands its four arguments to wxEntry;
 // elsewhere it provides main().
 
-#include "font_loading.h"
 #include "general_settings_window.h"
+#include "gui/font_loading.h"
 #include "plintar_startup.h"
 
 #include <wx/app.h>

@@ -2,10 +2,9 @@
 
 #include "platform/library_loader.h"
 
-#include <wx/cmdline.h>
-#include <wx/msgout.h>
+#include "base/cli_program.h"
 
-#include <vector>
+#include <utility>
 
 namespace {
 
@@ -53,76 +52,23 @@ const char* const HELP_TEXT =
     "  6  verification mismatch: the device does not hold the file's image\n"
     "  7  the output file of read or eeprom could not be written\n";
 
-// Keeps what the parser would print on its own, so that the error is ours to word.
-class CollectedOutput : public wxMessageOutput {
-public:
-    wxString text;
-
-protected:
-    void Output(const wxString& str) override { text += str; }
+const std::pair<const char*, CliCommand> COMMANDS[] = {
+    {"update", CliCommand::Update}, {"verify", CliCommand::Verify}, {"read", CliCommand::Read},
+    {"eeprom", CliCommand::Eeprom}, {"probe", CliCommand::Probe},
 };
-
-bool CommandNamed(const wxString& name, CliCommand& command) {
-    if (name == "update")
-        command = CliCommand::Update;
-    else if (name == "verify")
-        command = CliCommand::Verify;
-    else if (name == "read")
-        command = CliCommand::Read;
-    else if (name == "eeprom")
-        command = CliCommand::Eeprom;
-    else if (name == "probe")
-        command = CliCommand::Probe;
-    else
-        return false;
-    return true;
-}
 
 }  // namespace
 
 bool ParseCliArguments(const wxArrayString& arguments, CliArguments& parsed, wxString& error) {
-    wxCmdLineParser parser;
-    parser.AddSwitch("h", "help", "show this text", wxCMD_LINE_OPTION_HELP);
-    parser.AddLongSwitch("version", "show the version");
+    CliCommandLine commandLine("drevlin-cli");
+    wxCmdLineParser& parser = commandLine.Parser();
     parser.AddLongSwitch("force", "use a firmware file with damaged lines");
     parser.AddParam("COMMAND", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
     parser.AddParam("FILE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
 
-    // The parser expects the program's name first.
-    std::vector<wxWCharBuffer> texts;
-    texts.push_back(wxString("drevlin-cli").wc_str());
-    for (const wxString& argument : arguments) texts.push_back(argument.wc_str());
-    std::vector<wxChar*> line;
-    for (wxWCharBuffer& text : texts) line.push_back(text.data());
-    line.push_back(nullptr);
-    parser.SetCmdLine(static_cast<int>(texts.size()), line.data());
-
-    CollectedOutput collected;
-    wxMessageOutput* previous = wxMessageOutput::Set(&collected);
-    const int status = parser.Parse(false);
-    wxMessageOutput::Set(previous);
-    if (status == -1) {
-        parsed.help = true;
-        return true;
-    }
-    if (status != 0) {
-        error = collected.text.Trim();
-        if (error.empty()) error = "Cannot read the command line.";
-        return false;
-    }
-    if (parser.Found("version")) {
-        parsed.version = true;
-        return true;
-    }
-
-    if (parser.GetParamCount() == 0) {
-        error = "No command given.";
-        return false;
-    }
-    if (!CommandNamed(parser.GetParam(0), parsed.command)) {
-        error = wxString::Format("Unknown command '%s'.", parser.GetParam(0));
-        return false;
-    }
+    if (!commandLine.Read(arguments, parsed, error)) return false;
+    if (parsed.help || parsed.version) return true;
+    if (!commandLine.ReadCommand(COMMANDS, parsed.command, error)) return false;
     if (parsed.command == CliCommand::Probe) {
         if (parser.GetParamCount() > 1 || parser.Found("force")) {
             error = "The command 'probe' takes no file and no --force.";

@@ -2,14 +2,14 @@
 // drevlin-cli's command line: a command, its file (probe takes none), and the options --force,
 // --help and --version, read with the toolkit's command-line parser.
 
+#include "base/cli_program.h"
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
 enum class CliCommand { Update, Verify, Read, Eeprom, Probe };
 
-struct CliArguments {
-    bool help = false;
-    bool version = false;
+struct CliArguments : CliCommonArguments {
     CliCommand command = CliCommand::Update;
     wxString file;
     bool force = false;

@@ -9,10 +9,19 @@
 #include "platform/terminal.h"
 #include "probe_command.h"
 
+#include "base/cli_program.h"
+
 #include <wx/app.h>
 #include <wx/log.h>
 
 #include <cstdio>
+
+namespace {
+
+const CliProgram PROGRAM = {"drevlin-cli", ZORBIX_VERSION, CliHelpText, static_cast<int>(CliExitCode::Done),
+                            static_cast<int>(CliExitCode::BadArguments)};
+
+}  // namespace
 
 class DrevlinCliApp : public wxAppConsole {
 public:
@@ -26,24 +35,11 @@ public:
 };
 
 int DrevlinCliApp::OnRun() {
-    wxArrayString arguments = argv.GetArguments();
-    if (!arguments.empty()) arguments.RemoveAt(0);  // the program's own name
-
     CliArguments parsed;
     wxString error;
-    if (!ParseCliArguments(arguments, parsed, error)) {
-        std::fprintf(stderr, "drevlin-cli: %s\nTry 'drevlin-cli --help'.\n",
-                     static_cast<const char*>(error.utf8_str()));
-        return static_cast<int>(CliExitCode::BadArguments);
-    }
-    if (parsed.help) {
-        std::fputs(static_cast<const char*>(CliHelpText().utf8_str()), stdout);
-        return static_cast<int>(CliExitCode::Done);
-    }
-    if (parsed.version) {
-        std::printf("drevlin-cli %s\n", ZORBIX_VERSION);
-        return static_cast<int>(CliExitCode::Done);
-    }
+    const bool read = ParseCliArguments(ProgramArguments(argv.GetArguments()), parsed, error);
+    int answered = 0;
+    if (!AnswerWithoutCommand(PROGRAM, read, error, parsed, answered)) return answered;
 
     CliConsole console(stdout, stderr, IsTerminal(stderr));
     // The paths the messages may name, besides the files written.

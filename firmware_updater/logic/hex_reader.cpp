@@ -1,6 +1,7 @@
 #include "hex_reader.h"
 
-#include <wx/ffile.h>
+#include "base/whole_file.h"
+
 #include <wx/log.h>
 
 #include <algorithm>
@@ -138,32 +139,18 @@ void TraceRecord(std::size_t lineNumber, std::uint8_t length, unsigned offset, s
 }  // namespace
 
 FirmwareReadResult ReadFirmwareBytes(const wxString& path, std::size_t sizeLimit, std::string& bytes) {
-    // The caller tells the user; keep the toolkit's own file errors out of sight.
-    wxLogNull quiet;
-    wxFFile file;
-    if (!file.Open(path, "rb")) return FirmwareReadResult::Unreadable;
-
     // Read to the end instead of trusting the reported length, which is
-    // meaningless for anything but a regular file (a folder, a pipe); stop
-    // as soon as the content is longer than any firmware file can be. The
-    // length only saves growing the buffer.
-    std::string content;
-    constexpr std::size_t CHUNK = 16384;
-    const wxFileOffset reported = file.Length();
-    if (reported > 0 && static_cast<std::size_t>(reported) <= sizeLimit)
-        content.reserve(static_cast<std::size_t>(reported) + CHUNK);
-    for (;;) {
-        const std::size_t before = content.size();
-        content.resize(before + CHUNK);
-        const std::size_t got = file.Read(&content[before], CHUNK);
-        content.resize(before + got);
-        if (file.Error()) return FirmwareReadResult::Unreadable;
-        if (content.size() > sizeLimit) return FirmwareReadResult::TooLarge;
-        if (got == 0 || file.Eof()) break;
+    // meaningless for anything but a regular file (a pipe, a device); stop as
+    // soon as the content is longer than any firmware file can be.
+    switch (ReadWholeFile(path, sizeLimit, bytes, FileKinds::AnyStream).status) {
+        case WholeFileStatus::Read:
+            return FirmwareReadResult::Read;
+        case WholeFileStatus::TooLarge:
+            return FirmwareReadResult::TooLarge;
+        default:
+            // The caller tells the user.
+            return FirmwareReadResult::Unreadable;
     }
-    file.Close();
-    bytes.swap(content);
-    return FirmwareReadResult::Read;
 }
 
 FirmwareReadResult ReadFirmwareFile(const wxString& path, std::size_t sizeLimit, wxString& firmwareText) {

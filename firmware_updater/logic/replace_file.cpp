@@ -1,16 +1,12 @@
 #include "replace_file.h"
 
+#include "base/file_path.h"
+
 #include <filesystem>
 #include <string>
 
 FileWriteResult ReplaceFileWith(const wxString& path, const void* data, std::size_t size) {
-    // File names are wide strings on Windows, bytes in the file-name encoding
-    // elsewhere.
-#ifdef __WINDOWS__
-    const std::filesystem::path target(path.ToStdWstring());
-#else
-    const std::filesystem::path target(path.fn_str().data());
-#endif
+    const std::filesystem::path target = FileSystemPath(path);
     FileWriteOptions options;
     options.followLinks = true;
     options.writableOnly = true;

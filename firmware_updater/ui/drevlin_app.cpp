@@ -1,6 +1,6 @@
 #include "drevlin_app.h"
 
-#include "font_loading.h"
+#include "gui/font_loading.h"
 #include "main_window.h"
 
 #include <wx/image.h>

@@ -2,8 +2,8 @@
 
 #include "dialog_update_environment.h"
 #include "existing_file_picker.h"
+#include "gui/accessible_name.h"
 #include "logic/update_program.h"
-#include "ui/accessible_name.h"
 
 #include <wx/button.h>
 #include <wx/filename.h>

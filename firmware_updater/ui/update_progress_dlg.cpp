@@ -1,6 +1,6 @@
 #include "update_progress_dlg.h"
 
-#include "ui/accessible_name.h"
+#include "gui/accessible_name.h"
 #include "ui/size_grip.h"
 
 #include <wx/gauge.h>

@@ -2,6 +2,8 @@
 // text of its own after the static text created before it; there is nothing
 // to add here.
 
-#include "ui/accessible_name.h"
+#include "gui/accessible_name.h"
 
 void SetAccessibleLabel(wxWindow*, wxWindow*) {}
+
+void DetachAccessibleLabel(wxWindow*) {}

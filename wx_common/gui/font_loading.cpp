@@ -1,4 +1,4 @@
-#include "font_loading.h"
+#include "gui/font_loading.h"
 
 #include <wx/defs.h>
 

@@ -3,7 +3,7 @@
 // nothing on screen changes), and the control's accessible object is given
 // the label's text as its name.
 
-#include "ui/accessible_name.h"
+#include "gui/accessible_name.h"
 
 #include <gtk/gtk.h>
 #include <wx/control.h>
@@ -11,7 +11,7 @@
 namespace {
 
 // The part of a control a screen reader lands on: its text field when it has
-// one, else the control.
+// one (a spin button is one, a date picker holds one), else the control.
 GtkWidget* FocusPart(GtkWidget* widget) {
     if (GTK_IS_ENTRY(widget)) return widget;
     if (!GTK_IS_CONTAINER(widget)) return nullptr;
@@ -33,7 +33,7 @@ GtkLabel* LabelWidget(wxWindow* label) {
 // wxWidgets ties every static text to the next control in the tab order
 // that takes the focus, each time it rebuilds the tab order (at idle time):
 // past a date picker, whose text field it does not see, that is the next
-// control. The label is tied back to its own control.
+// radio button. The label is tied back to its own control (or to none).
 void KeepMnemonicWidget(GtkLabel* label, GParamSpec*, gpointer control) {
     if (gtk_label_get_mnemonic_widget(label) != control)
         gtk_label_set_mnemonic_widget(label, static_cast<GtkWidget*>(control));
@@ -41,9 +41,12 @@ void KeepMnemonicWidget(GtkLabel* label, GParamSpec*, gpointer control) {
 
 void TieLabel(GtkLabel* label, GtkWidget* control) {
     gtk_label_set_mnemonic_widget(label, control);
-    // Disconnected when the control goes: the label then labels nothing.
-    g_signal_connect_object(label, "notify::mnemonic-widget", G_CALLBACK(KeepMnemonicWidget), control,
-                            GConnectFlags(0));
+    if (control)
+        // Disconnected when the control goes: the label then labels nothing.
+        g_signal_connect_object(label, "notify::mnemonic-widget", G_CALLBACK(KeepMnemonicWidget), control,
+                                GConnectFlags(0));
+    else
+        g_signal_connect(label, "notify::mnemonic-widget", G_CALLBACK(KeepMnemonicWidget), nullptr);
 }
 
 }  // namespace
@@ -55,4 +58,9 @@ void SetAccessibleLabel(wxWindow* control, wxWindow* label) {
     atk_object_set_name(gtk_widget_get_accessible(target),
                         wxControl::RemoveMnemonics(label->GetLabel()).utf8_str());
     if (GtkLabel* text = LabelWidget(label)) TieLabel(text, target);
+}
+
+void DetachAccessibleLabel(wxWindow* text) {
+    if (!text) return;
+    if (GtkLabel* widget = LabelWidget(text)) TieLabel(widget, nullptr);
 }
