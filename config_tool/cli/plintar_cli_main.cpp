@@ -46,15 +46,15 @@ int PlintarCliApp::OnRun() {
     if (!ParsePlintarCliArguments(arguments, parsed, error)) {
         std::fprintf(stderr, "plintar-cli: %s\nTry 'plintar-cli --help'.\n",
                      static_cast<const char*>(error.utf8_str()));
-        return static_cast<int>(PlintarCliStatus::BadArguments);
+        return static_cast<int>(CliExitCode::BadArguments);
     }
     if (parsed.help) {
         std::fputs(static_cast<const char*>(PlintarCliHelpText().utf8_str()), stdout);
-        return static_cast<int>(PlintarCliStatus::Done);
+        return static_cast<int>(CliExitCode::Done);
     }
     if (parsed.version) {
         std::printf("plintar-cli %s\n", ZORBIX_VERSION);
-        return static_cast<int>(PlintarCliStatus::Done);
+        return static_cast<int>(CliExitCode::Done);
     }
 
     PlintarCliContext context;
@@ -64,7 +64,7 @@ int PlintarCliApp::OnRun() {
     context.systemLanguage = wxLocale::GetSystemLanguage();
     context.settingsPath = SettingsFileReadName();
 
-    PlintarCliStatus status = PlintarCliStatus::Done;
+    CliExitCode status = CliExitCode::Done;
     switch (parsed.command) {
         case PlintarCliCommand::List:
             status = parsed.all ? ListAllCommand(context) : ListCommand(context);

@@ -3,7 +3,7 @@
 
 #include "general_settings_window.h"
 
-#include "logic/shown_control_values.h"
+#include "logic/save_decision.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
