@@ -69,6 +69,18 @@ inline constexpr SwitchKey SWITCH_KEYS[] = {
     {"Activities", &DownloadSwitches::Activities, true, 0x10},
 };
 
+// Each switch key has one bit of ContentFlags, of its own.
+constexpr bool SwitchBitsApart() {
+    unsigned used = 0;
+    for (const SwitchKey& key : SWITCH_KEYS) {
+        const unsigned bit = key.recordBit;
+        if (bit == 0 || (bit & (bit - 1)) != 0 || (used & bit) != 0) return false;
+        used |= bit;
+    }
+    return true;
+}
+static_assert(SwitchBitsApart(), "every switch key needs a bit of ContentFlags of its own");
+
 // The bits of ContentFlags no switch key uses; they stay clear.
 constexpr std::uint8_t UnusedFlags() {
     unsigned used = 0;
