@@ -4,6 +4,7 @@
 // proportion to the size: a 1 MB file in well under 100 ms.
 
 #include "logic/download_settings.h"
+#include "settings_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,20 +19,9 @@
 
 namespace {
 
-const char GROUP[] =
-    "[VUDownload]\r\n"
-    "Overview=1\r\n"
-    "Technical=0\r\n"
-    "EventsAndFaults=1\r\n"
-    "DetailedSpeed=1\r\n"
-    "CardDownload=0\r\n"
-    "Activities=1\r\n"
-    "ActivitiesFormLast=2\r\n"
-    "ActivitiesStart=\r\n"
-    "ActivitiesEnd=90\r\n"
-    "FileType=0\r\n"
-    "fileNameC=cn_f_s_dt.DDD\r\n"
-    "fileNameV=cr_dt.DDD\r\n";
+// One group of the default file, with Technical off so that a file read
+// tells from the defaults.
+const std::string GROUP = SettingsFileWith("Technical", "0");
 
 // The reports (thousands of repeated keys) are made but not shown.
 class DroppedLog : public wxLog {
@@ -65,7 +55,7 @@ void ReadFileOf(benchmark::State& state, const std::string& text, bool technical
 void RepeatedGroups(benchmark::State& state) {
     const auto size = static_cast<std::size_t>(state.range(0));
     std::string text;
-    while (text.size() + sizeof GROUP - 1 <= size) text += GROUP;
+    while (text.size() + GROUP.size() <= size) text += GROUP;
     ReadFileOf(state, text, false);
 }
 BENCHMARK(RepeatedGroups)

@@ -3,7 +3,7 @@
 // be built again to the very same 80 bytes from what was decoded.
 
 #include "fuzz_support.h"
-#include "logic/device_config_decoder.h"
+#include "logic/device_config_record.h"
 
 #include <cstddef>
 #include <cstdint>

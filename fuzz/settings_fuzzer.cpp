@@ -6,12 +6,11 @@
 
 #include "fuzz_support.h"
 #include "logic/download_settings.h"
+#include "toolkit_settings_reading.h"
 
 #include <wx/convauto.h>
-#include <wx/fileconf.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
 
 #include <cctype>
 #include <cstddef>
@@ -26,17 +25,16 @@
 namespace {
 
 bool Same(const DownloadSettings& a, const DownloadSettings& b) {
-    return a.Overview == b.Overview && a.Technical == b.Technical && a.EventsAndFaults == b.EventsAndFaults &&
-           a.DetailedSpeed == b.DetailedSpeed && a.CardDownload == b.CardDownload &&
-           a.Activities == b.Activities && a.ActivitiesFormLast == b.ActivitiesFormLast &&
-           a.ActivitiesStart == b.ActivitiesStart && a.ActivitiesEnd == b.ActivitiesEnd &&
-           a.FileType == b.FileType && a.fileNameC == b.fileNameC && a.fileNameV == b.fileNameV;
+    for (const SwitchKey& key : SWITCH_KEYS)
+        if (a.*key.member != b.*key.member) return false;
+    return a.ActivitiesFormLast == b.ActivitiesFormLast && a.ActivitiesStart == b.ActivitiesStart &&
+           a.ActivitiesEnd == b.ActivitiesEnd && a.FileType == b.FileType && a.fileNameC == b.fileNameC &&
+           a.fileNameV == b.fileNameV;
 }
 
-// The keys of the group, in the file's order.
-const char* const KEYS[] = {"Overview",      "Technical",  "EventsAndFaults",    "DetailedSpeed",
-                            "CardDownload",  "Activities", "ActivitiesFormLast", "ActivitiesStart",
-                            "ActivitiesEnd", "FileType",   "fileNameC",          "fileNameV"};
+// The keys of the group besides the switches, in the file's order.
+const char* const OTHER_KEYS[] = {"ActivitiesFormLast", "ActivitiesStart", "ActivitiesEnd",
+                                  "FileType",           "fileNameC",       "fileNameV"};
 const char GROUP[] = "VUDownload";
 
 bool IsName(const std::string& text) {
@@ -52,6 +50,14 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
+}
+
+bool IsKnownKeyOtherwiseSpelt(const std::string& key) {
+    for (const SwitchKey& known : SWITCH_KEYS)
+        if (SameIgnoringCase(key, known.key) && key != known.key) return true;
+    for (const char* known : OTHER_KEYS)
+        if (SameIgnoringCase(key, known) && key != known) return true;
+    return false;
 }
 
 // A value needing none of the format's quoting or escaping: printable ASCII
@@ -104,8 +110,7 @@ bool ReadPlainFile(const std::string& bytes, std::map<std::string, std::string>&
         if (group != GROUP) continue;
         for (const auto& [seen, unused] : values)
             if (SameIgnoringCase(seen, key)) return false;
-        for (const char* known : KEYS)
-            if (SameIgnoringCase(key, known) && key != known) return false;
+        if (IsKnownKeyOtherwiseSpelt(key)) return false;
         values[key] = value;
     }
     return true;
@@ -139,12 +144,7 @@ DownloadSettings ExpectedSettings(const std::map<std::string, std::string>& valu
         return number(key, -999999999999999999LL, 999999999999999999LL, fallback ? 1 : 0) != 0;
     };
     DownloadSettings s;
-    s.Overview = on("Overview", true);
-    s.Technical = on("Technical", true);
-    s.EventsAndFaults = on("EventsAndFaults", true);
-    s.DetailedSpeed = on("DetailedSpeed", true);
-    s.CardDownload = on("CardDownload", false);
-    s.Activities = on("Activities", true);
+    for (const SwitchKey& key : SWITCH_KEYS) s.*key.member = on(key.key, key.byDefault);
     s.ActivitiesFormLast =
         static_cast<std::int32_t>(number("ActivitiesFormLast", -2147483648LL, 2147483647LL, 2));
     s.ActivitiesStart = text("ActivitiesStart", "");
@@ -157,92 +157,29 @@ DownloadSettings ExpectedSettings(const std::map<std::string, std::string>& valu
 }
 
 void Print(const char* what, const DownloadSettings& s) {
-    std::fprintf(stderr, "%s: %d %d %d %d %d %d %d '%s' '%s' %u '%s' '%s'\n", what, s.Overview, s.Technical,
-                 s.EventsAndFaults, s.DetailedSpeed, s.CardDownload, s.Activities,
-                 static_cast<int>(s.ActivitiesFormLast), s.ActivitiesStart.utf8_str().data(),
-                 s.ActivitiesEnd.utf8_str().data(), static_cast<unsigned>(s.FileType),
-                 s.fileNameC.utf8_str().data(), s.fileNameV.utf8_str().data());
+    std::fprintf(stderr, "%s:", what);
+    for (const SwitchKey& key : SWITCH_KEYS) std::fprintf(stderr, " %d", s.*key.member ? 1 : 0);
+    std::fprintf(stderr, " %d '%s' '%s' %u '%s' '%s'\n", static_cast<int>(s.ActivitiesFormLast),
+                 s.ActivitiesStart.utf8_str().data(), s.ActivitiesEnd.utf8_str().data(),
+                 static_cast<unsigned>(s.FileType), s.fileNameC.utf8_str().data(),
+                 s.fileNameV.utf8_str().data());
 }
-
-using Reports = std::vector<std::pair<wxLogLevel, wxString>>;
 
 // Holds what is logged while it lives.
 class HeldLog : public wxLog {
 public:
     HeldLog() : m_previous(wxLog::SetActiveTarget(this)) {}
     ~HeldLog() override { wxLog::SetActiveTarget(m_previous); }
-    Reports held;
+    ToolkitReports held;
 
 protected:
     void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override {
-        held.emplace_back(level, msg);
+        held.emplace_back(level, msg.utf8_string());
     }
 
 private:
     wxLog* m_previous;
 };
-
-bool assertionFailed = false;
-
-void NoteAssertion(const wxString&, int, const wxString&, const wxString&, const wxString&) {
-    assertionFailed = true;
-}
-
-// Whether the toolkit's parser fails an assertion on `text`.
-bool ToolkitAsserts(const std::string& text) {
-    HeldLog dropped;
-    assertionFailed = false;
-    const wxAssertHandler_t previous = wxSetAssertHandler(&NoteAssertion);
-    {
-        wxMemoryInputStream stream(text.data(), text.size());
-        wxFileConfig config(stream, wxConvAuto(wxFONTENCODING_ISO8859_1));
-    }
-    wxSetAssertHandler(previous);
-    return assertionFailed;
-}
-
-// The four texts and the reports the toolkit's own parse of `bytes` gives,
-// each line (ended by LF, CR LF or CR) added to those taken so far and made a
-// comment when it has no key name or the toolkit then fails an assertion;
-// the toolkit's reports named after `name`, after those of the lines left out.
-void ReadByToolkitAlone(const std::string& bytes, const wxString& name, wxString texts[4], Reports& reports) {
-    Reports leftOut[2];
-    const std::size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    std::string accepted = bytes.substr(0, start);
-    std::size_t i = start;
-    for (unsigned long line = 1; i < bytes.size(); ++line) {
-        std::size_t next = bytes.find_first_of("\r\n", i);
-        next = next == std::string::npos ? bytes.size() : next + 1;
-        if (next < bytes.size() && bytes[next - 1] == '\r' && bytes[next] == '\n') ++next;
-        const std::string current = bytes.substr(i, next - i);
-        const std::size_t first = current.find_first_not_of(" \t\v\f");
-        const wxString where = wxString::Format("file '%s', line %lu: ", name, line);
-        if (first != std::string::npos && current[first] == '=') {
-            leftOut[0].emplace_back(wxLOG_Error, where + "key name expected.");
-            accepted += ";" + current;
-        } else if (ToolkitAsserts(accepted + current)) {
-            leftOut[1].emplace_back(wxLOG_Error, where + "line not understood, ignored.");
-            accepted += ";" + current;
-        } else {
-            accepted += current;
-        }
-        i = next;
-    }
-    reports = leftOut[0];
-    reports.insert(reports.end(), leftOut[1].begin(), leftOut[1].end());
-    HeldLog log;
-    wxMemoryInputStream stream(accepted.data(), accepted.size());
-    wxFileConfig config(stream, wxConvAuto(wxFONTENCODING_ISO8859_1));
-    config.SetExpandEnvVars(false);
-    config.Read("VUDownload/ActivitiesStart", &texts[0], "");
-    config.Read("VUDownload/ActivitiesEnd", &texts[1], "90");
-    config.Read("VUDownload/fileNameC", &texts[2], "cn_f_s_dt.DDD");
-    config.Read("VUDownload/fileNameV", &texts[3], "cr_dt.DDD");
-    for (auto& [level, text] : log.held) {
-        wxString rest;
-        reports.emplace_back(level, text.StartsWith("file ''", &rest) ? "file '" + name + "'" + rest : text);
-    }
-}
 
 // The toolkit's own parse is tried line by line: kept to inputs of a size
 // that stays quick.
@@ -273,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const wxString input =
         WriteScratchFile("config.ini", std::string(reinterpret_cast<const char*>(data), size));
     DownloadSettings first;
-    Reports reports;
+    ToolkitReports reports;
     {
         HeldLog log;
         LoadSettings(first, wxLANGUAGE_ENGLISH_US, input);
@@ -281,18 +218,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     if (size <= TOOLKIT_COMPARED_SIZE && ToolkitSeesTheLines(bytes)) {
-        wxString texts[4];
-        Reports expectedReports;
-        ReadByToolkitAlone(std::string(reinterpret_cast<const char*>(data), size), input, texts,
-                           expectedReports);
-        if (first.ActivitiesStart != texts[0] || first.ActivitiesEnd != texts[1] ||
-            first.fileNameC != texts[2] || first.fileNameV != texts[3])
+        const ToolkitReading expected = ReadByToolkitAlone(bytes, input);
+        if (first.ActivitiesStart != expected.activitiesStart ||
+            first.ActivitiesEnd != expected.activitiesEnd || first.fileNameC != expected.fileNameC ||
+            first.fileNameV != expected.fileNameV)
             FuzzFailure("the texts read differ from the toolkit's own parse");
-        if (reports != expectedReports) {
+        if (reports != expected.reports) {
             for (const auto& [level, text] : reports)
-                std::fprintf(stderr, "read     %lu %s\n", level, text.utf8_str().data());
-            for (const auto& [level, text] : expectedReports)
-                std::fprintf(stderr, "expected %lu %s\n", level, text.utf8_str().data());
+                std::fprintf(stderr, "read     %lu %s\n", level, text.c_str());
+            for (const auto& [level, text] : expected.reports)
+                std::fprintf(stderr, "expected %lu %s\n", level, text.c_str());
             FuzzFailure("the reports differ from the toolkit's own parse");
         }
     }

@@ -2,13 +2,10 @@
 
 #include "record_text.h"
 
-#include "logic/device_config_compare.h"
-#include "logic/device_config_decoder.h"
 #include "logic/device_config_record.h"
-#include "logic/device_write_reports.h"
 #include "logic/download_settings.h"
 #include "logic/save_decision.h"
-#include "logic/shown_control_values.h"
+#include "logic/save_reports.h"
 #include "platform/device_config_file.h"
 
 #include "base/whole_file.h"
@@ -104,27 +101,27 @@ enum class RecordNamedBy { Scan, User };
 // and a colon), then its description indented. A record that cannot be read
 // is told once: on its drive's line among the results when the scan named it,
 // as a message when the user did.
-PlintarCliStatus ShowRecord(const PlintarCliContext& context, const wxString& heading, const wxString& path,
-                            RecordNamedBy namedBy) {
+CliExitCode ShowRecord(const PlintarCliContext& context, const wxString& heading, const wxString& path,
+                       RecordNamedBy namedBy) {
     std::string bytes;
     wxString reason;
     const ReadResult read = ReadRecordFile(path, bytes, reason);
     if (read == ReadResult::TooLarge) {
         PrintLine(context.out, heading + " not a record plintar writes");
         PrintLine(context.out, "  fault: size: " + reason);
-        return PlintarCliStatus::NotPlintarRecord;
+        return CliExitCode::NotPlintarRecord;
     }
     if (read != ReadResult::Read) {
         if (namedBy == RecordNamedBy::Scan)
             PrintLine(context.out, heading + " " + reason);
         else
             PrintLine(context.err, "plintar-cli: " + path + ": " + reason);
-        return PlintarCliStatus::DriveFailed;
+        return CliExitCode::DriveFailed;
     }
     const DecodedDeviceConfig decoded = DecodeDeviceConfig(bytes);
     PrintLine(context.out, heading + (decoded.Writable() ? "" : " not a record plintar writes"));
     for (const wxString& line : DescribeRecord(decoded)) PrintLine(context.out, "  " + line);
-    return decoded.Writable() ? PlintarCliStatus::Done : PlintarCliStatus::NotPlintarRecord;
+    return decoded.Writable() ? CliExitCode::Done : CliExitCode::NotPlintarRecord;
 }
 
 // Where `target` names a drive or a folder, its config.cfg; else the file itself.
@@ -144,20 +141,20 @@ wxString RecordPathForTarget(const wxString& target) {
 // (never created or rewritten), shown in the controls, taken back by Save.
 // A config.ini that is there but cannot be read stops the command: its
 // defaults are not what the user asked for. The reason is logged first.
-PlintarCliStatus DecideFromSettingsFile(const PlintarCliContext& context, SaveDecision& decision) {
+CliExitCode DecideFromSettingsFile(const PlintarCliContext& context, SaveDecision& decision) {
     DownloadSettings settings;
     if (!wxFileName::Exists(context.settingsPath, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
         PrintLine(context.out, "No config.ini in the working folder: the default settings apply.");
     if (!ReadSettingsFile(settings, context.systemLanguage, context.settingsPath)) {
         PrintLine(context.err, "plintar-cli: config.ini cannot be read; nothing done.");
-        return PlintarCliStatus::SettingsUnreadable;
+        return CliExitCode::SettingsUnreadable;
     }
     decision = DecideSave(settings, ShownControlValues(settings));
-    if (!decision.Refused()) return PlintarCliStatus::Done;
+    if (!decision.Refused()) return CliExitCode::Done;
     wxString message = decision.refusal;
     message.Replace("\n", " ");
     PrintLine(context.err, "plintar-cli: config.ini refused: " + message);
-    return PlintarCliStatus::SettingsRefused;
+    return CliExitCode::SettingsRefused;
 }
 
 LocalClock ClockNow(const PlintarCliContext& context) {
@@ -166,17 +163,17 @@ LocalClock ClockNow(const PlintarCliContext& context) {
 
 }  // namespace
 
-PlintarCliStatus ListCommand(const PlintarCliContext& context) {
+CliExitCode ListCommand(const PlintarCliContext& context) {
     DeviceDriveList drives;
-    if (!FindDrives(context, drives)) return PlintarCliStatus::NoDevice;
+    if (!FindDrives(context, drives)) return CliExitCode::NoDevice;
     for (const DeviceDrive& drive : drives) {
         const bool present = wxFileName::FileExists(RecordPathOf(drive));
         PrintLine(context.out, DriveLine(drive, present ? "config.cfg" : "no config.cfg"));
     }
-    return PlintarCliStatus::Done;
+    return CliExitCode::Done;
 }
 
-PlintarCliStatus ListAllCommand(const PlintarCliContext& context) {
+CliExitCode ListAllCommand(const PlintarCliContext& context) {
     const DriveCandidateList candidates = context.scanCandidates();
     bool anyDevice = false;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -187,33 +184,33 @@ PlintarCliStatus ListAllCommand(const PlintarCliContext& context) {
         anyDevice = anyDevice || IsListedDevice(candidates[i].verdict);
     }
     if (candidates.empty()) PrintLine(context.out, "The drive scan found no disk at all.");
-    if (anyDevice) return PlintarCliStatus::Done;
+    if (anyDevice) return CliExitCode::Done;
     PrintLine(context.err, "plintar-cli: No device drive found. Is the Zorbix connected?");
-    return PlintarCliStatus::NoDevice;
+    return CliExitCode::NoDevice;
 }
 
-PlintarCliStatus ShowCommand(const PlintarCliContext& context, const wxString& target) {
+CliExitCode ShowCommand(const PlintarCliContext& context, const wxString& target) {
     if (!target.empty()) {
         const wxString path = RecordPathForTarget(target);
         return ShowRecord(context, path + ":", path, RecordNamedBy::User);
     }
     DeviceDriveList drives;
-    if (!FindDrives(context, drives)) return PlintarCliStatus::NoDevice;
-    PlintarCliStatus status = PlintarCliStatus::Done;
+    if (!FindDrives(context, drives)) return CliExitCode::NoDevice;
+    CliExitCode status = CliExitCode::Done;
     for (const DeviceDrive& drive : drives)
         status =
             Worse(status, ShowRecord(context, DriveHeading(drive), RecordPathOf(drive), RecordNamedBy::Scan));
     return status;
 }
 
-PlintarCliStatus WriteCommand(const PlintarCliContext& context) {
+CliExitCode WriteCommand(const PlintarCliContext& context) {
     SaveDecision decision;
-    const PlintarCliStatus settings = DecideFromSettingsFile(context, decision);
-    if (settings != PlintarCliStatus::Done) return settings;
+    const CliExitCode settings = DecideFromSettingsFile(context, decision);
+    if (settings != CliExitCode::Done) return settings;
     DeviceDriveList drives;
-    if (!FindDrives(context, drives)) return PlintarCliStatus::NoDevice;
+    if (!FindDrives(context, drives)) return CliExitCode::NoDevice;
 
-    PlintarCliStatus status = PlintarCliStatus::Done;
+    CliExitCode status = CliExitCode::Done;
     for (const DeviceDrive& drive : drives) {
         // Each record carries its own clock reading, as in the window.
         const DeviceConfigRecord record = BuildDeviceConfigRecord(decision.inputs, ClockNow(context));
@@ -223,29 +220,29 @@ PlintarCliStatus WriteCommand(const PlintarCliContext& context) {
         } else {
             const wxString reason = log.Text().empty() ? wxString("the write failed") : log.Text();
             PrintLine(context.out, DriveLine(drive, "not written: " + reason));
-            status = PlintarCliStatus::DriveFailed;
+            status = CliExitCode::DriveFailed;
         }
     }
     return status;
 }
 
-PlintarCliStatus CheckCommand(const PlintarCliContext& context) {
+CliExitCode CheckCommand(const PlintarCliContext& context) {
     SaveDecision decision;
-    const PlintarCliStatus settings = DecideFromSettingsFile(context, decision);
-    if (settings != PlintarCliStatus::Done) return settings;
+    const CliExitCode settings = DecideFromSettingsFile(context, decision);
+    if (settings != CliExitCode::Done) return settings;
     DeviceDriveList drives;
-    if (!FindDrives(context, drives)) return PlintarCliStatus::NoDevice;
+    if (!FindDrives(context, drives)) return CliExitCode::NoDevice;
 
     // The clock is not compared: any reading does.
     const DeviceConfigRecord expected = BuildDeviceConfigRecord(decision.inputs, ClockNow(context));
-    PlintarCliStatus status = PlintarCliStatus::Done;
+    CliExitCode status = CliExitCode::Done;
     for (const DeviceDrive& drive : drives) {
         std::string bytes;
         wxString reason;
         const ReadResult read = ReadRecordFile(RecordPathOf(drive), bytes, reason);
         if (read != ReadResult::Read && read != ReadResult::TooLarge) {
             PrintLine(context.out, DriveLine(drive, reason));
-            status = Worse(status, PlintarCliStatus::DriveFailed);
+            status = Worse(status, CliExitCode::DriveFailed);
             continue;
         }
         const std::vector<RecordDifference> differences = CompareDeviceConfig(expected, bytes);
@@ -255,7 +252,7 @@ PlintarCliStatus CheckCommand(const PlintarCliContext& context) {
         }
         PrintLine(context.out, DriveLine(drive, "differs from config.ini"));
         for (const wxString& line : DescribeDifferences(differences)) PrintLine(context.out, "  " + line);
-        status = Worse(status, PlintarCliStatus::Differs);
+        status = Worse(status, CliExitCode::Differs);
     }
     return status;
 }

@@ -25,18 +25,18 @@ struct PlintarCliContext {
 };
 
 // Every device drive with whether it holds config.cfg.
-PlintarCliStatus ListCommand(const PlintarCliContext& context);
+CliExitCode ListCommand(const PlintarCliContext& context);
 
 // Every disk the drive scan looked at, one block each, with its verdict.
-PlintarCliStatus ListAllCommand(const PlintarCliContext& context);
+CliExitCode ListAllCommand(const PlintarCliContext& context);
 
 // Decodes config.cfg of every device drive, or of `target` (a drive, a
 // folder, or any file) when given.
-PlintarCliStatus ShowCommand(const PlintarCliContext& context, const wxString& target);
+CliExitCode ShowCommand(const PlintarCliContext& context, const wxString& target);
 
 // Builds the record from config.ini as plintar's Save does after showing the
 // settings in its window, and writes it to every device drive.
-PlintarCliStatus WriteCommand(const PlintarCliContext& context);
+CliExitCode WriteCommand(const PlintarCliContext& context);
 
 // Compares every device's config.cfg with what WriteCommand would write.
-PlintarCliStatus CheckCommand(const PlintarCliContext& context);
+CliExitCode CheckCommand(const PlintarCliContext& context);

@@ -3,7 +3,7 @@
 // tell them apart. Listed in --help and in the README. Where drives end
 // differently, the highest status is the program's.
 
-enum class PlintarCliStatus : int {
+enum class CliExitCode : int {
     Done = 0,                // the command did what it was asked; check: every device matches
     Differs = 1,             // check: a device's config.cfg differs from what write would put there
     BadArguments = 2,        // unknown command, a missing or extra argument
@@ -14,6 +14,6 @@ enum class PlintarCliStatus : int {
     SettingsUnreadable = 7,  // write, check: config.ini is there but cannot be read
 };
 
-inline PlintarCliStatus Worse(PlintarCliStatus a, PlintarCliStatus b) {
+inline CliExitCode Worse(CliExitCode a, CliExitCode b) {
     return static_cast<int>(a) >= static_cast<int>(b) ? a : b;
 }

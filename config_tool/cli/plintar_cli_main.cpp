@@ -18,8 +18,7 @@
 namespace {
 
 const CliProgram PROGRAM = {"plintar-cli", ZORBIX_VERSION, PlintarCliHelpText,
-                            static_cast<int>(PlintarCliStatus::Done),
-                            static_cast<int>(PlintarCliStatus::BadArguments)};
+                            static_cast<int>(CliExitCode::Done), static_cast<int>(CliExitCode::BadArguments)};
 
 // The toolkit's error log on standard error, one line per message, with the
 // program's name instead of a time stamp.
@@ -57,7 +56,7 @@ int PlintarCliApp::OnRun() {
     context.systemLanguage = wxLocale::GetSystemLanguage();
     context.settingsPath = SettingsFileReadName();
 
-    PlintarCliStatus status = PlintarCliStatus::Done;
+    CliExitCode status = CliExitCode::Done;
     switch (parsed.command) {
         case PlintarCliCommand::List:
             status = parsed.all ? ListAllCommand(context) : ListCommand(context);

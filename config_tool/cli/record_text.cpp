@@ -1,7 +1,7 @@
 #include "record_text.h"
 
-#include "logic/device_config_layout.h"
-#include "logic/save_control_values.h"
+#include "logic/device_config_record.h"
+#include "logic/save_decision.h"
 
 namespace {
 
@@ -85,12 +85,7 @@ std::vector<wxString> DescribeRecord(const DecodedDeviceConfig& d) {
     lines.push_back(d.clockValid
                         ? "Written: " + ClockText(d.clock) + " (the local time of the PC that wrote it)"
                         : "Written: no valid time (" + ClockText(d.clock) + ")");
-    lines.push_back(Switch("Overview", d.Overview));
-    lines.push_back(Switch("Technical", d.Technical));
-    lines.push_back(Switch("EventsAndFaults", d.EventsAndFaults));
-    lines.push_back(Switch("DetailedSpeed", d.DetailedSpeed));
-    lines.push_back(Switch("CardDownload", d.CardDownload));
-    lines.push_back(Switch("Activities", d.Activities));
+    for (const SwitchKey& key : SWITCH_KEYS) lines.push_back(Switch(key.key, d.*key.member));
     DescribeRange(d, lines);
     using device_config_layout::FILE_TYPE_COUNT;
     using device_config_layout::FILE_TYPE_NAMES;

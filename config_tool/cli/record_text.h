@@ -3,8 +3,7 @@
 // keys, when it was written, what the record cannot tell apart, and what is
 // wrong with a record plintar would never write.
 
-#include "logic/device_config_compare.h"
-#include "logic/device_config_decoder.h"
+#include "logic/device_config_record.h"
 
 #include <wx/string.h>
 

@@ -33,13 +33,8 @@ namespace {
 const char SETTINGS_FILE_NAME[] = "config.ini";
 const char GROUP[] = "VUDownload";
 
-// Defaults for keys that are missing or unreadable.
-constexpr bool DEFAULT_OVERVIEW = true;
-constexpr bool DEFAULT_TECHNICAL = true;
-constexpr bool DEFAULT_EVENTS_AND_FAULTS = true;
-constexpr bool DEFAULT_DETAILED_SPEED = true;
-constexpr bool DEFAULT_CARD_DOWNLOAD = false;
-constexpr bool DEFAULT_ACTIVITIES = true;
+// Defaults for keys that are missing or unreadable (the switches' are in
+// SWITCH_KEYS).
 constexpr std::int32_t DEFAULT_ACTIVITIES_FORM_LAST = NumberOfDays;
 const char DEFAULT_ACTIVITIES_END[] = "90";
 constexpr std::uint8_t DEFAULT_FILE_TYPE = 0;
@@ -436,20 +431,14 @@ private:
     std::unordered_map<std::wstring, wxString> m_values;
 };
 
-// The file's text: the group line, then the twelve keys in their fixed order,
-// in the toolkit's INI format with its quoting and escaping of values.
+// The file's text: the group line, then the keys in their fixed order (the
+// switches, then the others), in the toolkit's INI format with its quoting
+// and escaping of values.
 std::string SettingsFileText(const DownloadSettings& settings) {
     wxMemoryInputStream empty(nullptr, 0);
     wxFileConfig config(empty, wxConvUTF8);
-    const auto writeSwitch = [&config](const char* key, bool on) {
-        config.Write(KeyPath(key), wxString(on ? "1" : "0"));
-    };
-    writeSwitch("Overview", settings.Overview);
-    writeSwitch("Technical", settings.Technical);
-    writeSwitch("EventsAndFaults", settings.EventsAndFaults);
-    writeSwitch("DetailedSpeed", settings.DetailedSpeed);
-    writeSwitch("CardDownload", settings.CardDownload);
-    writeSwitch("Activities", settings.Activities);
+    for (const SwitchKey& key : SWITCH_KEYS)
+        config.Write(KeyPath(key.key), wxString(settings.*key.member ? "1" : "0"));
     config.Write(KeyPath("ActivitiesFormLast"),
                  wxString::Format("%d", static_cast<int>(settings.ActivitiesFormLast)));
     config.Write(KeyPath("ActivitiesStart"), settings.ActivitiesStart);
@@ -486,12 +475,7 @@ bool TakeSettingsFile(DownloadSettings& settings, int systemLanguage, const wxSt
     const NamingPreset& preset = NamingPresetForLanguage(systemLanguage);
     long long number = 0;
 
-    settings.Overview = file.Switch("Overview", DEFAULT_OVERVIEW);
-    settings.Technical = file.Switch("Technical", DEFAULT_TECHNICAL);
-    settings.EventsAndFaults = file.Switch("EventsAndFaults", DEFAULT_EVENTS_AND_FAULTS);
-    settings.DetailedSpeed = file.Switch("DetailedSpeed", DEFAULT_DETAILED_SPEED);
-    settings.CardDownload = file.Switch("CardDownload", DEFAULT_CARD_DOWNLOAD);
-    settings.Activities = file.Switch("Activities", DEFAULT_ACTIVITIES);
+    for (const SwitchKey& key : SWITCH_KEYS) settings.*key.member = file.Switch(key.key, key.byDefault);
     settings.ActivitiesFormLast = file.Integer("ActivitiesFormLast", std::numeric_limits<std::int32_t>::min(),
                                                std::numeric_limits<std::int32_t>::max(), number)
                                       ? static_cast<std::int32_t>(number)
@@ -507,6 +491,17 @@ bool TakeSettingsFile(DownloadSettings& settings, int systemLanguage, const wxSt
 }
 
 }  // namespace
+
+std::uint8_t SwitchFlags(const DownloadSwitches& switches) {
+    std::uint8_t flags = 0;
+    for (const SwitchKey& key : SWITCH_KEYS)
+        if (switches.*key.member) flags |= key.recordBit;
+    return flags;
+}
+
+void TakeSwitchFlags(std::uint8_t flags, DownloadSwitches& switches) {
+    for (const SwitchKey& key : SWITCH_KEYS) switches.*key.member = (flags & key.recordBit) != 0;
+}
 
 wxString SettingsFileReadName() {
     return SETTINGS_FILE_NAME;

@@ -1,7 +1,7 @@
 #include "file_replace.h"
 
 #include "file_writer.h"
-#include "new_bytes_aside_report.h"
+#include "save_reports.h"
 
 #include "base/file_path.h"
 #include "base/whole_file.h"

@@ -2,7 +2,7 @@
 
 #include <wx/language.h>
 
-const NamingPreset NAMING_PRESETS[NAMING_PRESET_COUNT] = {
+const NamingPreset NamingPresets[NAMING_PRESET_COUNT] = {
     {"Custom", "cn_f_s_dt.DDD", "cr_dt.DDD"},
     {"France", "cndt.C1B", "crdt.V1B"},
     {"Spain", "C_n_c_d_t.TGD", "V_r_c_d_t.TGD"},
@@ -39,13 +39,13 @@ bool IsEuropeanFrench(int language) {
 }  // namespace
 
 const NamingPreset& NamingPresetForIndex(int index) {
-    if (index == FRANCE_PRESET) return NAMING_PRESETS[FRANCE_PRESET];
-    if (index == SPAIN_PRESET) return NAMING_PRESETS[SPAIN_PRESET];
-    return NAMING_PRESETS[CUSTOM_PRESET];
+    if (index == FRANCE_PRESET) return NamingPresets[FRANCE_PRESET];
+    if (index == SPAIN_PRESET) return NamingPresets[SPAIN_PRESET];
+    return NamingPresets[CUSTOM_PRESET];
 }
 
 const NamingPreset& NamingPresetForLanguage(int language) {
-    if (IsSpanishOfSpain(language)) return NAMING_PRESETS[SPAIN_PRESET];
-    if (IsEuropeanFrench(language)) return NAMING_PRESETS[FRANCE_PRESET];
-    return NAMING_PRESETS[CUSTOM_PRESET];
+    if (IsSpanishOfSpain(language)) return NamingPresets[SPAIN_PRESET];
+    if (IsEuropeanFrench(language)) return NamingPresets[FRANCE_PRESET];
+    return NamingPresets[CUSTOM_PRESET];
 }

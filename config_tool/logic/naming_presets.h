@@ -9,7 +9,7 @@ struct NamingPreset {
 };
 
 constexpr int NAMING_PRESET_COUNT = 3;
-extern const NamingPreset NAMING_PRESETS[NAMING_PRESET_COUNT];  // Custom, France, Spain
+extern const NamingPreset NamingPresets[NAMING_PRESET_COUNT];  // Custom, France, Spain
 
 // 1 France, 2 Spain, anything else (0, no selection) Custom.
 const NamingPreset& NamingPresetForIndex(int index);

@@ -4,7 +4,7 @@
 
 #include "logic/device_config_record.h"
 #include "logic/device_drives.h"
-#include "logic/device_write_reports.h"
+#include "logic/save_reports.h"
 
 #include <wx/string.h>
 

@@ -9,7 +9,7 @@
 #include "gui/accessible_name.h"
 #include "logic/download_settings.h"
 #include "logic/naming_presets.h"
-#include "logic/shown_control_values.h"
+#include "logic/save_decision.h"
 #include "platform/drive_scan.h"
 
 #include <wx/aboutdlg.h>

@@ -10,9 +10,9 @@
 // when every case passed.
 
 #include "file_writer.h"
-#include "logic/device_write_reports.h"
 #include "logic/file_failure_reason.h"
 #include "logic/file_replace.h"
+#include "logic/save_reports.h"
 #include "win32_file_calls.h"
 
 #include <wx/init.h>

@@ -3,10 +3,12 @@
 // again to the same bytes, and records plintar would never write reported
 // field by field.
 
-#include "logic/device_config_decoder.h"
+#include "logic/device_config_record.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,14 @@ std::vector<std::uint8_t> WithPeriod(std::uint8_t flags, std::vector<std::uint8_
     return head;
 }
 
+// A date as "YYYY-MM-DD", "none" for no date.
+std::string DateText(const std::optional<CalendarDate>& date) {
+    if (!date) return "none";
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date->year, date->month, date->day);
+    return text;
+}
+
 std::vector<wxString> FaultFields(const DecodedDeviceConfig& d) {
     std::vector<wxString> fields;
     for (const RecordFault& f : d.faults) fields.push_back(f.field);
@@ -52,16 +62,31 @@ TEST(DeviceConfigDecoder, WorkedExampleGivesItsSettingsAndClock) {
     EXPECT_FALSE(d.CardDownload);
     EXPECT_EQ(d.range, RecordRange::NumberOfDays);
     EXPECT_EQ(d.days, 90);
-    EXPECT_EQ(d.FileType, 0);
-    EXPECT_EQ(d.cardTemplate, "cn_f_s_dt.DDD");
-    EXPECT_EQ(d.vehicleTemplate, "cr_dt.DDD");
     ASSERT_TRUE(d.clockValid);
-    EXPECT_EQ(d.clock.year, 2010);
-    EXPECT_EQ(d.clock.month, 6);
-    EXPECT_EQ(d.clock.day, 23);
-    EXPECT_EQ(d.clock.hour, 12);
-    EXPECT_EQ(d.clock.minute, 41);
-    EXPECT_EQ(d.clock.second, 50);
+    const LocalClock& t = d.clock;
+    EXPECT_EQ(std::vector<int>({t.year, t.month, t.day, t.hour, t.minute, t.second}),
+              std::vector<int>({2010, 6, 23, 12, 41, 50}));
+}
+
+TEST(DeviceConfigDecoder, FileTypeAndTemplatesAsStored) {
+    const struct {
+        const char* name;
+        std::uint8_t fileType;
+        std::string card, vehicle;  // the fields' bytes, blanks after them added
+        wxString cardTemplate, vehicleTemplate;
+    } cases[] = {
+        {"the worked example", 0, "cn_f_s_dt.DDD", "cr_dt.DDD", "cn_f_s_dt.DDD", "cr_dt.DDD"},
+        {"a full field and Latin-1 letters", 4, "abcdefghijklmnop", "\xC9t\xE9_\xFF", "abcdefghijklmnop",
+         wxString(L"\u00C9t\u00E9_\u00FF")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedDeviceConfig d = DecodeDeviceConfig(Record(WORKED_HEAD, c.fileType, c.card, c.vehicle));
+        ASSERT_TRUE(d.Writable());
+        EXPECT_EQ(d.FileType, c.fileType);
+        EXPECT_EQ(d.cardTemplate, c.cardTemplate);
+        EXPECT_EQ(d.vehicleTemplate, c.vehicleTemplate);
+    }
 }
 
 TEST(DeviceConfigDecoder, RangesByThePeriodFields) {
@@ -133,28 +158,9 @@ TEST(DeviceConfigDecoder, RangesByThePeriodFields) {
         ASSERT_TRUE(d.Writable()) << d.faults[0].field << ": " << d.faults[0].problem;
         EXPECT_EQ(d.range, c.range);
         EXPECT_EQ(d.days, c.days);
-        EXPECT_EQ(d.from.has_value(), c.from.has_value());
-        EXPECT_EQ(d.to.has_value(), c.to.has_value());
-        if (d.from && c.from) {
-            EXPECT_EQ(d.from->year, c.from->year);
-            EXPECT_EQ(d.from->month, c.from->month);
-            EXPECT_EQ(d.from->day, c.from->day);
-        }
-        if (d.to && c.to) {
-            EXPECT_EQ(d.to->year, c.to->year);
-            EXPECT_EQ(d.to->month, c.to->month);
-            EXPECT_EQ(d.to->day, c.to->day);
-        }
+        EXPECT_EQ(DateText(d.from), DateText(c.from));
+        EXPECT_EQ(DateText(d.to), DateText(c.to));
     }
-}
-
-TEST(DeviceConfigDecoder, TemplatesWithLatin1LettersAndAFullField) {
-    const DecodedDeviceConfig d =
-        DecodeDeviceConfig(Record(WORKED_HEAD, 4, "abcdefghijklmnop", "\xC9t\xE9_\xFF"));
-    ASSERT_TRUE(d.Writable());
-    EXPECT_EQ(d.cardTemplate, "abcdefghijklmnop");
-    EXPECT_EQ(d.vehicleTemplate, wxString(L"\u00C9t\u00E9_\u00FF"));
-    EXPECT_EQ(d.FileType, 4);
 }
 
 TEST(DeviceConfigDecoder, RecordsPlintarNeverWritesAreReportedFieldByField) {

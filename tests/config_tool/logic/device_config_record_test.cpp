@@ -249,4 +249,49 @@ TEST(ReadLocalClock, IsTheLocalWallClock) {
                          << clock.minute << ":" << clock.second;
 }
 
+// A device's file against the record a save would write (the worked
+// example): each field that differs by its config.ini key or the record's
+// field name, device first; the clock is never compared.
+TEST(CompareDeviceConfig, NamesEachFieldThatDiffers) {
+    const DeviceConfigRecord expected = BuildDeviceConfigRecord(DefaultInputs(), SAVED_AT);
+    const std::string worked(expected.begin(), expected.end());
+    const auto with = [&worked](std::size_t offset, std::uint8_t value) {
+        std::string bytes = worked;
+        bytes[offset] = static_cast<char>(value);
+        return bytes;
+    };
+    using Difference = std::vector<std::string>;  // field, device, expected
+    const struct {
+        const char* name;
+        std::string found;
+        std::vector<Difference> differences;
+    } cases[] = {
+        {"the same but written at another time", with(16, 11), {}},
+        {"79 bytes", worked.substr(0, 79), {{"size", "79 bytes", "80 bytes"}}},
+        {"card download on", with(0, 0x3F), {{"CardDownload", "1", "0"}}},
+        {"technical data off", with(0, 0x3A), {{"Technical", "0", "1"}}},
+        {"overview off and card on, in the keys' order",
+         with(0, 0x1F),
+         {{"Overview", "0", "1"}, {"CardDownload", "1", "0"}}},
+        {"bit 6 set", with(0, 0x7E), {{"ContentFlags bits 6-7", "40", "00"}}},
+        {"45 days", with(8, 0x2D), {{"PeriodEnd", "00 00 00 2D", "00 00 00 5A"}}},
+        {"another clock tag", with(9, 'X'), {{"ClockTag", "58 44", "54 44"}}},
+        {"a reserved byte",
+         with(45, 0xFF),
+         {{"reserved bytes 42-47", "00 00 00 FF 00 00", "00 00 00 00 00 00"}}},
+        {"ESM", with(41, 1), {{"FileType", "1 (ESM)", "0 (DDD)"}}},
+        {"a file type of no extension", with(41, 9), {{"FileType", "9", "0 (DDD)"}}},
+        {"another card template",
+         with(48, 'x'),
+         {{"fileNameC", "\"xn_f_s_dt.DDD   \"", "\"cn_f_s_dt.DDD   \""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Difference> found;
+        for (const RecordDifference& d : CompareDeviceConfig(expected, c.found))
+            found.push_back({d.field.utf8_string(), d.found.utf8_string(), d.expected.utf8_string()});
+        EXPECT_EQ(found, c.differences);
+    }
+}
+
 }  // namespace

@@ -6,12 +6,11 @@
 #include "child_process.h"
 #include "log_capture.h"
 #include "private_dev.h"
+#include "settings_fixture.h"
 #include "temp_dir.h"
+#include "toolkit_settings_reading.h"
 
-#include <wx/convauto.h>
-#include <wx/fileconf.h>
 #include <wx/language.h>
-#include <wx/mstream.h>
 
 #include <gtest/gtest.h>
 
@@ -31,21 +30,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const char DEFAULT_FILE[] =
-    "[VUDownload]\r\n"
-    "Overview=1\r\n"
-    "Technical=1\r\n"
-    "EventsAndFaults=1\r\n"
-    "DetailedSpeed=1\r\n"
-    "CardDownload=0\r\n"
-    "Activities=1\r\n"
-    "ActivitiesFormLast=2\r\n"
-    "ActivitiesStart=\r\n"
-    "ActivitiesEnd=90\r\n"
-    "FileType=0\r\n"
-    "fileNameC=cn_f_s_dt.DDD\r\n"
-    "fileNameV=cr_dt.DDD\r\n";
 
 DownloadSettings Load(const std::string& path, int language = wxLANGUAGE_ENGLISH_US) {
     DownloadSettings settings;
@@ -116,7 +100,7 @@ TEST(WriteSettingsFile, DefaultsAreWrittenLineByLineWithCrLfAndNoByteOrderMark) 
     TempDir dir;
     const DownloadSettings settings = Load(dir.File("config.ini"));
     ASSERT_TRUE(WriteSettingsFile(settings, wxString::FromUTF8(dir.File("config.ini"))));
-    EXPECT_EQ(ReadTextFile(dir.File("config.ini")), DEFAULT_FILE);
+    EXPECT_EQ(ReadTextFile(dir.File("config.ini")), DEFAULT_SETTINGS_FILE);
     EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.ini"});  // no temporary file left
 }
 
@@ -245,33 +229,6 @@ TEST(LoadSettings, MalformedLinesAreReportedUnderTheFilesName) {
 
 namespace {
 
-bool assertionFailed = false;
-
-void NoteAssertion(const wxString&, int, const wxString&, const wxString&, const wxString&) {
-    assertionFailed = true;
-}
-
-// Drops what is logged (wxLogNull would skip the reports that assert).
-class Dropped : public wxLog {
-protected:
-    void DoLogRecord(wxLogLevel, const wxString&, const wxLogRecordInfo&) override {}
-};
-
-// The toolkit's own verdict on a text: whether parsing it fails an assertion.
-bool ToolkitAsserts(const std::string& text) {
-    Dropped dropped;
-    wxLog* const log = wxLog::SetActiveTarget(&dropped);
-    assertionFailed = false;
-    const wxAssertHandler_t previous = wxSetAssertHandler(&NoteAssertion);
-    {
-        wxMemoryInputStream stream(text.data(), text.size());
-        wxFileConfig config(stream, wxConvAuto(wxFONTENCODING_ISO8859_1));
-    }
-    wxSetAssertHandler(previous);
-    wxLog::SetActiveTarget(log);
-    return assertionFailed;
-}
-
 // The lines to be left out, found the slow way: each line is added to those
 // taken so far and kept when the toolkit still parses them.
 std::vector<unsigned long> RefusedLinesOneByOne(const std::string& text) {
@@ -326,62 +283,6 @@ TEST(LoadSettings, UnparsableLinesAreThoseTheToolkitRefusesOneByOne) {
     }
 }
 
-namespace {
-
-struct ToolkitReading {
-    wxString fileNameC, fileNameV, activitiesStart, activitiesEnd;
-    std::vector<std::pair<wxLogLevel, std::string>> reports;
-};
-
-// What the toolkit's own parse of `bytes` gives, with nothing of plintar's
-// reading in between: each line (ended by LF, CR LF or CR) added to those
-// taken so far, a nameless key or a line the toolkit then fails an assertion
-// on made a comment; then the toolkit's reading of what is left, its reports
-// named after config.ini and following those of the lines left out.
-ToolkitReading ReadByToolkitAlone(const std::string& bytes) {
-    ToolkitReading reading;
-    std::vector<std::pair<wxLogLevel, std::string>> leftOut[2];
-    const std::size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    std::string accepted = bytes.substr(0, start);
-    std::size_t i = start;
-    for (unsigned long line = 1; i < bytes.size(); ++line) {
-        std::size_t next = bytes.find_first_of("\r\n", i);
-        next = next == std::string::npos ? bytes.size() : next + 1;
-        if (next < bytes.size() && bytes[next - 1] == '\r' && bytes[next] == '\n') ++next;
-        const std::string current = bytes.substr(i, next - i);
-        const std::size_t name = current.find_first_not_of(" \t\v\f");
-        const std::string where = "file 'config.ini', line " + std::to_string(line) + ": ";
-        if (name != std::string::npos && current[name] == '=') {
-            leftOut[0].emplace_back(wxLOG_Error, where + "key name expected.");
-            accepted += ";" + current;
-        } else if (ToolkitAsserts(accepted + current)) {
-            leftOut[1].emplace_back(wxLOG_Error, where + "line not understood, ignored.");
-            accepted += ";" + current;
-        } else {
-            accepted += current;
-        }
-        i = next;
-    }
-    reading.reports = leftOut[0];
-    reading.reports.insert(reading.reports.end(), leftOut[1].begin(), leftOut[1].end());
-    LogCapture log;
-    wxMemoryInputStream stream(accepted.data(), accepted.size());
-    wxFileConfig config(stream, wxConvAuto(wxFONTENCODING_ISO8859_1));
-    config.SetExpandEnvVars(false);
-    config.Read("VUDownload/fileNameC", &reading.fileNameC, "cn_f_s_dt.DDD");
-    config.Read("VUDownload/fileNameV", &reading.fileNameV, "cr_dt.DDD");
-    config.Read("VUDownload/ActivitiesStart", &reading.activitiesStart, "");
-    config.Read("VUDownload/ActivitiesEnd", &reading.activitiesEnd, "90");
-    for (const LoggedMessage& m : log.Messages()) {
-        std::string text = m.text.utf8_string();
-        if (text.compare(0, 7, "file ''") == 0) text.replace(0, 7, "file 'config.ini'");
-        reading.reports.emplace_back(m.level, text);
-    }
-    return reading;
-}
-
-}  // namespace
-
 // plintar reads the file in one pass of its own; what it reads and reports
 // must be what the toolkit's own parse gives, for every construct of the
 // format.
@@ -430,7 +331,7 @@ TEST(LoadSettings, ReadsAndReportsAsTheToolkitsOwnParse) {
     };
     for (const std::string& content : contents) {
         SCOPED_TRACE(content);
-        const ToolkitReading expected = ReadByToolkitAlone(content);
+        const ToolkitReading expected = ReadByToolkitAlone(content, "config.ini");
         TempDir dir;
         ScopedChdir cwd(dir.Path());
         WriteTextFile(dir.File("config.ini"), content);
@@ -499,7 +400,7 @@ TEST(WriteSettingsFile, KeepsNothingElseOfThePreviousFile) {
     DownloadSettings s = Load(dir.File("config.ini"));
     s.Overview = true;
     ASSERT_TRUE(WriteSettingsFile(s, wxString::FromUTF8(dir.File("config.ini"))));
-    EXPECT_EQ(ReadTextFile(dir.File("config.ini")), DEFAULT_FILE);
+    EXPECT_EQ(ReadTextFile(dir.File("config.ini")), DEFAULT_SETTINGS_FILE);
 }
 
 TEST(LoadSettings, AnUnreadableFileIsReportedAndTheDefaultsApply) {
@@ -561,7 +462,7 @@ TEST(WriteSettingsFile, AMissingFolderIsReported) {
 TEST(WriteSettingsFile, AFailureHalfWayLeavesThePreviousFileWhole) {
     TempDir dir;
     const std::string previous =
-        std::string(DEFAULT_FILE) + "; the previous file, longer than the limit below\r\n";
+        std::string(DEFAULT_SETTINGS_FILE) + "; the previous file, longer than the limit below\r\n";
     WriteTextFile(dir.File("config.ini"), previous);
     DownloadSettings s = Load(dir.File("config.ini"));
     s.fileNameC = "changed";
@@ -606,7 +507,7 @@ TEST(WriteSettingsFile, ALinkIsWrittenThroughToItsTarget) {
                                   wxString::FromUTF8(dir.File("second-link.ini"))));
     EXPECT_TRUE(fs::is_symlink(dir.File("config.ini")));
     EXPECT_TRUE(fs::is_symlink(dir.File("second-link.ini")));
-    EXPECT_EQ(ReadTextFile(dir.File("real/settings.ini")), DEFAULT_FILE);
+    EXPECT_EQ(ReadTextFile(dir.File("real/settings.ini")), DEFAULT_SETTINGS_FILE);
     EXPECT_EQ(fs::status(dir.File("real/settings.ini")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(Entries(dir.File("real")), std::set<std::string>{"settings.ini"});
@@ -623,7 +524,7 @@ TEST(WriteSettingsFile, AFolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
     chmod(dir.File("ro").c_str(), 0555);
     DownloadSettings s = Load(path);
     EXPECT_EQ(RunInChild([&] { return SaveReport(s, path); }, true), 1);  // saved, nothing reported
-    EXPECT_EQ(ReadTextFile(path), DEFAULT_FILE);
+    EXPECT_EQ(ReadTextFile(path), DEFAULT_SETTINGS_FILE);
 }
 
 // A read-only folder holding a writable config.ini: written in place, and

@@ -22,9 +22,9 @@ const char FRANCE[] = "cndt.C1B crdt.V1B";
 const char SPAIN[] = "C_n_c_d_t.TGD V_r_c_d_t.TGD";
 
 TEST(NamingPresets, ItemsInChoiceOrder) {
-    EXPECT_STREQ(NAMING_PRESETS[0].label, "Custom");
-    EXPECT_STREQ(NAMING_PRESETS[1].label, "France");
-    EXPECT_STREQ(NAMING_PRESETS[2].label, "Spain");
+    EXPECT_STREQ(NamingPresets[0].label, "Custom");
+    EXPECT_STREQ(NamingPresets[1].label, "France");
+    EXPECT_STREQ(NamingPresets[2].label, "Spain");
     EXPECT_EQ(Pair(NamingPresetForIndex(0)), CUSTOM);
     EXPECT_EQ(Pair(NamingPresetForIndex(1)), FRANCE);
     EXPECT_EQ(Pair(NamingPresetForIndex(2)), SPAIN);

@@ -2,7 +2,6 @@
 // inputs that result, and the settings the save refuses.
 
 #include "logic/save_decision.h"
-#include "logic/shown_control_values.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #pragma once
-// What the user is told when config.cfg cannot be written to a device.
+// What the user is told when a save cannot write its files: config.cfg to a
+// device, or a replacement (of config.ini or config.cfg) that stopped half
+// way.
 
 #include "device_drives.h"
 
@@ -28,3 +30,11 @@ void ReportDeviceWriteResult(const DeviceDrive& drive, const wxString& path, con
 // Reports that the drive is no longer the device found at start-up, so that
 // nothing was written to it.
 void ReportDriveGone(const DeviceDrive& drive);
+
+// A replacement that stopped half way with the old file gone and the new
+// bytes left beside it under another name (only Windows ends there:
+// FileWriteStep::NewBytesAside).
+// Reports, through the toolkit's error log, that `target` is gone and names
+// the file holding its new content (result.asideFile), with the system's
+// error. For settings files and device files alike.
+void ReportNewBytesAside(const wxString& target, const FileWriteResult& result);

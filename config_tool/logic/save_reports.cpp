@@ -1,6 +1,4 @@
-#include "device_write_reports.h"
-
-#include "new_bytes_aside_report.h"
+#include "save_reports.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -34,4 +32,11 @@ void ReportDeviceWriteResult(const DeviceDrive& drive, const wxString& path, con
 void ReportDriveGone(const DeviceDrive& drive) {
     wxLogError(_("The Zorbix at '%s' is no longer connected: %s was not written."), drive.name,
                DEVICE_CONFIG_FILE_NAME);
+}
+
+void ReportNewBytesAside(const wxString& target, const FileWriteResult& result) {
+    const wxString aside(result.asideFile.c_str(), *wxConvFileName);
+    wxLogError(_("Could not write the file '%s' (error %lu: %s): the old file is gone, the new content is in "
+                 "'%s'."),
+               target, result.systemError, wxSysErrorMsgStr(result.systemError), aside);
 }
