@@ -1,5 +1,7 @@
 #include "save_reports.h"
 
+#include "base/file_path.h"
+
 #include <wx/intl.h>
 #include <wx/log.h>
 
@@ -35,7 +37,7 @@ void ReportDriveGone(const DeviceDrive& drive) {
 }
 
 void ReportNewBytesAside(const wxString& target, const FileWriteResult& result) {
-    const wxString aside(result.asideFile.c_str(), *wxConvFileName);
+    const wxString aside = PathText(result.asideFile);
     wxLogError(_("Could not write the file '%s' (error %lu: %s): the old file is gone, the new content is in "
                  "'%s'."),
                target, result.systemError, wxSysErrorMsgStr(result.systemError), aside);
