@@ -17,4 +17,4 @@
 // folder cannot be written, something that is not a regular file stands at
 // `path` (the old file then stays untouched), or the new file is in place but
 // could not be flushed to the medium. Logs nothing; the caller reports.
-FileWriteResult ReplaceFileWith(const wxString& path, const void* data, std::size_t size);
+FileWriteResult ReplaceFileContents(const wxString& path, const void* data, std::size_t size);

@@ -1,9 +1,9 @@
-#include "replace_file.h"
+#include "file_replace.h"
 
 #include <filesystem>
 #include <string>
 
-FileWriteResult ReplaceFileWith(const wxString& path, const void* data, std::size_t size) {
+FileWriteResult ReplaceFileContents(const wxString& path, const void* data, std::size_t size) {
     // File names are wide strings on Windows, bytes in the file-name encoding
     // elsewhere.
 #ifdef __WINDOWS__
