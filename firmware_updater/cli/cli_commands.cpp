@@ -2,8 +2,7 @@
 
 #include "cli_hints.h"
 #include "logic/boot_protocol.h"
-#include "logic/file_failure_reason.h"
-#include "logic/file_replace.h"
+#include "logic/file_access.h"
 #include "logic/hex_file.h"
 #include "logic/update_run.h"
 

@@ -1,6 +1,6 @@
 #include "update_run.h"
 
-#include "file_replace.h"
+#include "file_access.h"
 
 #include <wx/intl.h>
 

@@ -11,8 +11,7 @@
 
 #include "file_writer.h"
 #include "logic/device_write_reports.h"
-#include "logic/file_failure_reason.h"
-#include "logic/file_replace.h"
+#include "logic/file_access.h"
 #include "win32_file_calls.h"
 
 #include <wx/init.h>

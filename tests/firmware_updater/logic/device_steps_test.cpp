@@ -6,7 +6,7 @@
 #include "update_test_fakes.h"
 
 #include "logic/boot_protocol.h"
-#include "logic/file_failure_reason.h"
+#include "logic/file_access.h"
 #include "logic/hex_file.h"
 #include "logic/update_run.h"
 

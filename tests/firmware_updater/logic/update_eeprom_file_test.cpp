@@ -1,6 +1,6 @@
 // "eeprom.dat": written whole, or the previous copy stays.
 
-#include "logic/file_failure_reason.h"
+#include "logic/file_access.h"
 #include "logic/update_run.h"
 
 #include "temp_dir.h"

@@ -1,4 +1,4 @@
-#include "file_failure_reason.h"
+#include "file_access.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -63,4 +65,19 @@ wxString FileWriteFailureReason(const wxString& path, const FileWriteResult& fai
     const wxString found = FileWriteFailureReason(path);
     if (!found.empty() || failed.Ok() || failed.systemError == 0) return found;
     return wxSysErrorMsgStr(failed.systemError);
+}
+
+FileWriteResult ReplaceFileContents(const wxString& path, const void* data, std::size_t size) {
+    // File names are wide strings on Windows, bytes in the file-name encoding
+    // elsewhere.
+#ifdef __WINDOWS__
+    const std::filesystem::path target(path.ToStdWstring());
+#else
+    const std::filesystem::path target(path.fn_str().data());
+#endif
+    FileWriteOptions options;
+    options.followLinks = true;
+    options.writableOnly = true;
+    const std::string bytes(static_cast<const char*>(data), size);
+    return ReplaceFileAtomically(target, bytes, options);
 }

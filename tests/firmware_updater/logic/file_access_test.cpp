@@ -1,7 +1,7 @@
 // Replacing a file whole: through links, keeping permissions, never through
 // anything planted beside it, and nothing changed or left over on failure.
 
-#include "logic/file_replace.h"
+#include "logic/file_access.h"
 
 #include "child_process.h"
 #include "posix_file_calls.h"
