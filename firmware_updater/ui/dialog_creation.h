@@ -7,8 +7,8 @@
 #include <wx/sizer.h>
 
 template <typename BuildControls>
-bool CreateDialog(wxDialog& dialog, wxWindow* parent, wxWindowID id, const wxString& caption,
-                  const wxPoint& pos, const wxSize& size, long style, BuildControls buildControls) {
+bool CreateUpdaterDialog(wxDialog& dialog, wxWindow* parent, wxWindowID id, const wxString& caption,
+                         const wxPoint& pos, const wxSize& size, long style, BuildControls buildControls) {
     dialog.SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     dialog.wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
     buildControls();

@@ -33,7 +33,7 @@ MainWindow::~MainWindow() = default;
 
 bool MainWindow::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                         const wxSize& size, long style) {
-    return CreateDialog(*this, parent, id, caption, pos, size, style, [this]() { CreateControls(); });
+    return CreateUpdaterDialog(*this, parent, id, caption, pos, size, style, [this]() { CreateControls(); });
 }
 
 void MainWindow::Init() {

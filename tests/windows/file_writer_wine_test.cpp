@@ -12,6 +12,7 @@
 #include "file_writer.h"
 #include "logic/device_write_reports.h"
 #include "logic/file_access.h"
+#include "logic/file_replace.h"
 #include "win32_file_calls.h"
 
 #include <wx/init.h>
