@@ -25,7 +25,8 @@ constexpr std::size_t RECORD_BUFFER_SIZE = 512;
 // Byte i is device address IMAGE_BASE + i; 0xFF where no record placed data.
 using ProgramImage = std::array<std::uint8_t, IMAGE_SIZE>;
 
-// Names of record types 0-5, for the trace line (the documented name).
+// Names of record types 0-5, for the trace line (named as the reader's
+// documentation names the table).
 extern const char* const RecordTypeNames[6];
 
 enum class FirmwareReadResult { Read, TooLarge, Unreadable };
