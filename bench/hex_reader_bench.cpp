@@ -4,8 +4,7 @@
 
 #include "firmware_file.h"
 
-#include "logic/firmware_file_check.h"
-#include "logic/hex_reader.h"
+#include "logic/hex_file.h"
 
 #include <benchmark/benchmark.h>
 

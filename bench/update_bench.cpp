@@ -9,7 +9,7 @@
 
 #include "firmware_file.h"
 
-#include "logic/update_program.h"
+#include "logic/update_run.h"
 #include "platform/pic_connector.h"
 #include "ui/dialog_update_environment.h"
 #include "ui/main_window.h"
@@ -111,12 +111,11 @@ public:
     void Yield() override {}
 };
 
-class WindowlessEnvironment : public UpdateEnvironment, public ConnectorMessages {
+class WindowlessEnvironment : public UpdateEnvironment {
 public:
     std::unique_ptr<MpusbLink> MakeConnector() override {
         return std::make_unique<PICConnector>(*this, SIM_LIBRARY_PATH);
     }
-    void ShowConnectorMessage(const wxString& text) override { failure = text; }
     void TraceTransferError(const wxString&) override {}
     std::unique_ptr<UpdateProgress> ShowProgress() override { return std::make_unique<QuietProgress>(); }
     void ShowInformation(const wxString& message, const wxString&) override { failure = message; }

@@ -6,8 +6,7 @@
 
 #include "fuzz_support.h"
 #include "hex_reference.h"
-#include "logic/firmware_file_check.h"
-#include "logic/hex_reader.h"
+#include "logic/hex_file.h"
 
 #include <algorithm>
 #include <cstddef>

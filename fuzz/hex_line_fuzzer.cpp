@@ -5,7 +5,7 @@
 
 #include "fuzz_support.h"
 #include "hex_reference.h"
-#include "logic/hex_reader.h"
+#include "logic/hex_file.h"
 
 #include <algorithm>
 #include <cstddef>

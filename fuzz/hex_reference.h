@@ -4,7 +4,7 @@
 // updater's reader to the same image, the same damaged lines and the same
 // end-of-file record as this slow and obvious version.
 
-#include "logic/hex_reader.h"
+#include "logic/hex_file.h"
 
 #include <wx/string.h>
 

@@ -1,15 +1,10 @@
 #include "cli_commands.h"
 
+#include "base/file_path.h"
 #include "cli_hints.h"
-#include "logic/device_reads.h"
-#include "logic/eeprom_backup.h"
-#include "logic/file_failure_reason.h"
-#include "logic/firmware_image.h"
-#include "logic/hex_writer.h"
-#include "logic/image_compare.h"
-#include "logic/replace_file.h"
-#include "logic/update_eeprom_file.h"
-#include "logic/update_program.h"
+#include "logic/boot_protocol.h"
+#include "logic/file_access.h"
+#include "logic/hex_file.h"
 #include "logic/update_run.h"
 
 #include <wx/intl.h>
@@ -21,26 +16,26 @@ void PrintLine(CliConsole& console, const wxString& line) {
 }
 
 // The window program's checks (its question answered by --force), then the
-// file's image, which must hold something for program memory; all before
-// the device is contacted. The text checked is the text the update
-// programs: the file is not read again.
+// file's image, built there once, which must hold something for program
+// memory; all before the device is contacted. The text checked is the text
+// the update programs: the file is not read again.
 bool AcceptFirmware(const wxString& path, CliEnvironment& environment, UpdateData& data) {
     if (!AcceptFirmwareFile(path, environment, data)) {
         // Said only when the file cannot be read at all, not for its content.
         PrintLine(environment.Console(), FileReasonLine(path, FileReadFailureReason(path)));
         return false;
     }
-    return BuildFirmwareImage(path, environment, data);
+    return ImageHoldsProgramData(path, environment, data);
 }
 
 // The file a replacement stopped half way left the new content in, which
 // the reason line names.
 void KeepAsideFileWhole(CliConsole& console, const FileWriteResult& written) {
-    console.KeepWhole(wxString(written.asideFile.c_str(), *wxConvFileName));
+    console.KeepWhole(PathText(written.asideFile));
 }
 
 bool WriteOutput(const wxString& path, const void* data, std::size_t size, CliConsole& console) {
-    const FileWriteResult written = ReplaceFileWith(path, data, size);
+    const FileWriteResult written = ReplaceFileContents(path, data, size);
     if (written.Ok()) return true;
     KeepAsideFileWhole(console, written);
     console.Message(wxString::Format(_("Cannot write the file:\n%s"), path));

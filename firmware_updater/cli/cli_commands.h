@@ -4,7 +4,7 @@
 
 #include "cli_environment.h"
 #include "cli_exit_code.h"
-#include "logic/update_data.h"
+#include "logic/update_run.h"
 
 #include <wx/string.h>
 

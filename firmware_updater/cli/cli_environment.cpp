@@ -1,7 +1,7 @@
 #include "cli_environment.h"
 
 #include "cli_hints.h"
-#include "logic/hex_reader.h"
+#include "logic/hex_file.h"
 #include "platform/pic_connector.h"
 
 #include <wx/intl.h>
@@ -74,10 +74,6 @@ bool CliEnvironment::AskYesNo(const wxString& question, const wxString&) {
     }
     m_console.Message(_("No: the file is refused. Give --force to use it anyway."));
     return false;
-}
-
-void CliEnvironment::ShowConnectorMessage(const wxString& text) {
-    m_console.Message(text);
 }
 
 void CliEnvironment::TraceTransferError(const wxString& line) {

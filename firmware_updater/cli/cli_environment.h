@@ -4,10 +4,9 @@
 // message boxes printed as lines of text.
 
 #include "cli_console.h"
-#include "logic/ports/connector_messages.h"
 #include "logic/ports/update_environment.h"
 
-class CliEnvironment : public UpdateEnvironment, public ConnectorMessages {
+class CliEnvironment : public UpdateEnvironment {
 public:
     // `force` answers the questions the window program would ask: with it
     // Yes, without it No.
@@ -24,7 +23,6 @@ public:
     // Never reads standard input: prints the question and the answer --force gives.
     bool AskYesNo(const wxString& question, const wxString& caption) override;
 
-    void ShowConnectorMessage(const wxString& text) override;
     void TraceTransferError(const wxString& line) override;
 
 private:

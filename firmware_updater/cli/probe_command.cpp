@@ -7,16 +7,25 @@
 
 namespace {
 
-// The connector's messages, kept to be told on the probe's own lines.
-class KeptMessages : public ConnectorMessages {
+// The connector's messages, kept to be told on the probe's own lines. The
+// probe asks nothing and shows no error of its own: whatever comes is kept.
+class KeptMessages : public UpdateMessages {
 public:
     wxString text;
 
-    void ShowConnectorMessage(const wxString& message) override {
+    void ShowInformation(const wxString& message, const wxString&) override { Keep(message); }
+    void ShowError(const wxString& message, const wxString&) override { Keep(message); }
+    bool AskYesNo(const wxString& question, const wxString&) override {
+        Keep(question);
+        return false;
+    }
+    void TraceTransferError(const wxString& line) override { Keep(line); }
+
+private:
+    void Keep(const wxString& message) {
         if (!text.empty()) text += " ";
         text += wxString(message).Trim();
     }
-    void TraceTransferError(const wxString& line) override { ShowConnectorMessage(line); }
 };
 
 wxString HexBytes(const std::uint8_t* bytes, std::uint32_t count) {

@@ -1,8 +1,15 @@
 #pragma once
-// The bootloader's commands: one 64-byte packet out, one answer back.
+// The bootloader's commands (one 64-byte packet out, one answer back) and the
+// reads of the device built from them: its whole EEPROM and its program
+// memory 0x0700-0x7FFF, over a connection that is open, or as a step of its
+// own that opens the connection and tells the user what failed. The window
+// program's update and drevlin-cli use the same steps.
 
-#include "hex_reader.h"
+#include "hex_file.h"
+#include "ports/mpusb_link.h"
+#include "ports/update_environment.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -47,3 +54,58 @@ BootPacket MakeEraseProgramMemory(std::size_t imageOffset);
 // Carries the 48 image bytes from `imageOffset`; bytes beyond the image's end are 0xFF.
 BootPacket MakeWriteProgramMemory(std::size_t imageOffset, const ProgramImage& image);
 BootPacket MakeReadProgramMemory(std::size_t imageOffset);
+
+// The answer lands in `answer`, which must hold the command's expected answer.
+// Returns SendReceive's result (SR_EXACT, SR_SHORT or SR_FAILED).
+int SendCommand(MpusbLink& link, const BootPacket& packet, std::uint8_t* answer);
+
+// ---- One step of the progress window during a pass over program memory ----
+
+// Progress steps come at the image offsets that are multiples of 328: every
+// 41st command of a pass.
+constexpr std::size_t PROGRESS_STRIDE = 328;
+
+// Sets the gauge, marks it for repainting and lets the screen catch up.
+inline void ProgressStep(UpdateProgress& progress, UpdateGauge gauge, std::size_t value) {
+    progress.SetGauge(gauge, static_cast<int>(value));
+    progress.RefreshWindow();
+    progress.Yield();
+}
+
+// ---- Reading the device without changing it ---------------------------------
+
+// Byte k = EEPROM address k.
+using EepromImage = std::array<std::uint8_t, EEPROM_SIZE>;
+
+// Identifies itself (asking for no answer), then reads the 256 EEPROM bytes,
+// 16 per command. False at the first command that does not bring its full
+// answer. Uses an answer buffer of its own, released before it returns.
+bool ReadDeviceEeprom(MpusbLink& link, EepromImage& eeprom);
+
+// Reads program memory 0x0700-0x7FFF into `image`, 48 bytes per command,
+// driving the Program gauge (full at the end). False at the first command
+// that does not bring its full answer. `answer` holds at least
+// READ_ANSWER_SIZE bytes.
+bool ReadProgramPass(MpusbLink& link, UpdateProgress& progress, ProgramImage& image, std::uint8_t* answer);
+
+// How a read step ended; the user has been told of a failure.
+enum class DeviceReadResult {
+    Read,
+    NotConnected,   // the library, the device or its pipes failed: the connector has said which
+    TransferFailed  // a command failed or came back short (the device vanished, for example)
+};
+
+// Opens `connector` and reads the EEPROM (ReadDeviceEeprom). A failing
+// command is reported as "Please connect device first!" (information box,
+// caption "Message"). After a good read the pipes stay open for the caller,
+// who closes them; after a failure they are left to the connector's end.
+DeviceReadResult ReadEepromFromDevice(MpusbLink& connector, UpdateEnvironment& environment,
+                                      EepromImage& eeprom);
+
+// Opens `connector`, identifies itself asking for the full answer (as the
+// update does) and reads program memory into `image` (cleared first) in the
+// Read pass of a progress window, closed again before it returns. A failing
+// command is reported as "Error reading the device's program memory!" (error
+// box, caption "Error"). The pipes are left as ReadEepromFromDevice leaves them.
+DeviceReadResult ReadProgramFromDevice(MpusbLink& connector, UpdateEnvironment& environment,
+                                       ProgramImage& image);

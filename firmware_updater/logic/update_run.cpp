@@ -1,18 +1,75 @@
 #include "update_run.h"
 
-#include "device_reads.h"
-#include "firmware_image.h"
-#include "image_compare.h"
-#include "progress_step.h"
-#include "update_command.h"
+#include "file_access.h"
 
 #include <wx/intl.h>
 
 #include <vector>
 
+// ---- The firmware file -------------------------------------------------------
+
+bool AcceptFirmwareFile(const wxString& firmwarePath, UpdateEnvironment& environment, UpdateData& data) {
+    const FirmwareFileCheck check = CheckFirmwareFile(firmwarePath, data.firmware);
+    bool accepted = false;
+    switch (check.status) {
+        case FirmwareFileStatus::Clean:
+            accepted = true;
+            break;
+        case FirmwareFileStatus::Damaged:
+            accepted = environment.AskYesNo(DamagedFirmwareQuestion(check), _("Warning"));
+            break;
+        case FirmwareFileStatus::NotHex:
+            environment.ShowError(FirmwareNotHexMessage(firmwarePath), _("Error"));
+            return false;
+        case FirmwareFileStatus::TooLarge:
+            environment.ShowError(FirmwareTooLargeMessage(firmwarePath), _("Error"));
+            return false;
+        case FirmwareFileStatus::Unreadable:
+            environment.ShowError(FirmwareUnreadableMessage(firmwarePath), _("Error"));
+            return false;
+    }
+    if (!accepted) return false;
+    std::vector<std::uint8_t> record(RECORD_BUFFER_SIZE);
+    data.programBytes = BuildProgramImage(data.firmware, record.data(), record.size(), data.programImage);
+    return true;
+}
+
+bool ImageHoldsProgramData(const wxString& firmwarePath, UpdateEnvironment& environment,
+                           const UpdateData& data) {
+    if (data.programBytes > 0) return true;
+    environment.ShowError(NoProgramDataMessage(firmwarePath), _("Error"));
+    return false;
+}
+
+// ---- The EEPROM copy ---------------------------------------------------------
+
+const char* const EEPROM_BACKUP_FILE_NAME = "eeprom.dat";
+
+FileWriteResult SaveEepromBackup(const wxString& fileName, const EepromImage& eeprom) {
+    return ReplaceFileContents(fileName, eeprom.data(), eeprom.size());
+}
+
+EepromBackupResult BackUpDeviceEeprom(MpusbLink& connector, UpdateEnvironment& environment,
+                                      EepromImage& eeprom, FileWriteResult* saved) {
+    switch (ReadEepromFromDevice(connector, environment, eeprom)) {
+        case DeviceReadResult::NotConnected:
+            return EepromBackupResult::NotConnected;
+        case DeviceReadResult::TransferFailed:
+            return EepromBackupResult::NotRead;
+        case DeviceReadResult::Read:
+            break;
+    }
+    const FileWriteResult result = SaveEepromBackup(EEPROM_BACKUP_FILE_NAME, eeprom);
+    connector.ClosePipes();
+    if (saved) *saved = result;
+    return result.Ok() ? EepromBackupResult::Saved : EepromBackupResult::NotSaved;
+}
+
+// ---- Programming the device --------------------------------------------------
+
 namespace {
 
-constexpr std::size_t UPDATE_ANSWER_SIZE = 512;  // also the record buffer of the HEX reader
+constexpr std::size_t UPDATE_ANSWER_SIZE = 512;
 
 // The compare lets the screen catch up only where the offset is also a
 // multiple of 48, every 1968 bytes.
@@ -68,13 +125,10 @@ UpdateResult RunUpdate(const wxString& firmwarePath, UpdateEnvironment& environm
     std::unique_ptr<MpusbLink> connector = environment.MakeConnector();
     if (!connector->Open()) return UpdateResult::NotConnected;  // the connector has told the user why
 
-    const std::size_t placed =
-        BuildProgramImage(data.firmware, answer.data(), answer.size(), data.programImage);
     data.readBackImage.fill(0);
     // Without a single byte for the program range the update would leave the
     // device erased: refuse the file before anything is erased.
-    if (placed == 0) {
-        environment.ShowError(NoProgramDataMessage(firmwarePath), _("Error"));
+    if (!ImageHoldsProgramData(firmwarePath, environment, data)) {
         connector->ClosePipes();
         return UpdateResult::NoProgramData;
     }
@@ -105,4 +159,21 @@ UpdateResult RunUpdate(const wxString& firmwarePath, UpdateEnvironment& environm
         return UpdateResult::VerificationFailed;
     }
     return UpdateResult::Updated;
+}
+
+void ProgramFirmware(const wxString& firmwarePath, UpdateEnvironment& environment, UpdateData& data) {
+    if (firmwarePath.empty()) {
+        environment.ShowInformation(_("No file to update Zorbix or Quenta!"), _("Message"));
+        return;
+    }
+
+    if (!AcceptFirmwareFile(firmwarePath, environment, data)) return;
+
+    // This connection only saves the EEPROM; the update opens its own while
+    // this one, its pipes closed, stays until the update has ended.
+    std::unique_ptr<MpusbLink> connector = environment.MakeConnector();
+    // The user has been told of a failure; a copy that cannot be written does
+    // not stop the update and is not shown.
+    if (!UpdateMayFollow(BackUpDeviceEeprom(*connector, environment, data.eepromBackup))) return;
+    RunUpdate(firmwarePath, environment, data);
 }

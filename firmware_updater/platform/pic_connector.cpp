@@ -28,9 +28,9 @@ bool Resolve(const wxDynamicLibrary& library, const char* name, Fn& entry) {
 
 }  // namespace
 
-PICConnector::PICConnector(ConnectorMessages& messages) : PICConnector(messages, MPUSB_LIBRARY_NAME) {}
+PICConnector::PICConnector(UpdateMessages& messages) : PICConnector(messages, MPUSB_LIBRARY_NAME) {}
 
-PICConnector::PICConnector(ConnectorMessages& messages, const wxString& libraryName) : m_messages(messages) {
+PICConnector::PICConnector(UpdateMessages& messages, const wxString& libraryName) : m_messages(messages) {
     BindLibrary(libraryName);
 }
 
@@ -47,8 +47,7 @@ void PICConnector::BindLibrary(const wxString& libraryName) {
         delete loaded;
         m_libraryFailure = load.failureReason;
         // The platform's reason on a second line, as for the pipes.
-        m_messages.ShowConnectorMessage(wxGetTranslation("Error loading mpusbapi.dll\n") +
-                                        load.failureReason);
+        ShowMessage(wxGetTranslation("Error loading mpusbapi.dll\n") + load.failureReason);
         return;
     }
     library = loaded;
@@ -68,7 +67,7 @@ void PICConnector::BindLibrary(const wxString& libraryName) {
     }
     if (!complete) {
         // The library stays loaded until destruction, but nothing is called in it.
-        m_messages.ShowConnectorMessage(wxGetTranslation("GetProcAddress Error\n"));
+        ShowMessage(wxGetTranslation("GetProcAddress Error\n"));
         return;
     }
     MpusbApi() = entries;
@@ -81,7 +80,7 @@ bool PICConnector::Open() {
 
     const MpusbEntryPoints& api = MpusbApi();
     if (api.getDeviceCount(DEVICE_SELECTOR) == 0) {
-        m_messages.ShowConnectorMessage(wxGetTranslation("No devices connected."));
+        ShowMessage(wxGetTranslation("No devices connected."));
         return false;
     }
     // The error of the first pipe that fails to open says why.
@@ -96,7 +95,7 @@ bool PICConnector::Open() {
         wxString text = wxGetTranslation("Failed to open data pipes.");
         const wxString hint = PipeOpenFailureHint(openError);
         if (!hint.empty()) text += "\n" + hint;
-        m_messages.ShowConnectorMessage(text);
+        ShowMessage(text);
         return false;
     }
     return true;
@@ -132,6 +131,10 @@ int PICConnector::SendReceive(const std::uint8_t* packet, std::uint32_t bytesToS
     if (*answerLength == expected) return SR_EXACT;
     if (*answerLength < expected) return SR_SHORT;
     return SR_FAILED;
+}
+
+void PICConnector::ShowMessage(const wxString& text) {
+    m_messages.ShowInformation(text, wxGetTranslation("Message"));
 }
 
 void PICConnector::OnTransferError() {

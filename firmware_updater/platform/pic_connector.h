@@ -1,10 +1,11 @@
 #pragma once
 // One connection to the device's USB bootloader through the mpusbapi library,
-// loaded by name at run time. Failures the user must know of go to the
-// connector's ConnectorMessages (the window program shows them in boxes).
+// loaded by name at run time. Failures the user must know of are told
+// through the update's messages (UpdateMessages::ShowInformation, caption
+// "Message"; the window program shows them in boxes).
 
-#include "logic/ports/connector_messages.h"
 #include "logic/ports/mpusb_link.h"
+#include "logic/ports/update_environment.h"
 
 #include <wx/string.h>
 
@@ -22,8 +23,8 @@ public:
     // completed to the platform's file name, a path is loaded as it stands.
     // Open on a connector that could not bind fails without a further message.
     // `messages` must outlive the connector.
-    explicit PICConnector(ConnectorMessages& messages);
-    PICConnector(ConnectorMessages& messages, const wxString& libraryName);
+    explicit PICConnector(UpdateMessages& messages);
+    PICConnector(UpdateMessages& messages, const wxString& libraryName);
     ~PICConnector() override;
     PICConnector(const PICConnector&) = delete;
     PICConnector& operator=(const PICConnector&) = delete;
@@ -56,9 +57,10 @@ public:
 
 private:
     void BindLibrary(const wxString& libraryName);
+    void ShowMessage(const wxString& text);
     void OnTransferError();
 
-    ConnectorMessages& m_messages;
+    UpdateMessages& m_messages;
     // These three fields keep their documented names, without the m_ prefix.
     wxDynamicLibrary* library = nullptr;           // NOLINT(readability-identifier-naming)
     MpusbHandle writePipe = MPUSB_INVALID_HANDLE;  // NOLINT(readability-identifier-naming)

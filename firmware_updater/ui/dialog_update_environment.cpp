@@ -7,6 +7,7 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -22,8 +23,11 @@ wxString& LibraryName() {
 // dialog's showing to its end, instead of being disabled and enabled again
 // at every progress step as wxSafeYield does: each of those switches restyles
 // and repaints the main window, which cost more than the update's own work.
-// What the user sees is the same, since the main window is only ever painted
-// inside a step, while disabled; and input can reach it no more than before.
+// During the passes what the user sees is the same, since the main window is
+// only ever painted inside a step, while disabled; and input can reach it no
+// more than before. Not so while an error box of the update is up (a failed
+// write, say): the box's own loop repaints the main window, which then shows
+// disabled behind it until the progress dialog goes.
 // The progress dialog itself stays enabled: GTK draws a disabled gauge
 // without its bar, and a close request must reach it to be refused.
 class ProgressDialogView : public UpdateProgress {
@@ -72,8 +76,8 @@ private:
 }  // namespace
 
 std::unique_ptr<MpusbLink> DialogUpdateEnvironment::MakeConnector() {
-    if (LibraryName().empty()) return std::make_unique<PICConnector>(m_connectorMessages);
-    return std::make_unique<PICConnector>(m_connectorMessages, LibraryName());
+    if (LibraryName().empty()) return std::make_unique<PICConnector>(*this);
+    return std::make_unique<PICConnector>(*this, LibraryName());
 }
 
 std::unique_ptr<UpdateProgress> DialogUpdateEnvironment::ShowProgress() {
@@ -90,6 +94,11 @@ void DialogUpdateEnvironment::ShowError(const wxString& message, const wxString&
 
 bool DialogUpdateEnvironment::AskYesNo(const wxString& question, const wxString& caption) {
     return wxMessageBox(question, caption, wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION) == wxYES;
+}
+
+void DialogUpdateEnvironment::TraceTransferError(const wxString& line) {
+    std::printf("%s\n", static_cast<const char*>(line.utf8_str()));
+    std::fflush(stdout);
 }
 
 UpdateData& ProcessUpdateData() {

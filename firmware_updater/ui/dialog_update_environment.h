@@ -1,10 +1,10 @@
 #pragma once
 // The update's surroundings as the program shows them: connectors to the USB
-// library, the progress dialog, and message boxes without a parent window.
+// library, the progress dialog, and message boxes without a parent window
+// (the connectors' messages too); transfer diagnostics go to standard output.
 
-#include "connector_message_boxes.h"
 #include "logic/ports/update_environment.h"
-#include "logic/update_data.h"
+#include "logic/update_run.h"
 
 #include <wx/string.h>
 
@@ -15,9 +15,7 @@ public:
     void ShowInformation(const wxString& message, const wxString& caption) override;
     void ShowError(const wxString& message, const wxString& caption) override;
     bool AskYesNo(const wxString& question, const wxString& caption) override;
-
-private:
-    ConnectorMessageBoxes m_connectorMessages;  // outlives the connectors made here
+    void TraceTransferError(const wxString& line) override;
 };
 
 // The program's one set of update values, kept for the whole run.

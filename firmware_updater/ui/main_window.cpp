@@ -3,7 +3,8 @@
 #include "dialog_update_environment.h"
 #include "existing_file_picker.h"
 #include "gui/accessible_name.h"
-#include "logic/update_program.h"
+#include "logic/update_run.h"
+#include "ui/dialog_creation.h"
 
 #include <wx/button.h>
 #include <wx/filename.h>
@@ -32,12 +33,7 @@ MainWindow::~MainWindow() = default;
 
 bool MainWindow::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                         const wxSize& size, long style) {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    CreateControls();
-    if (GetSizer()) GetSizer()->SetSizeHints(this);
-    Centre();
-    return true;
+    return CreateUpdaterDialog(*this, parent, id, caption, pos, size, style, [this]() { CreateControls(); });
 }
 
 void MainWindow::Init() {

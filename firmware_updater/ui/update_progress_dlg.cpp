@@ -1,6 +1,7 @@
 #include "update_progress_dlg.h"
 
 #include "gui/accessible_name.h"
+#include "ui/dialog_creation.h"
 #include "ui/size_grip.h"
 
 #include <wx/gauge.h>
@@ -32,12 +33,7 @@ UpdateProgressDlg::~UpdateProgressDlg() = default;
 
 bool UpdateProgressDlg::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                                const wxSize& size, long style) {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    CreateControls();
-    if (GetSizer()) GetSizer()->SetSizeHints(this);
-    Centre();
-    return true;
+    return CreateUpdaterDialog(*this, parent, id, caption, pos, size, style, [this]() { CreateControls(); });
 }
 
 void UpdateProgressDlg::Init() {

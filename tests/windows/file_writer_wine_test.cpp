@@ -10,7 +10,7 @@
 // when every case passed.
 
 #include "file_writer.h"
-#include "logic/file_failure_reason.h"
+#include "logic/file_access.h"
 #include "logic/file_replace.h"
 #include "logic/save_reports.h"
 #include "win32_file_calls.h"

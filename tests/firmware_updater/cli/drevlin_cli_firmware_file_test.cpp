@@ -3,41 +3,16 @@
 // answers the window program's question, a file that is no HEX file is
 // refused even with --force, and nothing reaches the device when refused.
 
+#include "cli_fixture.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
-
-constexpr std::size_t PROGRAM_SIZE = 0x8000;
-constexpr std::size_t EEPROM_SIZE = 256;
-constexpr std::size_t FIRMWARE_BASE = 0x0700;
-
-using Bytes = std::vector<std::uint8_t>;
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-// The lines of `text` longer than 79 columns, which an 80-column console
-// would wrap (mid-word); empty when none is.
-std::string LinesOver79(const std::string& text) {
-    std::string over;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        if (end - start > 79) over += text.substr(start, end - start) + "\n";
-        start = end + 1;
-    }
-    return over;
-}
 
 // The fixture's firmware file without its last line, the end-of-file record.
 std::string CutOff(const std::string& clean) {
@@ -91,38 +66,9 @@ void PrintTo(const FileCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class CliFirmwareFileTest : public testing::TestWithParam<FileCase> {
+class CliFirmwareFileTest : public CliFixture, public testing::WithParamInterface<FileCase> {
 protected:
-    CliFirmwareFileTest() {
-        Bytes state(PROGRAM_SIZE + EEPROM_SIZE);
-        std::uint32_t seed = 5;
-        for (auto& b : state) {
-            seed = seed * 1103515245u + 12345u;
-            b = static_cast<std::uint8_t>(seed >> 16);
-        }
-        m_initialState = state;
-        WriteBinaryFile(m_dir.File("state.bin"), state);
-    }
-
-    int Run(const std::string& arguments) {
-        const std::string line = "cd '" + m_dir.Path() + "' && '" DREVLIN_CLI "' " + arguments + " >'" +
-                                 m_dir.File("cli.out") + "' 2>'" + m_dir.File("cli.err") + "'";
-        const int raw = std::system(line.c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-
-    TempDir m_dir;
-    ScopedEnv m_display{"DISPLAY", nullptr};
-    ScopedEnv m_wayland{"WAYLAND_DISPLAY", nullptr};
-    ScopedEnv m_libraryPath{"LD_LIBRARY_PATH", SIM_LIB_DIR};
-    ScopedEnv m_state{"MPUSB_SIM_STATE", m_dir.File("state.bin").c_str()};
-    ScopedEnv m_log{"MPUSB_SIM_LOG", m_dir.File("sim.log").c_str()};
-    ScopedEnv m_devices{"MPUSB_SIM_DEVICES", nullptr};
-    ScopedEnv m_failOpen{"MPUSB_SIM_FAIL_OPEN", nullptr};
-    ScopedEnv m_faults{"MPUSB_SIM_FAULTS", nullptr};
-    ScopedEnv m_corrupt{"MPUSB_SIM_CORRUPT_READ", nullptr};
-    ScopedEnv m_latency{"MPUSB_SIM_LATENCY_MS", nullptr};
-    Bytes m_initialState;
+    CliFirmwareFileTest() : CliFixture(5) {}
 };
 
 const char* const CUT_OFF =
@@ -136,8 +82,9 @@ TEST_P(CliFirmwareFileTest, RefusesOrUpdatesAsTheQuestionAndForceSay) {
     ASSERT_TRUE(Contains(clean, ":00000001FF\r\n"));
     WriteTextFile(m_dir.File("given.hex"), c.make(clean));
 
-    const int status = Run(std::string(c.force ? "update --force" : "update") + " given.hex");
-    const std::string err = ReadTextFile(m_dir.File("cli.err"));
+    const CliRun run = Run(std::string(c.force ? "update --force" : "update") + " given.hex");
+    const int status = run.status;
+    const std::string& err = run.err;
     EXPECT_EQ(status, c.status) << err;
     std::string::size_type at = 0;
     for (const char* message : c.messages) {

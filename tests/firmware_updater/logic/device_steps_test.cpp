@@ -5,11 +5,10 @@
 
 #include "update_test_fakes.h"
 
-#include "logic/device_reads.h"
-#include "logic/file_failure_reason.h"
-#include "logic/firmware_image.h"
-#include "logic/hex_reader.h"
-#include "logic/image_compare.h"
+#include "logic/boot_protocol.h"
+#include "logic/file_access.h"
+#include "logic/hex_file.h"
+#include "logic/update_run.h"
 
 #include "temp_dir.h"
 
@@ -115,23 +114,30 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- The image of an accepted file -------------------------------------------
 
 TEST(FirmwareImageTest, BuildsTheImageOfTheText) {
+    TempDir dir;
+    const wxString path = wxString::FromUTF8(dir.File("firmware.hex"));
+    WriteTextFile(dir.File("firmware.hex"), TEST_FIRMWARE);
     FakeEnvironment env;
     auto data = std::make_unique<UpdateData>();
-    DecodeFirmwareText(TEST_FIRMWARE, data->firmware);
-    EXPECT_TRUE(BuildFirmwareImage("firmware.hex", env, *data));
+    ASSERT_TRUE(AcceptFirmwareFile(path, env, *data));
+    EXPECT_TRUE(ImageHoldsProgramData(path, env, *data));
     EXPECT_EQ(std::vector<std::uint8_t>(data->programImage.begin(), data->programImage.end()),
               TestFirmwareImage());
     EXPECT_TRUE(env.log.empty());
 }
 
 TEST(FirmwareImageTest, NothingForProgramMemoryIsRefusedWithoutContactingTheDevice) {
+    TempDir dir;
+    const wxString path = wxString::FromUTF8(dir.File("boot.hex"));
+    WriteTextFile(dir.File("boot.hex"), ":0406000001020304EC\n:00000001FF\n");  // the bootloader's area only
     FakeEnvironment env;
     auto data = std::make_unique<UpdateData>();
-    DecodeFirmwareText(":0406000001020304EC\n:00000001FF\n", data->firmware);  // the bootloader's area only
-    EXPECT_FALSE(BuildFirmwareImage("boot.hex", env, *data));
+    ASSERT_TRUE(AcceptFirmwareFile(path, env, *data));  // a sound file: the check has nothing to say
+    EXPECT_EQ(data->programBytes, 0u);
+    EXPECT_FALSE(ImageHoldsProgramData(path, env, *data));
     EXPECT_EQ(env.Messages(),
               std::vector<wxString>{
-                  "Error|The firmware file holds no program data for addresses 0x0700-0x7FFF:\nboot.hex"});
+                  "Error|The firmware file holds no program data for addresses 0x0700-0x7FFF:\n" + path});
     EXPECT_TRUE(env.Only(UpdateEvent::CONNECTOR_MADE).empty());
 }
 

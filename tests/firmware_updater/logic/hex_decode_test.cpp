@@ -1,6 +1,6 @@
 // Decoding single Intel HEX lines and reading firmware files as text.
 
-#include "logic/hex_reader.h"
+#include "logic/hex_file.h"
 
 #include "log_capture.h"
 #include "temp_dir.h"

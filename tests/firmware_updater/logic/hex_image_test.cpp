@@ -1,7 +1,7 @@
 // Building the program image from firmware text: the placement rules, the
 // trace lines and a full-size file checked against binutils' objcopy.
 
-#include "logic/hex_reader.h"
+#include "logic/hex_file.h"
 
 #include "log_capture.h"
 #include "temp_dir.h"

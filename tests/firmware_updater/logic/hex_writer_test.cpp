@@ -2,8 +2,7 @@
 // objcopy converting the file back into the same bytes, and the updater's
 // own reader taking it whole.
 
-#include "logic/hex_writer.h"
-#include "logic/hex_reader.h"
+#include "logic/hex_file.h"
 
 #include "temp_dir.h"
 

@@ -1,7 +1,7 @@
 // "eeprom.dat": written whole, or the previous copy stays.
 
-#include "logic/update_eeprom_file.h"
-#include "logic/file_failure_reason.h"
+#include "logic/file_access.h"
+#include "logic/update_run.h"
 
 #include "temp_dir.h"
 

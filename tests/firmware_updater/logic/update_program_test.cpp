@@ -3,7 +3,7 @@
 
 #include "update_test_fakes.h"
 
-#include "logic/update_program.h"
+#include "logic/update_run.h"
 
 #include "temp_dir.h"
 

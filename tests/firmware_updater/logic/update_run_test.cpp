@@ -3,7 +3,7 @@
 
 #include "update_test_fakes.h"
 
-#include "logic/firmware_file_check.h"
+#include "logic/hex_file.h"
 #include "logic/update_run.h"
 
 #include "temp_dir.h"
@@ -24,12 +24,15 @@ protected:
     RunUpdateTest() : m_cwd(m_dir.Path()) { WriteTextFile(FirmwarePath(), TEST_FIRMWARE); }
 
     std::string FirmwarePath() const { return m_dir.File("firmware.hex"); }
-    // Reads and decodes the file as "Program..." does before the update,
-    // whatever the check says of it, then runs it.
+    // Reads and decodes the file and builds its image as "Program..." does
+    // before the update, whatever the check says of it, then runs it.
     void Run(const std::string& path) {
         const FirmwareFileStatus status =
             CheckFirmwareFile(wxString::FromUTF8(path), m_data->firmware).status;
         ASSERT_TRUE(status != FirmwareFileStatus::Unreadable && status != FirmwareFileStatus::TooLarge);
+        std::vector<std::uint8_t> record(RECORD_BUFFER_SIZE);
+        m_data->programBytes =
+            BuildProgramImage(m_data->firmware, record.data(), record.size(), m_data->programImage);
         m_result = RunUpdate(wxString::FromUTF8(path), m_env, *m_data);
     }
     void Run() { Run(FirmwarePath()); }
@@ -265,8 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Difference>& info) { return info.param.name; });
 
 TEST_F(RunUpdateTest, ProgramsTheTextThatWasReadNotWhatTheFileHoldsNow) {
-    ASSERT_EQ(CheckFirmwareFile(wxString::FromUTF8(FirmwarePath()), m_data->firmware).status,
-              FirmwareFileStatus::Clean);
+    ASSERT_TRUE(AcceptFirmwareFile(wxString::FromUTF8(FirmwarePath()), m_env, *m_data));
     WriteTextFile(FirmwarePath(), ":0107000055A3\n:00000001FF\n");  // changed after the check
     EXPECT_EQ(RunUpdate(wxString::FromUTF8(FirmwarePath()), m_env, *m_data), UpdateResult::Updated);
 

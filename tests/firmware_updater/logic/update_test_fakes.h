@@ -191,6 +191,9 @@ public:
         return answerYes;
     }
 
+    // The fake connector traces nothing; a trace is kept apart from the boxes.
+    void TraceTransferError(const wxString& line) override { traces.push_back(line); }
+
     // The events of one kind, in order.
     UpdateLog Only(UpdateEvent::Kind kind) const {
         UpdateLog out;
@@ -223,6 +226,7 @@ public:
     FakeDevice device;
     UpdateLog log;
     bool answerYes = false;
+    std::vector<wxString> traces;  // TraceTransferError lines, in order
 };
 
 // Firmware with data at both ends of the program range, in a bootloader

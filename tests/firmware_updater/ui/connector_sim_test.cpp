@@ -4,7 +4,7 @@
 
 #include "logic/boot_protocol.h"
 #include "platform/pic_connector.h"
-#include "ui/connector_message_boxes.h"
+#include "ui/dialog_update_environment.h"
 
 #include "log_capture.h"
 #include "modal_recorder.h"
@@ -42,7 +42,7 @@ protected:
     ScopedEnv m_latency{"MPUSB_SIM_LATENCY_MS", nullptr};
     ModalRecorder m_recorder;
     LogCapture m_toolkitLog;
-    ConnectorMessageBoxes m_boxes;  // the window program's boxes, recorded
+    DialogUpdateEnvironment m_boxes;  // the window program's boxes, recorded
 
     Lines Calls() const {
         Lines lines;

@@ -4,7 +4,7 @@
 // the path a user's update takes before any device answers.
 
 #include "platform/pic_connector.h"
-#include "ui/connector_message_boxes.h"
+#include "ui/dialog_update_environment.h"
 
 #include "log_capture.h"
 #include "modal_recorder.h"
@@ -23,7 +23,7 @@ TEST(ConnectorWithUsbLibrary, BindsAndFindsNoBootloaderOnThisMachine) {
     LogCapture toolkitLog;
     recorder.QueueAnswer(wxID_OK);  // the box "No devices connected." below
     {
-        ConnectorMessageBoxes boxes;
+        DialogUpdateEnvironment boxes;
         PICConnector connector(boxes, USB_LIBRARY);
         ASSERT_TRUE(connector.IsBound()) << "the library lacks an entry point, or did not load";
         ASSERT_TRUE(recorder.MessageBoxes().empty());

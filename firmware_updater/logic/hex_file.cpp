@@ -1,15 +1,17 @@
-#include "hex_reader.h"
+#include "hex_file.h"
 
 #include "base/whole_file.h"
 
+#include <wx/intl.h>
 #include <wx/log.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-const char* const RECORD_TYPE_NAMES[6] = {"Data record", "EOF", "ESAR", "SSAR", "ELAR", "SLAR"};
+const char* const RecordTypeNames[6] = {"Data record", "EOF", "ESAR", "SSAR", "ELAR", "SLAR"};
 
 namespace {
 
@@ -124,7 +126,7 @@ bool IsSoundRecord(const LineCharacters& line, const std::uint8_t* record) {
 }
 
 wxString RecordTypeName(std::uint8_t type) {
-    if (type < sizeof(RECORD_TYPE_NAMES) / sizeof(RECORD_TYPE_NAMES[0])) return RECORD_TYPE_NAMES[type];
+    if (type < sizeof(RecordTypeNames) / sizeof(RecordTypeNames[0])) return RecordTypeNames[type];
     return "Unknown";
 }
 
@@ -275,4 +277,141 @@ std::size_t BuildProgramImage(const DecodedFirmware& decoded, std::uint8_t* reco
         }
     }
     return placed;
+}
+
+// ---- The check ---------------------------------------------------------------
+
+namespace {
+
+FirmwareFileCheck CheckDecoded(const DecodedFirmware& decoded) {
+    FirmwareFileCheck check;
+    for (const DecodedLine& line : decoded.lines) {
+        if (line.sound) {
+            ++check.soundLines;
+        } else if (check.damagedLines++ == 0) {
+            check.firstDamagedLine = static_cast<int>(line.number);
+        }
+    }
+    check.endOfFileRecord = decoded.endOfFileRecord;
+
+    // A binary file, or text that holds no records, is not a damaged HEX
+    // file: asking would only invite stray bytes onto the device.
+    if (check.soundLines == 0 || check.damagedLines > check.soundLines)
+        check.status = FirmwareFileStatus::NotHex;
+    else if (check.damagedLines > 0 || !check.endOfFileRecord)
+        check.status = FirmwareFileStatus::Damaged;
+    else
+        check.status = FirmwareFileStatus::Clean;
+    return check;
+}
+
+}  // namespace
+
+FirmwareFileCheck CheckFirmwareText(const wxString& firmwareText, DecodedFirmware& decoded) {
+    DecodeFirmwareText(firmwareText, decoded);
+    return CheckDecoded(decoded);
+}
+
+FirmwareFileCheck CheckFirmwareFile(const wxString& path, DecodedFirmware& decoded) {
+    FirmwareFileCheck check;
+    std::string bytes;
+    switch (ReadFirmwareBytes(path, FIRMWARE_FILE_SIZE_LIMIT, bytes)) {
+        case FirmwareReadResult::Read:
+            DecodeFirmwareBytes(bytes, decoded);
+            return CheckDecoded(decoded);
+        case FirmwareReadResult::TooLarge:
+            check.status = FirmwareFileStatus::TooLarge;
+            return check;
+        case FirmwareReadResult::Unreadable:
+            break;
+    }
+    check.status = FirmwareFileStatus::Unreadable;
+    return check;
+}
+
+wxString DamagedFirmwareQuestion(const FirmwareFileCheck& check) {
+    if (check.damagedLines == 0)
+        return _("The firmware file has no end-of-file record: it may be cut off!\nUpdate anyway?");
+    if (!check.endOfFileRecord) {
+        if (check.damagedLines == 1)
+            return wxString::Format(
+                _("The firmware file is damaged at line %d and has no end-of-file record: "
+                  "it may be cut off!\nUpdate anyway?"),
+                check.firstDamagedLine);
+        return wxString::Format(
+            _("The firmware file is damaged: %d lines, the first at line %d, and it has no "
+              "end-of-file record: it may be cut off!\nUpdate anyway?"),
+            check.damagedLines, check.firstDamagedLine);
+    }
+    if (check.damagedLines == 1)
+        return wxString::Format(_("The firmware file is damaged at line %d!\nUpdate anyway?"),
+                                check.firstDamagedLine);
+    return wxString::Format(
+        _("The firmware file is damaged: %d lines, the first at line %d!\nUpdate anyway?"),
+        check.damagedLines, check.firstDamagedLine);
+}
+
+wxString FirmwareNotHexMessage(const wxString& path) {
+    return wxString::Format(_("The firmware file is not an Intel HEX file:\n%s"), path);
+}
+
+wxString FirmwareTooLargeMessage(const wxString& path) {
+    return wxString::Format(_("The firmware file is too large (more than %d MB):\n%s"),
+                            static_cast<int>(FIRMWARE_FILE_SIZE_LIMIT / (1024 * 1024)), path);
+}
+
+wxString FirmwareUnreadableMessage(const wxString& path) {
+    return wxString::Format(_("Cannot open the firmware file:\n%s"), path);
+}
+
+wxString NoProgramDataMessage(const wxString& firmwarePath) {
+    return wxString::Format(_("The firmware file holds no program data for addresses 0x0700-0x7FFF:\n%s"),
+                            firmwarePath);
+}
+
+// ---- Images compared and written ----------------------------------------------
+
+std::size_t FirstDifference(const ProgramImage& expected, const ProgramImage& readBack) {
+    const auto difference = std::mismatch(expected.begin(), expected.end(), readBack.begin());
+    return static_cast<std::size_t>(difference.first - expected.begin());
+}
+
+namespace {
+
+constexpr std::size_t HEX_ROW_SIZE = 16;
+
+// One record: ":", length, address, type, data, checksum (two's complement
+// of the sum of all the bytes before it).
+void AppendRecord(std::string& out, std::uint8_t type, std::uint16_t address, const std::uint8_t* data,
+                  std::size_t count) {
+    char hex[3];
+    unsigned sum = 0;
+    auto appendByte = [&](unsigned byte) {
+        std::snprintf(hex, sizeof hex, "%02X", byte & 0xFF);
+        out += hex;
+        sum += byte;
+    };
+    out += ':';
+    appendByte(static_cast<unsigned>(count));
+    appendByte(address >> 8);
+    appendByte(address & 0xFF);
+    appendByte(type);
+    for (std::size_t i = 0; i < count; ++i) appendByte(data[i]);
+    appendByte((0x100 - (sum & 0xFF)) & 0xFF);
+    out += "\r\n";
+}
+
+}  // namespace
+
+std::string ProgramImageHexText(const ProgramImage& image) {
+    std::string out;
+    out.reserve((IMAGE_SIZE / HEX_ROW_SIZE + 2) * (11 + 2 * HEX_ROW_SIZE + 2));
+
+    const std::uint8_t upperAddress[2] = {0, 0};  // every address lies below 0x10000
+    AppendRecord(out, RECORD_EXTENDED_LINEAR_ADDRESS, 0, upperAddress, sizeof upperAddress);
+    for (std::size_t offset = 0; offset < IMAGE_SIZE; offset += HEX_ROW_SIZE)
+        AppendRecord(out, RECORD_DATA, static_cast<std::uint16_t>(IMAGE_BASE + offset), image.data() + offset,
+                     HEX_ROW_SIZE);
+    AppendRecord(out, RECORD_END_OF_FILE, 0, nullptr, 0);
+    return out;
 }

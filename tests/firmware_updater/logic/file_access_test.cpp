@@ -1,7 +1,7 @@
 // Replacing a file whole: through links, keeping permissions, never through
 // anything planted beside it, and nothing changed or left over on failure.
 
-#include "logic/replace_file.h"
+#include "logic/file_access.h"
 
 #include "child_process.h"
 #include "linux_file_calls.h"
@@ -26,7 +26,7 @@ const std::vector<std::uint8_t> OLD_BYTES(300, 0x11);
 const std::vector<std::uint8_t> NEW_BYTES = {1, 2, 3, 4, 5, 0, 255};
 
 bool Replace(const std::string& path, const std::vector<std::uint8_t>& bytes = NEW_BYTES) {
-    return ReplaceFileWith(wxString::FromUTF8(path), bytes.data(), bytes.size()).Ok();
+    return ReplaceFileContents(wxString::FromUTF8(path), bytes.data(), bytes.size()).Ok();
 }
 
 std::set<std::string> Entries(const std::string& folder) {
@@ -51,7 +51,7 @@ private:
     mode_t m_previous;
 };
 
-TEST(ReplaceFileWith, CreatesOrReplacesTheFileAndLeavesNothingElse) {
+TEST(ReplaceFileContents, CreatesOrReplacesTheFileAndLeavesNothingElse) {
     TempDir dir;
     ScopedUmask mask(022);
     ASSERT_TRUE(Replace(dir.File("new.dat")));
@@ -64,7 +64,7 @@ TEST(ReplaceFileWith, CreatesOrReplacesTheFileAndLeavesNothingElse) {
     EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"new.dat", "old.dat"}));
 }
 
-TEST(ReplaceFileWith, ExistingFileKeepsItsPermissions) {
+TEST(ReplaceFileContents, ExistingFileKeepsItsPermissions) {
     for (mode_t mode : {0600u, 0640u, 0755u, 0444u}) {
         TempDir dir;
         WriteBinaryFile(dir.File("eeprom.dat"), OLD_BYTES);
@@ -81,7 +81,7 @@ TEST(ReplaceFileWith, ExistingFileKeepsItsPermissions) {
     }
 }
 
-TEST(ReplaceFileWith, LinkIsWrittenThroughToItsTarget) {
+TEST(ReplaceFileContents, LinkIsWrittenThroughToItsTarget) {
     TempDir dir;
     MakeDirs(dir.File("store"));
     WriteBinaryFile(dir.File("store/real.dat"), OLD_BYTES);
@@ -102,7 +102,7 @@ TEST(ReplaceFileWith, LinkIsWrittenThroughToItsTarget) {
     EXPECT_EQ(ReadBinaryFile(dir.File("store/later.dat")), NEW_BYTES);
 }
 
-TEST(ReplaceFileWith, NothingPlantedBesideTheFileIsFollowed) {
+TEST(ReplaceFileContents, NothingPlantedBesideTheFileIsFollowed) {
     TempDir dir;
     MakeDirs(dir.File("elsewhere"));
     WriteBinaryFile(dir.File("elsewhere/victim"), OLD_BYTES);
@@ -119,7 +119,7 @@ TEST(ReplaceFileWith, NothingPlantedBesideTheFileIsFollowed) {
 // A write cut off half way (the medium full: a file size limit in a child)
 // leaves the old content whole and nothing beside it; a write in place would
 // leave the file cut short.
-TEST(ReplaceFileWith, AWriteCutOffHalfWayLeavesTheOldContentWhole) {
+TEST(ReplaceFileContents, AWriteCutOffHalfWayLeavesTheOldContentWhole) {
     TempDir dir;
     const std::string path = dir.File("eeprom.dat");
     WriteBinaryFile(path, OLD_BYTES);
@@ -149,7 +149,7 @@ int FolderSyncFailingWith(int fd) {
     return -1;
 }
 
-TEST(ReplaceFileWith, ARefusedModeChangeIsNoFailureAndOnlyARealFolderFlushFailureIs) {
+TEST(ReplaceFileContents, ARefusedModeChangeIsNoFailureAndOnlyARealFolderFlushFailureIs) {
     const struct {
         int folderError;
         bool replaced;
@@ -170,7 +170,7 @@ TEST(ReplaceFileWith, ARefusedModeChangeIsNoFailureAndOnlyARealFolderFlushFailur
     FileWriterPosixCalls() = saved;
 }
 
-TEST(ReplaceFileWith, FailsAndChangesNothingWhereNoFileCanBeReplaced) {
+TEST(ReplaceFileContents, FailsAndChangesNothingWhereNoFileCanBeReplaced) {
     TempDir dir;
     MakeDirs(dir.File("folder.dat/inside"));
     ASSERT_EQ(mkfifo(dir.File("pipe.dat").c_str(), 0644), 0);

@@ -1,4 +1,6 @@
-#include "file_failure_reason.h"
+#include "file_access.h"
+
+#include "base/file_path.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -8,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -55,12 +59,20 @@ wxString FileWriteFailureReason(const wxString& path, const FileWriteResult& fai
     // Nothing at the path to find: the result alone knows where the bytes are.
     if (failed.failedStep == FileWriteStep::NewBytesAside)
         return wxString::Format("%s; the old file is gone, the new content is in %s",
-                                wxSysErrorMsgStr(failed.systemError),
-                                wxString(failed.asideFile.c_str(), *wxConvFileName));
+                                wxSysErrorMsgStr(failed.systemError), PathText(failed.asideFile));
     // What the path shows would not say it: the link leads to a file that may well be writable.
     if (failed.failedStep == FileWriteStep::ForeignLink)
         return "a symbolic link of another user in a shared folder, not followed";
     const wxString found = FileWriteFailureReason(path);
     if (!found.empty() || failed.Ok() || failed.systemError == 0) return found;
     return wxSysErrorMsgStr(failed.systemError);
+}
+
+FileWriteResult ReplaceFileContents(const wxString& path, const void* data, std::size_t size) {
+    const std::filesystem::path target = FileSystemPath(path);
+    FileWriteOptions options;
+    options.followLinks = true;
+    options.writableOnly = true;
+    const std::string bytes(static_cast<const char*>(data), size);
+    return ReplaceFileAtomically(target, bytes, options);
 }

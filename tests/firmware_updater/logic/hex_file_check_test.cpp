@@ -2,8 +2,7 @@
 // where, which do not, a missing end-of-file record, files that are no HEX
 // text at all, the size limit while reading, and the texts shown.
 
-#include "logic/firmware_file_check.h"
-#include "logic/hex_reader.h"
+#include "logic/hex_file.h"
 
 #include "temp_dir.h"
 
