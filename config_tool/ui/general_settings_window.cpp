@@ -548,7 +548,6 @@ void GeneralSettingsWindow::WaitForDevice() {
 
 // ---- Which handler each control's events reach.
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(GeneralSettingsWindow, wxDialog)
     EVT_CHECKBOX(ID_ALL_CHECK, GeneralSettingsWindow::OnAllClicked)
     EVT_CHECKBOX(ID_OVERVIEW_CHECK, GeneralSettingsWindow::OnItemClicked)
@@ -574,4 +573,3 @@ wxBEGIN_EVENT_TABLE(GeneralSettingsWindow, wxDialog)
     EVT_DATE_CHANGED(ID_FROM_DATE, GeneralSettingsWindow::OnDateChanged)
     EVT_DATE_CHANGED(ID_TO_DATE, GeneralSettingsWindow::OnDateChanged)
 wxEND_EVENT_TABLE()
-    // clang-format on

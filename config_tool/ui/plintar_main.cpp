@@ -59,4 +59,5 @@ int PlintarApp::OnExit() {
 
 wxIMPLEMENT_APP(PlintarApp);
 
-wxBEGIN_EVENT_TABLE(PlintarApp, wxApp) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(PlintarApp, wxApp)
+wxEND_EVENT_TABLE()

@@ -7,9 +7,10 @@
 
 wxIMPLEMENT_CLASS(DrevlinApp, wxApp);
 
-wxBEGIN_EVENT_TABLE(DrevlinApp, wxApp) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(DrevlinApp, wxApp)
+wxEND_EVENT_TABLE()
 
-    bool DrevlinApp::OnInit() {
+bool DrevlinApp::OnInit() {
     // Runs beside the building of the main window.
     StartFontLoading();
     wxImage::AddHandler(new wxXPMHandler);

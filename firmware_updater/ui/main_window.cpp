@@ -16,10 +16,12 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(MainWindow, wxDialog);
 
-wxBEGIN_EVENT_TABLE(MainWindow, wxDialog) EVT_BUTTON(ID_PROGRAM_BUTTON, MainWindow::OnProgram)
-    EVT_BUTTON(ID_CLOSE_BUTTON, MainWindow::OnCloseButton) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(MainWindow, wxDialog)
+    EVT_BUTTON(ID_PROGRAM_BUTTON, MainWindow::OnProgram)
+    EVT_BUTTON(ID_CLOSE_BUTTON, MainWindow::OnCloseButton)
+wxEND_EVENT_TABLE()
 
-        MainWindow::MainWindow() {
+MainWindow::MainWindow() {
     Init();
 }
 

@@ -11,12 +11,13 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(UpdateProgressDlg, wxDialog);
 
-wxBEGIN_EVENT_TABLE(UpdateProgressDlg, wxDialog) EVT_CLOSE(UpdateProgressDlg::OnCloseWindow)
-    wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(UpdateProgressDlg, wxDialog)
+    EVT_CLOSE(UpdateProgressDlg::OnCloseWindow)
+wxEND_EVENT_TABLE()
 
-        namespace {
-    constexpr int GAUGE_WIDTH = 250;
-    constexpr int GAUGE_START_VALUE = 1;
+namespace {
+constexpr int GAUGE_WIDTH = 250;
+constexpr int GAUGE_START_VALUE = 1;
 }  // namespace
 
 UpdateProgressDlg::UpdateProgressDlg() {
