@@ -63,7 +63,7 @@ wxString RecordPathOf(const DeviceDrive& drive) {
 
 // The device drives, or none with the message and status for that.
 bool FindDrives(const PlintarCliContext& context, DeviceDriveList& drives) {
-    drives = context.findDeviceDrives();
+    drives = context.system->ScanDrives().drives;
     if (!drives.empty()) return true;
     PrintLine(context.err, "plintar-cli: No device drive found. Is the Zorbix connected?");
     return false;
@@ -158,7 +158,7 @@ CliExitCode DecideFromSettingsFile(const PlintarCliContext& context, SaveDecisio
 }
 
 LocalClock ClockNow(const PlintarCliContext& context) {
-    return context.readClock ? context.readClock() : ReadLocalClock();
+    return context.system->ReadClock();
 }
 
 }  // namespace
@@ -174,7 +174,7 @@ CliExitCode ListCommand(const PlintarCliContext& context) {
 }
 
 CliExitCode ListAllCommand(const PlintarCliContext& context) {
-    const DriveCandidateList candidates = context.scanCandidates();
+    const DriveCandidateList candidates = context.system->ScanDrives().candidates;
     bool anyDevice = false;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (i > 0) PrintLine(context.out, "");

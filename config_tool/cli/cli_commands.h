@@ -7,21 +7,18 @@
 
 #include "logic/device_config_record.h"
 #include "logic/device_drives.h"
-#include "platform/drive_candidates.h"
+#include "platform/plintar_system.h"
 
 #include <wx/string.h>
 
 #include <cstdio>
-#include <functional>
 
 struct PlintarCliContext {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
-    std::function<DeviceDriveList()> findDeviceDrives;   // the drive scan
-    std::function<DriveCandidateList()> scanCandidates;  // what the same scan saw of every disk
-    std::function<LocalClock()> readClock;               // the PC's local time for each record
-    int systemLanguage = 0;                              // wxLanguage: the default naming templates
-    wxString settingsPath;                               // config.ini in the working folder
+    PlintarSystem* system = &RealPlintarSystem();  // the drive scan and the PC's clock
+    int systemLanguage = 0;                        // wxLanguage: the default naming templates
+    wxString settingsPath;                         // config.ini in the working folder
 };
 
 // Every device drive with whether it holds config.cfg.

@@ -5,7 +5,6 @@
 #include "cli_commands.h"
 
 #include "logic/download_settings.h"
-#include "platform/drive_scan.h"
 
 #include "base/cli_program.h"
 
@@ -50,8 +49,6 @@ int PlintarCliApp::OnRun() {
     if (!AnswerWithoutCommand(PROGRAM, read, error, parsed, answered)) return answered;
 
     PlintarCliContext context;
-    context.findDeviceDrives = RefreshDeviceDrives;
-    context.scanCandidates = [] { return ScanDrives().candidates; };
     // The naming templates default by the system language, as in plintar.
     context.systemLanguage = wxLocale::GetSystemLanguage();
     context.settingsPath = SettingsFileReadName();

@@ -10,16 +10,12 @@
 #include <wx/string.h>
 
 struct DriveScan {
-    DeviceDriveList drives;         // the device drives: Linux by mount point, Windows in drive order
+    DeviceDriveList drives;         // the device drives: Linux by mount point, Windows in drive order (never A or B)
     DriveCandidateList candidates;  // every disk (Linux) or letter (Windows) looked at, by name
 };
 
 // One scan giving both.
 DriveScan ScanDrives();
-
-// Scans now, for the drives only. On Windows: one drive per letter, in drive
-// order, never A or B.
-DeviceDriveList RefreshDeviceDrives();
 
 // Whether a drive found by the scan is still that device, asked again before
 // config.cfg is written to it and after a write that failed. Linux: the

@@ -1,4 +1,4 @@
-// The configuration tool's run: its state, the real system, the start-up's
+// The configuration tool's run: its state and the start-up's
 // steps (plintar_startup.h).
 
 #include "plintar_startup.h"
@@ -15,26 +15,7 @@
 #include <wx/stdpaths.h>
 #include <wx/translation.h>
 
-#include <cstdlib>
-#include <exception>
-
 // ---- The state of the run.
-
-namespace {
-
-class RealSystem : public PlintarSystem {
-public:
-    DriveScan ScanDrives() override { return ::ScanDrives(); }
-    void ExitProcess(int status) override { std::exit(status); }
-    LocalClock ReadClock() override { return ReadLocalClock(); }
-};
-
-}  // namespace
-
-PlintarSystem& RealPlintarSystem() {
-    static RealSystem system;
-    return system;
-}
 
 PlintarState& ProcessState() {
     static PlintarState state;

@@ -7,29 +7,13 @@
 #include "logic/device_config_record.h"
 #include "logic/device_drives.h"
 #include "logic/download_settings.h"
-#include "platform/drive_scan.h"
+#include "platform/plintar_system.h"
 
 #include <wx/language.h>
 #include <wx/string.h>
 
 class GeneralSettingsWindow;
 class wxLocale;
-
-// What the run asks of the system outside it. The real one by default; tests
-// hand their own.
-class PlintarSystem {
-public:
-    virtual ~PlintarSystem() = default;
-    // Finds the connected device drives and what the scan saw of every disk.
-    virtual DriveScan ScanDrives() = 0;
-    // Ends the process at once with the given status.
-    virtual void ExitProcess(int status) = 0;
-    // Reads the PC's local date and time for a device record.
-    virtual LocalClock ReadClock() = 0;
-};
-
-// The real system: the drive scan, exit() and the PC's clock.
-PlintarSystem& RealPlintarSystem();
 
 // ---- The state of the run.
 

@@ -233,10 +233,6 @@ DriveScan ScanDrives() {
     return ScanLinuxDrives("/sys", "/proc/self/mountinfo", LinuxScanCalls{::access});
 }
 
-DeviceDriveList RefreshDeviceDrives() {
-    return ScanDrives().drives;
-}
-
 wxString DriveNameSeparator() {
     return ", ";
 }

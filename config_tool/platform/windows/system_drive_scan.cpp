@@ -20,10 +20,6 @@ DriveScan ScanDrives() {
     return scan;
 }
 
-DeviceDriveList RefreshDeviceDrives() {
-    return ScanDrives().drives;
-}
-
 bool IsStillConnected(const DeviceDrive& drive) {
     const wxString letter = drive.name.Upper();
     return letter.length() == 1 &&
