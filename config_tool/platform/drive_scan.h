@@ -10,7 +10,9 @@
 #include <wx/string.h>
 
 struct DriveScan {
-    DeviceDriveList drives;         // the device drives: Linux by mount point, Windows in drive order (never A or B)
+    // The device drives: Linux by mount point, Windows one per letter in drive
+    // order, never A or B.
+    DeviceDriveList drives;
     DriveCandidateList candidates;  // every disk (Linux) or letter (Windows) looked at, by name
 };
 
