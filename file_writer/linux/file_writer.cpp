@@ -14,8 +14,8 @@
 
 namespace fs = std::filesystem;
 
-PosixFileCalls& FileWriterPosixCalls() {
-    static PosixFileCalls calls{::fchmod, ::fchown, ::fsync};
+LinuxFileCalls& FileWriterLinuxCalls() {
+    static LinuxFileCalls calls{::fchmod, ::fchown, ::fsync};
     return calls;
 }
 
@@ -38,11 +38,11 @@ bool FolderSyncUnsupported(int error) {
 }
 
 bool Synced(int fd) {
-    return FileWriterPosixCalls().fsync(fd) == 0;
+    return FileWriterLinuxCalls().fsync(fd) == 0;
 }
 
 bool FolderSynced(int fd) {
-    return FileWriterPosixCalls().fsync(fd) == 0 || FolderSyncUnsupported(errno);
+    return FileWriterLinuxCalls().fsync(fd) == 0 || FolderSyncUnsupported(errno);
 }
 
 bool WriteAllAt(int fd, const std::string& bytes) {
@@ -70,7 +70,7 @@ bool WriteWholeFile(int fd, const std::string& bytes) {
 // mount's owner, and its files show the mount's mode anyway. Neither refusal
 // is a failure: the new file then has what the medium gives it.
 bool KeepOwnerAndMode(int fd, const struct stat& existing) {
-    PosixFileCalls& calls = FileWriterPosixCalls();
+    LinuxFileCalls& calls = FileWriterLinuxCalls();
     static_cast<void>(calls.fchown(fd, existing.st_uid, existing.st_gid));
     const mode_t wanted = existing.st_mode & 07777;
     struct stat now {};

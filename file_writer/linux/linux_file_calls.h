@@ -5,7 +5,7 @@
 
 #include <sys/types.h>
 
-struct PosixFileCalls {
+struct LinuxFileCalls {
     int (*fchmod)(int fd, mode_t mode);
     int (*fchown)(int fd, uid_t owner, gid_t group);
     int (*fsync)(int fd);
@@ -13,4 +13,4 @@ struct PosixFileCalls {
 
 // The table the writer calls through; the system's calls unless a test has
 // replaced an entry.
-PosixFileCalls& FileWriterPosixCalls();
+LinuxFileCalls& FileWriterLinuxCalls();

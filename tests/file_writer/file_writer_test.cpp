@@ -62,12 +62,12 @@ private:
 // file. Counts the calls. Restores the system's calls at the end.
 class MediumFaults {
 public:
-    MediumFaults() : m_saved(FileWriterPosixCalls()) {
+    MediumFaults() : m_saved(FileWriterLinuxCalls()) {
         state = State{};
-        FileWriterPosixCalls().fchmod = &Fchmod;
-        FileWriterPosixCalls().fsync = &Fsync;
+        FileWriterLinuxCalls().fchmod = &Fchmod;
+        FileWriterLinuxCalls().fsync = &Fsync;
     }
-    ~MediumFaults() { FileWriterPosixCalls() = m_saved; }
+    ~MediumFaults() { FileWriterLinuxCalls() = m_saved; }
 
     struct State {
         int fchmodError = 0;
@@ -103,7 +103,7 @@ private:
         return -1;
     }
 
-    PosixFileCalls m_saved;
+    LinuxFileCalls m_saved;
 };
 MediumFaults::State MediumFaults::state;
 

@@ -127,11 +127,11 @@ TEST_F(SaveFlushFailureTest, AFileThatCouldNotBeFlushedIsReportedNotConfirmed) {
     struct stat status {};
     ASSERT_EQ(stat(m_driveE.c_str(), &status), 0);
     flushFailingFolder = status.st_ino;
-    const PosixFileCalls saved = FileWriterPosixCalls();
-    FileWriterPosixCalls().fsync = &FsyncFailingForOneFolder;
+    const LinuxFileCalls saved = FileWriterLinuxCalls();
+    FileWriterLinuxCalls().fsync = &FsyncFailingForOneFolder;
     ExpectConfirmations(1);  // drive G's
     const int result = ClickSave();
-    FileWriterPosixCalls() = saved;
+    FileWriterLinuxCalls() = saved;
 
     EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(log.Errors(),

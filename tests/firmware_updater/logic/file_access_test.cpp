@@ -154,9 +154,9 @@ TEST(ReplaceFileContents, ARefusedModeChangeIsNoFailureAndOnlyARealFolderFlushFa
         int folderError;
         bool replaced;
     } cases[] = {{0, true}, {EINVAL, true}, {EROFS, false}, {EIO, false}};
-    const PosixFileCalls saved = FileWriterPosixCalls();
-    FileWriterPosixCalls().fchmod = &RefusedFchmod;
-    FileWriterPosixCalls().fsync = &FolderSyncFailingWith;
+    const LinuxFileCalls saved = FileWriterLinuxCalls();
+    FileWriterLinuxCalls().fchmod = &RefusedFchmod;
+    FileWriterLinuxCalls().fsync = &FolderSyncFailingWith;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folderError);
         folderSyncError = c.folderError;
@@ -167,7 +167,7 @@ TEST(ReplaceFileContents, ARefusedModeChangeIsNoFailureAndOnlyARealFolderFlushFa
         EXPECT_EQ(ReadBinaryFile(dir.File("eeprom.dat")), NEW_BYTES) << "the new bytes are in place";
         EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"eeprom.dat"});
     }
-    FileWriterPosixCalls() = saved;
+    FileWriterLinuxCalls() = saved;
 }
 
 TEST(ReplaceFileContents, FailsAndChangesNothingWhereNoFileCanBeReplaced) {

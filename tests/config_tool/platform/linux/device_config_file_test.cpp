@@ -170,11 +170,11 @@ int FolderSyncFailing(int fd) {
 // The stick's answers, through the file writer's table of system calls.
 class StickFaults {
 public:
-    StickFaults() : m_saved(FileWriterPosixCalls()) {}
-    ~StickFaults() { FileWriterPosixCalls() = m_saved; }
+    StickFaults() : m_saved(FileWriterLinuxCalls()) {}
+    ~StickFaults() { FileWriterLinuxCalls() = m_saved; }
 
 private:
-    PosixFileCalls m_saved;
+    LinuxFileCalls m_saved;
 };
 
 // A FAT stick mounted for all users (uid=0,umask=000) refuses a mode change
@@ -184,7 +184,7 @@ TEST(WriteDeviceConfigFile, AStickThatRefusesAModeChangeStillGetsTheRecord) {
     WriteTextFile(dir.File("config.cfg"), std::string(80, 'x'));
     ASSERT_EQ(chmod(dir.File("config.cfg").c_str(), 0600), 0);
     StickFaults faults;
-    FileWriterPosixCalls().fchmod = &RefusedFchmod;
+    FileWriterLinuxCalls().fchmod = &RefusedFchmod;
     LogCapture log;
     const DeviceConfigRecord record = SampleRecord();
     EXPECT_TRUE(WriteDeviceConfigFile(DriveAt(dir.Path(), DeviceNumberOf(dir.Path())), record));
@@ -201,7 +201,7 @@ TEST(WriteDeviceConfigFile, AFailedFlushIsReportedAsAFileThatMayBeIncomplete) {
         SCOPED_TRACE(error);
         TempDir dir;
         StickFaults faults;
-        FileWriterPosixCalls().fsync = &FolderSyncFailing;
+        FileWriterLinuxCalls().fsync = &FolderSyncFailing;
         folderSyncError = error;
         LogCapture log;
         const DeviceConfigRecord record = SampleRecord();
