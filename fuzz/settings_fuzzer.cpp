@@ -165,22 +165,6 @@ void Print(const char* what, const DownloadSettings& s) {
                  s.fileNameV.utf8_str().data());
 }
 
-// Holds what is logged while it lives.
-class HeldLog : public wxLog {
-public:
-    HeldLog() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~HeldLog() override { wxLog::SetActiveTarget(m_previous); }
-    ToolkitReports held;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override {
-        held.emplace_back(level, msg.utf8_string());
-    }
-
-private:
-    wxLog* m_previous;
-};
-
 // The toolkit's own parse is tried line by line: kept to inputs of a size
 // that stays quick.
 constexpr std::size_t TOOLKIT_COMPARED_SIZE = 4096;

@@ -6,22 +6,6 @@
 
 namespace {
 
-// Holds what is logged while it lives.
-class HeldLog : public wxLog {
-public:
-    HeldLog() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~HeldLog() override { wxLog::SetActiveTarget(m_previous); }
-    ToolkitReports held;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override {
-        held.emplace_back(level, msg.utf8_string());
-    }
-
-private:
-    wxLog* m_previous;
-};
-
 bool assertionFailed = false;
 
 void NoteAssertion(const wxString&, int, const wxString&, const wxString&, const wxString&) {

@@ -13,6 +13,22 @@
 // Reports as logged: level and text (UTF-8).
 using ToolkitReports = std::vector<std::pair<wxLogLevel, std::string>>;
 
+// Holds what is logged while it lives.
+class HeldLog : public wxLog {
+public:
+    HeldLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~HeldLog() override { wxLog::SetActiveTarget(m_previous); }
+    ToolkitReports held;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override {
+        held.emplace_back(level, msg.utf8_string());
+    }
+
+private:
+    wxLog* m_previous;
+};
+
 struct ToolkitReading {
     wxString fileNameC, fileNameV, activitiesStart, activitiesEnd;
     ToolkitReports reports;
