@@ -16,15 +16,11 @@
 #   device went before it could be removed).
 # SAVE_UNPLUG_POINTS="N ..." runs just those points of each save.
 # Run by tests/vm/vm_run.sh (which sets BUILD_DIR, STORAGE_GADGET, ...).
-set -euo pipefail
-trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
-: "${BUILD_DIR:?run inside the bench (tests/vm/vm_run.sh)}"
-here=$(dirname "$0")
+source "$(dirname "$0")/test_setup.sh"
 source "$here/disks.sh"
 source "$here/config_record.sh"
 source "$here/replug_bootloader.sh"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 mnt=/run/bench/mnt/qlm
 lun=$STORAGE_GADGET/functions/mass_storage.0/lun.0
 work=/tmp/save-work

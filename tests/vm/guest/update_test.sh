@@ -7,10 +7,7 @@
 # Run by tests/vm/vm_run.sh (which sets BUILD_DIR, SOURCE_DIR, BOOTLOADER_*).
 # UPDATE_LIBRARY=sim runs the same update on the simulated device (same memory
 # file) instead, to compare the time with the real stack's.
-set -euo pipefail
-trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
-: "${BUILD_DIR:?run inside the bench (tests/vm/vm_run.sh)}"
-here=$(dirname "$0")
+source "$(dirname "$0")/test_setup.sh"
 source "$here/replug_bootloader.sh"
 
 source "$(dirname "$0")/display.sh"

@@ -18,10 +18,7 @@
 # UPDATE_UNPLUG_SEED chooses the random ones (printed, so a run can be
 # repeated).
 # Run by tests/vm/vm_run.sh.
-set -euo pipefail
-trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
-: "${BUILD_DIR:?run inside the bench (tests/vm/vm_run.sh)}"
-here=$(dirname "$0")
+source "$(dirname "$0")/test_setup.sh"
 source "$here/replug_bootloader.sh"
 
 LAST_READ=1794
