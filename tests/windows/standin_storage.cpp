@@ -97,14 +97,14 @@ DriveKind DriveTypeOf(char letter) {
 }
 
 bool OpenVolume(char letter, VolumeHandle& volume) {
-    static const int goneAt = GoneAt();
+    static const int GONE_AT = GoneAt();
     static int looks = 0;
     const auto it = Drives().find(letter);
     if (it == Drives().end() || !it->second.opens) return false;
     volume = &it->second;
     if (letter != DEVICE_LETTER) return true;
     ++looks;
-    return goneAt == 0 || looks < goneAt;
+    return GONE_AT == 0 || looks < GONE_AT;
 }
 
 // A descriptor as Windows fills it for a USB stick: the bus, the vendor
