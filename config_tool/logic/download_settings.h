@@ -11,9 +11,9 @@
 //   - the dialog, GeneralSettingsWindow (ui/general_settings_window.h says
 //     where each member lives): its window id and check box (m_...Check),
 //     the check box made and placed (its label the text the catalogues
-//     translate), its EVT_CHECKBOX line of the event table, and the check
-//     box in ShowSettings, UpdateAllCheck, OnAllClicked, OnDefaultClicked
-//     (which sets the keys' defaults) and ReadControls (what Save takes);
+//     translate), its EVT_CHECKBOX line of the event table, and its row in
+//     SwitchCheck's table (showing the settings, "All", "Default" and Save
+//     loop over SWITCH_KEYS through it);
 //   - config_tool/lng/vkr.pot and every lng/*.po: the label and its
 //     translation (scripts/plintar_catalogues.sh);
 //   - the tests: the default file of tests/config_tool/settings_fixture.h,

@@ -28,12 +28,7 @@ std::optional<CalendarDate> DateOf(const wxDatePickerCtrl* picker) {
 
 SaveControlValues ReadControls(const GeneralSettingsWindow& window) {
     SaveControlValues values;
-    values.Overview = window.m_overviewCheck->GetValue();
-    values.Technical = window.m_technicalCheck->GetValue();
-    values.EventsAndFaults = window.m_eventsCheck->GetValue();
-    values.DetailedSpeed = window.m_speedCheck->GetValue();
-    values.Activities = window.m_activitiesCheck->GetValue();
-    values.CardDownload = window.m_cardCheck->GetValue();
+    for (const SwitchKey& key : SWITCH_KEYS) values.*key.member = window.SwitchCheck(key.member)->GetValue();
 
     if (window.m_fromLastRadio->GetValue())
         values.checkedMode = FromLastDownload;

@@ -313,16 +313,29 @@ void ShowDate(wxDatePickerCtrl* picker, const std::optional<CalendarDate>& date)
 }
 }  // namespace
 
+wxCheckBox* GeneralSettingsWindow::SwitchCheck(bool DownloadSwitches::*member) const {
+    static const struct {
+        bool DownloadSwitches::*member;
+        wxCheckBox* GeneralSettingsWindow::*check;
+    } CHECKS[] = {
+        {&DownloadSwitches::Overview, &GeneralSettingsWindow::m_overviewCheck},
+        {&DownloadSwitches::Technical, &GeneralSettingsWindow::m_technicalCheck},
+        {&DownloadSwitches::EventsAndFaults, &GeneralSettingsWindow::m_eventsCheck},
+        {&DownloadSwitches::DetailedSpeed, &GeneralSettingsWindow::m_speedCheck},
+        {&DownloadSwitches::CardDownload, &GeneralSettingsWindow::m_cardCheck},
+        {&DownloadSwitches::Activities, &GeneralSettingsWindow::m_activitiesCheck},
+    };
+    for (const auto& entry : CHECKS)
+        if (entry.member == member) return this->*entry.check;
+    wxFAIL_MSG("a download switch without its check box");
+    return nullptr;
+}
+
 void GeneralSettingsWindow::ShowSettings() {
     // What each control shows is worked out without windows (the command
     // line builds its records from the same values).
     const SaveControlValues shown = ShownControlValues(State().settings);
-    m_overviewCheck->SetValue(shown.Overview);
-    m_technicalCheck->SetValue(shown.Technical);
-    m_eventsCheck->SetValue(shown.EventsAndFaults);
-    m_speedCheck->SetValue(shown.DetailedSpeed);
-    m_activitiesCheck->SetValue(shown.Activities);
-    m_cardCheck->SetValue(shown.CardDownload);
+    for (const SwitchKey& key : SWITCH_KEYS) SwitchCheck(key.member)->SetValue(shown.*key.member);
 
     m_fromDate->Disable();
     m_toDate->Disable();
@@ -355,14 +368,11 @@ void GeneralSettingsWindow::ShowSettings() {
 }
 
 void GeneralSettingsWindow::UpdateAllCheck() {
-    const bool items[] = {m_overviewCheck->GetValue(),  m_activitiesCheck->GetValue(),
-                          m_eventsCheck->GetValue(),    m_speedCheck->GetValue(),
-                          m_technicalCheck->GetValue(), m_cardCheck->GetValue()};
     int checked = 0;
-    for (bool item : items) checked += item ? 1 : 0;
+    for (const SwitchKey& key : SWITCH_KEYS) checked += SwitchCheck(key.member)->GetValue() ? 1 : 0;
     // Set3StateValue also for checked and unchecked: on GTK SetValue leaves
     // an undetermined box undetermined.
-    if (checked == static_cast<int>(WXSIZEOF(items)))
+    if (checked == static_cast<int>(WXSIZEOF(SWITCH_KEYS)))
         m_allCheck->Set3StateValue(wxCHK_CHECKED);
     else if (checked == 0)
         m_allCheck->Set3StateValue(wxCHK_UNCHECKED);
@@ -384,12 +394,7 @@ void GeneralSettingsWindow::OnAllClicked(wxCommandEvent& event) {
     const wxCheckBoxState state = m_allCheck->Get3StateValue();
     if (state != wxCHK_UNDETERMINED) {
         const bool value = state == wxCHK_CHECKED;
-        m_overviewCheck->SetValue(value);
-        m_eventsCheck->SetValue(value);
-        m_technicalCheck->SetValue(value);
-        m_speedCheck->SetValue(value);
-        m_activitiesCheck->SetValue(value);
-        m_cardCheck->SetValue(value);
+        for (const SwitchKey& key : SWITCH_KEYS) SwitchCheck(key.member)->SetValue(value);
         EnableRangeChoice(value);
     }
     event.Skip();
@@ -423,12 +428,8 @@ void GeneralSettingsWindow::OnDaysSelected(wxCommandEvent& event) {
 }
 
 void GeneralSettingsWindow::OnDefaultClicked(wxCommandEvent& event) {
-    m_overviewCheck->SetValue(true);
-    m_activitiesCheck->SetValue(true);
-    m_eventsCheck->SetValue(true);
-    m_speedCheck->SetValue(true);
-    m_technicalCheck->SetValue(true);
-    m_cardCheck->SetValue(false);
+    // The switches' defaults: those of a config.ini without them.
+    for (const SwitchKey& key : SWITCH_KEYS) SwitchCheck(key.member)->SetValue(key.byDefault);
     m_daysSpin->SetValue(90);
     EnableRangeChoice(true);
     m_daysRadio->SetValue(true);

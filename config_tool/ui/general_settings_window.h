@@ -67,6 +67,10 @@ public:
     // ---- The settings shown, and how the controls act on each other.
     void ShowSettings();
     void UpdateAllCheck();
+    // The check box of a download switch (a member of DownloadSwitches):
+    // what showing the settings, "All", "Default" and Save loop over, with
+    // SWITCH_KEYS.
+    wxCheckBox* SwitchCheck(bool DownloadSwitches::*member) const;
     void EnableRangeChoice(bool enable);
     void OnAllClicked(wxCommandEvent& event);
     void OnItemClicked(wxCommandEvent& event);
