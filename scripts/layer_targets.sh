@@ -71,11 +71,13 @@ for t in sorted(targets.values(), key=lambda t: t["name"]):
         gui_libs = [l for l in libs if not l.startswith("wx_base")]
         if gui_libs: failures.append(f"{t['name']} ({lay}) links {' '.join(gui_libs)}")
     own = rooms(t)
-    if own and not (own & PROGRAMS and own - PROGRAMS - {"wx_common", "file_writer"}):
+    if own:
+        if len(own & PROGRAMS) > 1:
+            failures.append(f"{t['name']} holds files of both programs: the programs share file_writer and wx_common only")
         for d in t.get("dependencies", []):
             reached = rooms(targets[d["id"]]) & PROGRAMS
             foreign = reached - own if own & PROGRAMS else reached
-            if len(own & PROGRAMS) > 1 or foreign:
+            if foreign:
                 failures.append(f"{t['name']} ({' '.join(sorted(own))}) depends on {targets[d['id']]['name']}"
                                 f" ({' '.join(sorted(reached))}): the programs share file_writer and wx_common only")
         # Nor an include folder that reaches the other program's files (or

@@ -10,7 +10,6 @@
 
 #include "base/whole_file.h"
 
-#include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -157,10 +156,6 @@ CliExitCode DecideFromSettingsFile(const PlintarCliContext& context, SaveDecisio
     return CliExitCode::SettingsRefused;
 }
 
-LocalClock ClockNow(const PlintarCliContext& context) {
-    return context.system->ReadClock();
-}
-
 }  // namespace
 
 CliExitCode ListCommand(const PlintarCliContext& context) {
@@ -213,7 +208,8 @@ CliExitCode WriteCommand(const PlintarCliContext& context) {
     CliExitCode status = CliExitCode::Done;
     for (const DeviceDrive& drive : drives) {
         // Each record carries its own clock reading, as in the window.
-        const DeviceConfigRecord record = BuildDeviceConfigRecord(decision.inputs, ClockNow(context));
+        const DeviceConfigRecord record =
+            BuildDeviceConfigRecord(decision.inputs, context.system->ReadClock());
         CapturedLog log;
         if (WriteDeviceConfigFile(drive, record)) {
             PrintLine(context.out, DriveLine(drive, "config.cfg written"));
@@ -234,7 +230,7 @@ CliExitCode CheckCommand(const PlintarCliContext& context) {
     if (!FindDrives(context, drives)) return CliExitCode::NoDevice;
 
     // The clock is not compared: any reading does.
-    const DeviceConfigRecord expected = BuildDeviceConfigRecord(decision.inputs, ClockNow(context));
+    const DeviceConfigRecord expected = BuildDeviceConfigRecord(decision.inputs, context.system->ReadClock());
     CliExitCode status = CliExitCode::Done;
     for (const DeviceDrive& drive : drives) {
         std::string bytes;

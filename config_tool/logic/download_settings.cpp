@@ -7,7 +7,6 @@
 #include "base/whole_file.h"
 
 #include <wx/convauto.h>
-#include <wx/ffile.h>
 #include <wx/file.h>
 #include <wx/fileconf.h>
 #include <wx/filefn.h>

@@ -314,10 +314,11 @@ void ShowDate(wxDatePickerCtrl* picker, const std::optional<CalendarDate>& date)
 }  // namespace
 
 wxCheckBox* GeneralSettingsWindow::SwitchCheck(bool DownloadSwitches::*member) const {
-    static const struct {
+    struct SwitchCheckRow {
         bool DownloadSwitches::*member;
         wxCheckBox* GeneralSettingsWindow::*check;
-    } CHECKS[] = {
+    };
+    static constexpr SwitchCheckRow CHECKS[] = {
         {&DownloadSwitches::Overview, &GeneralSettingsWindow::m_overviewCheck},
         {&DownloadSwitches::Technical, &GeneralSettingsWindow::m_technicalCheck},
         {&DownloadSwitches::EventsAndFaults, &GeneralSettingsWindow::m_eventsCheck},
@@ -325,7 +326,8 @@ wxCheckBox* GeneralSettingsWindow::SwitchCheck(bool DownloadSwitches::*member) c
         {&DownloadSwitches::CardDownload, &GeneralSettingsWindow::m_cardCheck},
         {&DownloadSwitches::Activities, &GeneralSettingsWindow::m_activitiesCheck},
     };
-    for (const auto& entry : CHECKS)
+    static_assert(WXSIZEOF(CHECKS) == WXSIZEOF(SWITCH_KEYS), "every download switch has its check box");
+    for (const SwitchCheckRow& entry : CHECKS)
         if (entry.member == member) return this->*entry.check;
     wxFAIL_MSG("a download switch without its check box");
     return nullptr;

@@ -35,28 +35,6 @@ FileWriteOptions DrevlinOptions() {
     return options;
 }
 
-std::set<std::string> Entries(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-}
-
-mode_t ModeOf(const std::string& path) {
-    struct stat status {};
-    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
-    return status.st_mode & 07777;
-}
-
-// Sets the process's file creation mask until destruction.
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : m_previous(umask(mask)) {}
-    ~ScopedUmask() { umask(m_previous); }
-
-private:
-    mode_t m_previous;
-};
-
 // The medium's faults, injected into the writer's system calls: a refused
 // mode change, and a failing flush of the folder or of the n-th flush of a
 // file. Counts the calls. Restores the system's calls at the end.
@@ -117,14 +95,14 @@ TEST(FileWriter, CreatesOrReplacesTheFileAndLeavesNothingElse) {
         EXPECT_TRUE(result.Ok());
         EXPECT_TRUE(result.newBytesInPlace);
         EXPECT_EQ(ReadTextFile(dir.File("new.dat")), NEW_BYTES);
-        EXPECT_EQ(ModeOf(dir.File("new.dat")), 0644u) << "a new file gets what the mask allows";
+        EXPECT_EQ(FileMode(dir.File("new.dat")), 0644u) << "a new file gets what the mask allows";
 
         WriteTextFile(dir.File("old.dat"), OLD_BYTES);
         ASSERT_EQ(chmod(dir.File("old.dat").c_str(), 0640), 0);
         EXPECT_TRUE(ReplaceFileAtomically(dir.File("old.dat"), NEW_BYTES, options).Ok());
         EXPECT_EQ(ReadTextFile(dir.File("old.dat")), NEW_BYTES);
-        EXPECT_EQ(ModeOf(dir.File("old.dat")), 0640u) << "an existing file keeps its permissions";
-        EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"new.dat", "old.dat"}));
+        EXPECT_EQ(FileMode(dir.File("old.dat")), 0640u) << "an existing file keeps its permissions";
+        EXPECT_EQ(FolderEntries(dir.Path()), (std::set<std::string>{"new.dat", "old.dat"}));
     }
 }
 
@@ -151,7 +129,7 @@ TEST(FileWriter, ARefusedModeChangeIsNoFailure) {
             EXPECT_EQ(result.failedStep, FileWriteStep::Write);
             EXPECT_EQ(result.systemError, static_cast<unsigned long>(EIO));
         }
-        EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.ini"});
+        EXPECT_EQ(FolderEntries(dir.Path()), std::set<std::string>{"config.ini"});
     }
 }
 
@@ -200,7 +178,7 @@ TEST(FileWriter, AFolderFlushFailsOnlyWhenTheFilesystemCouldFlushIt) {
                 EXPECT_EQ(result.systemError, static_cast<unsigned long>(c.error));
             }
             EXPECT_EQ(ReadTextFile(dir.File("config.cfg")), NEW_BYTES);
-            EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.cfg"});
+            EXPECT_EQ(FolderEntries(dir.Path()), std::set<std::string>{"config.cfg"});
         }
     }
 }
@@ -223,7 +201,7 @@ TEST(FileWriter, AFailedFileFlushSaysWhichBytesTheFileHolds) {
             EXPECT_EQ(result.systemError, static_cast<unsigned long>(error));
             EXPECT_EQ(result.newBytesInPlace, failing == 2);
             EXPECT_EQ(ReadTextFile(dir.File("config.cfg")), failing == 2 ? NEW_BYTES : OLD_BYTES);
-            EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.cfg"});
+            EXPECT_EQ(FolderEntries(dir.Path()), std::set<std::string>{"config.cfg"});
         }
 }
 
@@ -248,7 +226,7 @@ TEST(FileWriter, AWriteCutOffHalfWayLeavesTheOldFileWhole) {
             false, 500);
         EXPECT_EQ(outcome, 1);
         EXPECT_EQ(ReadTextFile(path), OLD_BYTES);
-        EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"eeprom.dat"});
+        EXPECT_EQ(FolderEntries(dir.Path()), std::set<std::string>{"eeprom.dat"});
     }
 }
 
@@ -263,7 +241,7 @@ TEST(FileWriter, LinksAreFollowedOnlyWhenAsked) {
     ASSERT_TRUE(ReplaceFileAtomically(dir.File("eeprom.dat"), NEW_BYTES, DrevlinOptions()).Ok());
     EXPECT_TRUE(fs::is_symlink(dir.File("eeprom.dat")));
     EXPECT_EQ(ReadTextFile(dir.File("store/real.dat")), NEW_BYTES);
-    EXPECT_EQ(Entries(dir.File("store")), (std::set<std::string>{"link.dat", "real.dat"}));
+    EXPECT_EQ(FolderEntries(dir.File("store")), (std::set<std::string>{"link.dat", "real.dat"}));
 
     WriteTextFile(dir.File("victim"), "keep");
     ASSERT_EQ(chmod(dir.File("victim").c_str(), 0600), 0);
@@ -272,7 +250,7 @@ TEST(FileWriter, LinksAreFollowedOnlyWhenAsked) {
     ASSERT_TRUE(ReplaceFileAtomically(dir.File("config.cfg"), NEW_BYTES).Ok());
     EXPECT_FALSE(fs::is_symlink(dir.File("config.cfg")));
     EXPECT_EQ(ReadTextFile(dir.File("config.cfg")), NEW_BYTES);
-    EXPECT_EQ(ModeOf(dir.File("config.cfg")), 0644u) << "nothing taken over from the link's target";
+    EXPECT_EQ(FileMode(dir.File("config.cfg")), 0644u) << "nothing taken over from the link's target";
     EXPECT_EQ(ReadTextFile(dir.File("victim")), "keep");
 }
 
@@ -334,7 +312,7 @@ TEST(FileWriter, LinksInStickySharedFoldersAreFollowedOnlyUnderTheKernelsRule) {
             EXPECT_EQ(ReadTextFile(dir.File("home/eeprom.dat")), c.followed ? NEW_BYTES : OLD_BYTES);
             EXPECT_TRUE(fs::is_symlink(dir.File(planted)))
                 << "a link is never replaced when followed or refused";
-            EXPECT_EQ(Entries(dir.File("home")), std::set<std::string>{"eeprom.dat"});
+            EXPECT_EQ(FolderEntries(dir.File("home")), std::set<std::string>{"eeprom.dat"});
         }
     }
 }
@@ -344,7 +322,7 @@ TEST(FileWriter, WhatIsNoFileToReplaceIsRefusedAndKept) {
     MakeDirs(dir.File("folder.dat/inside"));
     ASSERT_EQ(mkfifo(dir.File("pipe.dat").c_str(), 0644), 0);
     ASSERT_EQ(symlink("loop.dat", dir.File("loop.dat").c_str()), 0);
-    const std::set<std::string> before = Entries(dir.Path());
+    const std::set<std::string> before = FolderEntries(dir.Path());
     const struct {
         const char* name;
         FileWriteStep step;
@@ -362,7 +340,7 @@ TEST(FileWriter, WhatIsNoFileToReplaceIsRefusedAndKept) {
         EXPECT_EQ(result.systemError, static_cast<unsigned long>(c.error));
         EXPECT_FALSE(result.newBytesInPlace);
     }
-    EXPECT_EQ(Entries(dir.Path()), before) << "nothing replaced, nothing left over";
+    EXPECT_EQ(FolderEntries(dir.Path()), before) << "nothing replaced, nothing left over";
     EXPECT_TRUE(fs::is_directory(dir.File("folder.dat/inside")));
     EXPECT_TRUE(fs::is_fifo(dir.File("pipe.dat")));
 }
@@ -383,7 +361,7 @@ TEST(FileWriter, AFileTheUserMayNotWriteIsKeptWhenOnlyWritableFilesAreReplaced) 
         true);
     EXPECT_EQ(outcome, 1);
     EXPECT_EQ(ReadTextFile(path), OLD_BYTES);
-    EXPECT_EQ(ModeOf(path), 0444u);
+    EXPECT_EQ(FileMode(path), 0444u);
 }
 
 // A folder that takes no new file: written over in place, and when that fails

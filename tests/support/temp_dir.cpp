@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
@@ -105,4 +106,22 @@ void MakeDirs(const std::string& path) {
     std::error_code ec;
     fs::create_directories(path, ec);
     if (ec) ADD_FAILURE() << "mkdir -p " << path << ": " << ec.message();
+}
+
+ScopedUmask::ScopedUmask(mode_t mask) : m_previous(umask(mask)) {}
+
+ScopedUmask::~ScopedUmask() {
+    umask(m_previous);
+}
+
+std::set<std::string> FolderEntries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+mode_t FileMode(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
 }

@@ -60,7 +60,7 @@ TEST(CliCommandLine, ReadsTheCommandAndWordsItsErrors) {
         {{"jump"}, "Unknown command 'jump'."},
         {{"Go"}, "Unknown command 'Go'."},
         {{"--slow", "go"}, "~slow"},
-        {{"go", "a", "b"}, "~b"},
+        {{"go", "a", "b"}, "~'b'"},
     };
     for (const auto& c : refused) {
         const Outcome outcome = Read(c.words);

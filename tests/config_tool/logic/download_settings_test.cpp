@@ -58,12 +58,6 @@ void ExpectDefaults(const DownloadSettings& s) {
     EXPECT_EQ(s.fileNameV, "cr_dt.DDD");
 }
 
-std::set<std::string> Entries(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-}
-
 bool AnyErrorContains(LogCapture& log, const std::string& text) {
     for (const wxString& e : log.Errors())
         if (e.utf8_string().find(text) != std::string::npos) return true;
@@ -101,7 +95,7 @@ TEST(WriteSettingsFile, DefaultsAreWrittenLineByLineWithCrLfAndNoByteOrderMark) 
     const DownloadSettings settings = Load(dir.File("config.ini"));
     ASSERT_TRUE(WriteSettingsFile(settings, wxString::FromUTF8(dir.File("config.ini"))));
     EXPECT_EQ(ReadTextFile(dir.File("config.ini")), DEFAULT_SETTINGS_FILE);
-    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.ini"});  // no temporary file left
+    EXPECT_EQ(FolderEntries(dir.Path()), std::set<std::string>{"config.ini"});  // no temporary file left
 }
 
 TEST(LoadSettings, NamingTemplateDefaultsFollowTheSystemLanguage) {
@@ -447,7 +441,7 @@ TEST(WriteSettingsFile, AFolderWhereTheFileShouldBeIsReportedAndKept) {
     EXPECT_TRUE(log.HasError("can't open file '" + dir.File("config.ini") + "' (error 21: Is a directory)"));
     EXPECT_TRUE(fs::is_directory(dir.File("config.ini")));
     EXPECT_EQ(ReadTextFile(dir.File("config.ini/inside")), "x");
-    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.ini"});
+    EXPECT_EQ(FolderEntries(dir.Path()), std::set<std::string>{"config.ini"});
 }
 
 TEST(WriteSettingsFile, AMissingFolderIsReported) {
@@ -470,7 +464,7 @@ TEST(WriteSettingsFile, AFailureHalfWayLeavesThePreviousFileWhole) {
     // The medium takes only 64 bytes of any file.
     EXPECT_EQ(RunInChild([&] { return SaveReport(s, path); }, false, 64), 2);  // failed and reported
     EXPECT_EQ(ReadTextFile(path), previous);
-    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.ini"});
+    EXPECT_EQ(FolderEntries(dir.Path()), std::set<std::string>{"config.ini"});
 }
 
 // Run with a /dev of its own: were the device ever taken for a file to
@@ -510,8 +504,8 @@ TEST(WriteSettingsFile, ALinkIsWrittenThroughToItsTarget) {
     EXPECT_EQ(ReadTextFile(dir.File("real/settings.ini")), DEFAULT_SETTINGS_FILE);
     EXPECT_EQ(fs::status(dir.File("real/settings.ini")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(Entries(dir.File("real")), std::set<std::string>{"settings.ini"});
-    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"config.ini", "real", "second-link.ini"}));
+    EXPECT_EQ(FolderEntries(dir.File("real")), std::set<std::string>{"settings.ini"});
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::set<std::string>{"config.ini", "real", "second-link.ini"}));
 }
 
 TEST(WriteSettingsFile, AFolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
@@ -542,7 +536,7 @@ TEST(WriteSettingsFile, AFailedWriteInPlaceGetsTheOldBytesBack) {
     // The medium takes only 64 bytes of any file: the new text does not fit.
     EXPECT_EQ(RunInChild([&] { return SaveReport(s, path); }, true, 64), 2);  // failed and reported
     EXPECT_EQ(ReadTextFile(path), previous);
-    EXPECT_EQ(Entries(dir.File("ro")), std::set<std::string>{"config.ini"});
+    EXPECT_EQ(FolderEntries(dir.File("ro")), std::set<std::string>{"config.ini"});
 }
 
 TEST(WriteSettingsFile, AFileWithoutWriteRightsIsReportedAndKept) {

@@ -29,39 +29,17 @@ bool Replace(const std::string& path, const std::vector<std::uint8_t>& bytes = N
     return ReplaceFileContents(wxString::FromUTF8(path), bytes.data(), bytes.size()).Ok();
 }
 
-std::set<std::string> Entries(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-}
-
-mode_t Permissions(const std::string& path) {
-    struct stat status {};
-    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
-    return status.st_mode & 07777;
-}
-
-// Sets the process's file creation mask until destruction.
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : m_previous(umask(mask)) {}
-    ~ScopedUmask() { umask(m_previous); }
-
-private:
-    mode_t m_previous;
-};
-
 TEST(ReplaceFileContents, CreatesOrReplacesTheFileAndLeavesNothingElse) {
     TempDir dir;
     ScopedUmask mask(022);
     ASSERT_TRUE(Replace(dir.File("new.dat")));
     EXPECT_EQ(ReadBinaryFile(dir.File("new.dat")), NEW_BYTES);
-    EXPECT_EQ(Permissions(dir.File("new.dat")), 0644u) << "a new file gets what the mask allows";
+    EXPECT_EQ(FileMode(dir.File("new.dat")), 0644u) << "a new file gets what the mask allows";
 
     WriteBinaryFile(dir.File("old.dat"), OLD_BYTES);
     ASSERT_TRUE(Replace(dir.File("old.dat")));
     EXPECT_EQ(ReadBinaryFile(dir.File("old.dat")), NEW_BYTES);
-    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"new.dat", "old.dat"}));
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::set<std::string>{"new.dat", "old.dat"}));
 }
 
 TEST(ReplaceFileContents, ExistingFileKeepsItsPermissions) {
@@ -77,7 +55,7 @@ TEST(ReplaceFileContents, ExistingFileKeepsItsPermissions) {
             EXPECT_NE(mode & 0200, 0200u) << "a writable file was not replaced";
             EXPECT_EQ(ReadBinaryFile(dir.File("eeprom.dat")), OLD_BYTES);
         }
-        EXPECT_EQ(Permissions(dir.File("eeprom.dat")), mode) << std::oct << mode;
+        EXPECT_EQ(FileMode(dir.File("eeprom.dat")), mode) << std::oct << mode;
     }
 }
 
@@ -93,7 +71,7 @@ TEST(ReplaceFileContents, LinkIsWrittenThroughToItsTarget) {
     EXPECT_TRUE(fs::is_symlink(dir.File("eeprom.dat")));
     EXPECT_TRUE(fs::is_symlink(dir.File("store/link.dat")));
     EXPECT_EQ(ReadBinaryFile(dir.File("store/real.dat")), NEW_BYTES);
-    EXPECT_EQ(Entries(dir.File("store")), (std::set<std::string>{"link.dat", "real.dat"}));
+    EXPECT_EQ(FolderEntries(dir.File("store")), (std::set<std::string>{"link.dat", "real.dat"}));
 
     // A link whose target does not exist yet makes the target.
     ASSERT_EQ(symlink("store/later.dat", dir.File("dangling.dat").c_str()), 0);
@@ -126,7 +104,7 @@ TEST(ReplaceFileContents, AWriteCutOffHalfWayLeavesTheOldContentWhole) {
     const std::vector<std::uint8_t> longer(1000, 0x22);
     EXPECT_EQ(RunInChild([&] { return Replace(path, longer) ? 1 : 2; }, false, 500), 2);  // failed
     EXPECT_EQ(ReadBinaryFile(path), OLD_BYTES);
-    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"eeprom.dat"});
+    EXPECT_EQ(FolderEntries(dir.Path()), std::set<std::string>{"eeprom.dat"});
 }
 
 // The medium's answers, through the file writer's table of system calls: a
@@ -165,7 +143,7 @@ TEST(ReplaceFileContents, ARefusedModeChangeIsNoFailureAndOnlyARealFolderFlushFa
         ASSERT_EQ(chmod(dir.File("eeprom.dat").c_str(), 0600), 0);
         EXPECT_EQ(Replace(dir.File("eeprom.dat")), c.replaced);
         EXPECT_EQ(ReadBinaryFile(dir.File("eeprom.dat")), NEW_BYTES) << "the new bytes are in place";
-        EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"eeprom.dat"});
+        EXPECT_EQ(FolderEntries(dir.Path()), std::set<std::string>{"eeprom.dat"});
     }
     FileWriterLinuxCalls() = saved;
 }
@@ -175,14 +153,14 @@ TEST(ReplaceFileContents, FailsAndChangesNothingWhereNoFileCanBeReplaced) {
     MakeDirs(dir.File("folder.dat/inside"));
     ASSERT_EQ(mkfifo(dir.File("pipe.dat").c_str(), 0644), 0);
     ASSERT_EQ(symlink("loop.dat", dir.File("loop.dat").c_str()), 0);
-    const std::set<std::string> before = Entries(dir.Path());
+    const std::set<std::string> before = FolderEntries(dir.Path());
 
     EXPECT_FALSE(Replace(dir.File("folder.dat")));
     EXPECT_FALSE(Replace(dir.File("pipe.dat")));
     EXPECT_FALSE(Replace(dir.File("loop.dat")));
     EXPECT_FALSE(Replace(dir.File("no such folder/eeprom.dat")));
 
-    EXPECT_EQ(Entries(dir.Path()), before) << "nothing replaced, nothing left over";
+    EXPECT_EQ(FolderEntries(dir.Path()), before) << "nothing replaced, nothing left over";
     EXPECT_TRUE(fs::is_directory(dir.File("folder.dat/inside")));
     EXPECT_TRUE(fs::is_fifo(dir.File("pipe.dat")));
 }

@@ -24,13 +24,6 @@ EepromImage Pattern(std::uint8_t seed) {
     return eeprom;
 }
 
-std::set<std::string> Entries(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 std::vector<std::uint8_t> Bytes(const EepromImage& eeprom) {
     return {eeprom.begin(), eeprom.end()};
 }
@@ -62,7 +55,7 @@ TEST(EepromBackupFileTest, WritesTheRawBytesAndReplacesAnOlderCopy) {
 
     ASSERT_TRUE(SaveEepromBackup(wxString::FromUTF8(path), Pattern(5)).Ok());
     EXPECT_EQ(ReadBinaryFile(path), Bytes(Pattern(5)));
-    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"eeprom.dat"});
+    EXPECT_EQ(FolderEntries(dir.Path()), std::set<std::string>{"eeprom.dat"});
 }
 
 TEST(EepromBackupFileTest, WriteFailingHalfWayKeepsThePreviousCopy) {
@@ -77,7 +70,8 @@ TEST(EepromBackupFileTest, WriteFailingHalfWayKeepsThePreviousCopy) {
     }
     EXPECT_EQ(saved.failedStep, FileWriteStep::Write);
     EXPECT_EQ(ReadBinaryFile(path), Bytes(Pattern(1)));
-    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"eeprom.dat"}) << "the partial file is removed";
+    EXPECT_EQ(FolderEntries(dir.Path()), std::set<std::string>{"eeprom.dat"})
+        << "the partial file is removed";
     // Nothing at the path tells why afterwards; the write's own error does.
     EXPECT_EQ(FileWriteFailureReason(wxString::FromUTF8(path)), "");
     EXPECT_EQ(FileWriteFailureReason(wxString::FromUTF8(path), saved), std::strerror(EFBIG));
@@ -93,7 +87,7 @@ TEST(EepromBackupFileTest, FolderInTheWayIsAFailureAndStaysAsItWas) {
     // The cause found at the path comes first.
     EXPECT_EQ(FileWriteFailureReason(wxString::FromUTF8(path), saved), std::strerror(EISDIR));
     EXPECT_TRUE(FileExists(path + "/inside"));
-    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"eeprom.dat"});
+    EXPECT_EQ(FolderEntries(dir.Path()), std::set<std::string>{"eeprom.dat"});
 }
 
 }  // namespace

@@ -32,8 +32,9 @@ GtkLabel* LabelWidget(wxWindow* label) {
 
 // wxWidgets ties every static text to the next control in the tab order
 // that takes the focus, each time it rebuilds the tab order (at idle time):
-// past a date picker, whose text field it does not see, that is the next
-// radio button. The label is tied back to its own control (or to none).
+// past a control whose text field it does not see (a date picker), that is
+// the next focusable control. The label is tied back to its own control (or
+// to none).
 void KeepMnemonicWidget(GtkLabel* label, GParamSpec*, gpointer control) {
     if (gtk_label_get_mnemonic_widget(label) != control)
         gtk_label_set_mnemonic_widget(label, static_cast<GtkWidget*>(control));

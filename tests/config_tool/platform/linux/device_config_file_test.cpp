@@ -31,12 +31,6 @@ DeviceDrive DriveAt(const std::string& folder, const std::string& deviceNumber) 
     return DeviceDrive{wxString::FromUTF8(folder), wxString::FromUTF8(folder), deviceNumber};
 }
 
-std::set<std::string> Entries(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-}
-
 TEST(WriteDeviceConfigFile, ReplacesAnOlderFileWithExactlyTheEightyBytes) {
     TempDir dir;
     WriteTextFile(dir.File("config.cfg"), std::string(200, 'x'));
@@ -45,7 +39,7 @@ TEST(WriteDeviceConfigFile, ReplacesAnOlderFileWithExactlyTheEightyBytes) {
     ASSERT_TRUE(WriteDeviceConfigFile(DriveAt(dir.Path(), DeviceNumberOf(dir.Path())), record));
     EXPECT_EQ(ReadBinaryFile(dir.File("config.cfg")),
               std::vector<std::uint8_t>(record.begin(), record.end()));
-    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.cfg"});
+    EXPECT_EQ(FolderEntries(dir.Path()), std::set<std::string>{"config.cfg"});
     EXPECT_TRUE(log.Errors().empty());
 }
 
@@ -98,7 +92,7 @@ TEST(WriteDeviceConfigFile, AFailedWriteLeavesTheOldRecordAndNothingElse) {
         EXPECT_EQ(outcome, 2);
         if (hadRecord) {
             EXPECT_EQ(ReadBinaryFile(dir.File("config.cfg")), old);
-            EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.cfg"});
+            EXPECT_EQ(FolderEntries(dir.Path()), std::set<std::string>{"config.cfg"});
         } else {
             EXPECT_TRUE(fs::is_empty(dir.Path()));
         }
@@ -114,7 +108,7 @@ TEST(WriteDeviceConfigFile, AFolderWhereTheFileShouldBeIsReportedAndKept) {
         log.HasError("Could not write the file '" + dir.File("config.cfg") + "' (error 21: Is a directory)."))
         << (log.Errors().empty() ? wxString("no error") : log.Errors().front());
     EXPECT_TRUE(fs::is_directory(dir.File("config.cfg")));
-    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"config.cfg"});
+    EXPECT_EQ(FolderEntries(dir.Path()), std::set<std::string>{"config.cfg"});
 }
 
 // A device pulled out half way: the filesystem's answer (here a folder in
